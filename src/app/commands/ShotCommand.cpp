@@ -1,0 +1,36 @@
+#include "app/commands/CommandSupport.h"
+#include "app/commands/Commands.h"
+#include "app/store/ImageUtil.h"
+#include "capture/CaptureController.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace commands {
+
+int shot(const QStringList& args) {
+    const QString usage = "orvindel shot [-o FILE]   (the screen under the pointer; .png or .jpg by extension)";
+    if (cli::wantsHelp(args)) return cli::help(usage);
+    std::optional<QString> target;
+    for (int i = 0; i < args.size(); ++i) {
+        if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
+            target = args[++i];
+        } else {
+            return cli::misuse(QString("unexpected argument '%1'").arg(args[i]), usage);
+        }
+    }
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return cli::fail("No screen to capture.");
+    Result<QList<FrozenScreen>> frozen = CaptureController::snapshot({screen});
+    if (!frozen) return cli::fail(frozen.error());
+    if (frozen->isEmpty()) return cli::fail("The screen could not be captured.");
+    const FrozenScreen& f = frozen->first();
+    Result<QString> written = ImageUtil::write(f.image, f.scale(), target);
+    if (!written) return cli::fail(written.error());
+    cli::out(*written);
+    return cli::kOk;
+}
+
+}  // namespace commands

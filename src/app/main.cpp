@@ -1,0 +1,78 @@
+#include "app/commands/CommandSupport.h"
+#include "app/commands/Commands.h"
+#include "platform/Display.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// What each verb needs to run: a plain core application, a GUI on a hidden offscreen platform
+// (the image tools, which need fonts and painting but no display), or the real display.
+enum class Needs { core, offscreen, display };
+
+struct Verb {
+    const char* name;
+    Needs needs;
+    std::function<int(const QStringList&)> run;
+    const char* summary;
+};
+
+const Verb kVerbs[] = {
+    {"shot", Needs::display, commands::shot, "capture the screen under the pointer to a file"},
+    {"defaults", Needs::core, commands::defaults, "read, write or delete a preference"},
+    {"ocr", Needs::offscreen, commands::ocr, "print the text recognised in an image"},
+    {"redact", Needs::offscreen, commands::redact, "cover private information in an image"},
+    {"stitch", Needs::offscreen, commands::stitch, "stitch scrolled frames into one tall image"},
+    {"backdrop", Needs::offscreen, commands::backdrop, "put a background around an image"},
+};
+
+QString verbList() {
+    QString s = "verbs:\n";
+    for (const Verb& v : kVerbs) s += QString("  %1  %2\n").arg(QString::fromLatin1(v.name), -9).arg(v.summary);
+    return s + "run 'orvindel VERB --help' for the options of a verb";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::printf("usage: orvindel VERB [ARGS]\n%s\n", qPrintable(verbList()));
+        return argc < 2 ? cli::kMisuse : cli::kOk;
+    }
+    const Verb* verb = nullptr;
+    for (const Verb& v : kVerbs)
+        if (std::strcmp(argv[1], v.name) == 0) verb = &v;
+    if (!verb) {
+        std::fprintf(stderr, "orvindel: unknown verb '%s'\n%s\n", argv[1], qPrintable(verbList()));
+        return cli::kMisuse;
+    }
+
+    std::unique_ptr<QCoreApplication> app;
+    switch (verb->needs) {
+    case Needs::core: app = std::make_unique<QCoreApplication>(argc, argv); break;
+    case Needs::offscreen:
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        break;
+    case Needs::display: {
+        const bool help = argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0);
+        if (!help) {
+            if (Status s = platform::displayReachable(); !s) return cli::fail(s.error());
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        break;
+    }
+    }
+    QCoreApplication::setApplicationName("orvindel");
+    QStringList args = QCoreApplication::arguments().mid(2);
+    return verb->run(args);
+}

@@ -1,0 +1,78 @@
+#include "app/store/ImageUtil.h"
+
+#include "app/store/Folders.h"
+#include "app/store/PngEncoder.h"
+#include "app/store/Prefs.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace ImageUtil {
+namespace {
+
+int dotsPerMeter(double scale) { return int(std::lround(72.0 * scale / 0.0254)); }
+
+}  // namespace
+
+QByteArray pngData(const QImage& image, double scale) { return PngEncoder::encode(image, 72.0 * scale); }
+
+QByteArray jpegData(const QImage& image, double scale, double quality) {
+    if (image.isNull()) return {};
+    QImage copy = image;
+    copy.setDotsPerMeterX(dotsPerMeter(scale));
+    copy.setDotsPerMeterY(dotsPerMeter(scale));
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(std::clamp(int(std::lround(quality * 100)), 0, 100));
+    // JPEG has no transparency: composite onto white rather than let it turn black.
+    if (copy.hasAlphaChannel()) {
+        QImage flat(copy.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        flat.setDotsPerMeterX(copy.dotsPerMeterX());
+        flat.setDotsPerMeterY(copy.dotsPerMeterY());
+        QPainter(&flat).drawImage(0, 0, copy);
+        copy = flat;
+    }
+    if (!writer.write(copy)) return {};
+    return out;
+}
+
+Status writeAtomically(const QString& path, const QByteArray& data) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(QString("Cannot write %1: %2").arg(path, file.errorString()));
+    if (file.write(data) != data.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return Status::failure(QString("Cannot write %1: %2").arg(path, why));
+    }
+    if (!file.commit()) return Status::failure(QString("Cannot write %1: %2").arg(path, file.errorString()));
+    return Done{};
+}
+
+Result<QString> write(const QImage& image, double scale, const std::optional<QString>& target) {
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return Result<QString>::failure("The image is empty.");
+    const QString path = target ? *target : Folders::uniquePath(Folders::screenshots(), Prefs::screenshotName());
+    const QString ext = QFileInfo(path).suffix().toLower();
+    const QByteArray data = (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::jpegQuality())
+                                                           : pngData(image, scale);
+    if (data.isEmpty()) return Result<QString>::failure(QString("Could not encode the image for %1.").arg(path));
+    if (Status s = writeAtomically(path, data); !s) return Result<QString>::failure(s.error());
+    return path;
+}
+
+std::optional<QString> save(const QImage& image, double scale, const std::optional<QString>& target) {
+    Result<QString> r = write(image, scale, target);
+    if (!r) return std::nullopt;
+    return *r;
+}
+
+}  // namespace ImageUtil

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include "platform/Result.h"
+
+#include <optional>
+
+// Encoding and writing of screenshot files. An image is in device pixels; `scale` is device
+// pixels per point, recorded in the file as 72 × scale pixels per inch so that other programs show
+// it at its on-screen size.
+namespace ImageUtil {
+
+// Writes the image to `target` (PNG unless the extension is jpg/jpeg, in any case), or, without a
+// target, into the screenshots folder under the default name (never replacing an existing file).
+// The data goes to a temporary file in the same folder that is renamed into place.
+// Returns the path written, or nothing when encoding or writing failed.
+std::optional<QString> save(const QImage& image, double scale, const std::optional<QString>& target = std::nullopt);
+
+// As save(), with the reason when nothing was written ("Permission denied: /path/x.png").
+Result<QString> write(const QImage& image, double scale, const std::optional<QString>& target = std::nullopt);
+
+// PNG bytes of the image; empty for an empty image.
+QByteArray pngData(const QImage& image, double scale);
+
+// JPEG bytes with the given quality (0…1).
+QByteArray jpegData(const QImage& image, double scale, double quality);
+
+// Writes bytes atomically (temporary file in the folder, then rename); the error says why not.
+Status writeAtomically(const QString& path, const QByteArray& data);
+
+}  // namespace ImageUtil

@@ -1,0 +1,218 @@
+#include "app/store/PngEncoder.h"
+
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+namespace PngEncoder {
+namespace {
+
+constexpr int kWindow = 32768;
+
+void putU32(uchar* p, quint32 v) {
+    p[0] = uchar(v >> 24);
+    p[1] = uchar(v >> 16);
+    p[2] = uchar(v >> 8);
+    p[3] = uchar(v);
+}
+
+void appendChunk(QByteArray& out, const char type[4], const uchar* data, qsizetype size) {
+    uchar head[8];
+    putU32(head, quint32(size));
+    std::memcpy(head + 4, type, 4);
+    out.append(reinterpret_cast<const char*>(head), 8);
+    if (size) out.append(reinterpret_cast<const char*>(data), size);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size) crc = crc32_z(crc, data, size_t(size));
+    uchar tail[4];
+    putU32(tail, quint32(crc));
+    out.append(reinterpret_cast<const char*>(tail), 4);
+}
+
+// One source row as PNG samples (RGB or RGBA, 8 bits each).
+void unpackRow(const QImage& img, int y, bool alpha, uchar* dst) {
+    const uchar* src = img.constScanLine(y);
+    const int w = img.width();
+    if (alpha) {
+        std::memcpy(dst, src, size_t(w) * 4);  // Format_RGBA8888 is already in PNG order
+        return;
+    }
+    const quint32* px = reinterpret_cast<const quint32*>(src);
+    for (int x = 0; x < w; ++x) {
+        const quint32 p = px[x];
+        dst[0] = uchar(p >> 16);
+        dst[1] = uchar(p >> 8);
+        dst[2] = uchar(p);
+        dst += 3;
+    }
+}
+
+inline int paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+}
+
+inline unsigned cost(const uchar* f, int n) {
+    unsigned s = 0;
+    for (int i = 0; i < n; ++i) s += unsigned(std::abs(int(static_cast<signed char>(f[i]))));
+    return s;
+}
+
+// Chooses the filter with the least sum of absolute signed residuals (the usual heuristic)
+// and writes the filter byte and the residuals to out.
+void filterRow(const uchar* cur, const uchar* prev, int n, int bpp, uchar* out, uchar* scratch) {
+    uchar* cand[4] = {scratch, scratch + n, scratch + 2 * n, scratch + 3 * n};
+    for (int i = 0; i < n; ++i) {
+        const int a = i >= bpp ? cur[i - bpp] : 0;
+        const int b = prev ? prev[i] : 0;
+        const int c = (prev && i >= bpp) ? prev[i - bpp] : 0;
+        cand[0][i] = uchar(cur[i] - a);
+        cand[1][i] = uchar(cur[i] - b);
+        cand[2][i] = uchar(cur[i] - ((a + b) >> 1));
+        cand[3][i] = uchar(cur[i] - paeth(a, b, c));
+    }
+    int best = 0;
+    unsigned bestCost = cost(cur, n);
+    for (int k = 0; k < 4; ++k) {
+        const unsigned c = cost(cand[k], n);
+        if (c < bestCost) {
+            bestCost = c;
+            best = k + 1;
+        }
+    }
+    out[0] = uchar(best);
+    std::memcpy(out + 1, best == 0 ? cur : cand[best - 1], size_t(n));
+}
+
+struct Band {
+    int firstRow = 0;
+    int rows = 0;
+    std::vector<uchar> deflated;
+    uLong adler = 1;
+    bool ok = true;
+};
+
+}  // namespace
+
+QByteArray encode(const QImage& source, const Options& options) {
+    if (source.isNull() || source.width() <= 0 || source.height() <= 0) return {};
+    const bool alpha = source.hasAlphaChannel();
+    const QImage img = alpha ? source.convertToFormat(QImage::Format_RGBA8888)
+                             : (source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
+                                    ? source
+                                    : source.convertToFormat(QImage::Format_RGB32));
+    const int w = img.width(), h = img.height(), bpp = alpha ? 4 : 3;
+    const qsizetype rowBytes = qsizetype(w) * bpp;
+    const qsizetype stride = rowBytes + 1;
+
+    std::vector<uchar> filtered(size_t(stride * h));
+
+    const int threads = std::max(1, QThread::idealThreadCount());
+    const int bandRows = std::max(16, int((h + threads * 2 - 1) / (threads * 2)));
+    std::vector<Band> bands;
+    for (int y = 0; y < h; y += bandRows) bands.push_back({y, std::min(bandRows, h - y), {}, 1, true});
+
+    const auto filterBand = [&](Band& band) {
+        const auto n = static_cast<size_t>(rowBytes);
+        std::vector<uchar> prev(n), cur(n), scratch(n * 4);
+        if (band.firstRow > 0) unpackRow(img, band.firstRow - 1, alpha, prev.data());
+        for (int y = band.firstRow; y < band.firstRow + band.rows; ++y) {
+            unpackRow(img, y, alpha, cur.data());
+            filterRow(cur.data(), y > 0 ? prev.data() : nullptr, int(rowBytes), bpp,
+                      filtered.data() + size_t(stride * y), scratch.data());
+            std::swap(prev, cur);
+        }
+    };
+
+    const auto deflateBand = [&](Band& band) {
+        const uchar* begin = filtered.data() + size_t(stride * band.firstRow);
+        const size_t size = size_t(stride * band.rows);
+        band.adler = adler32_z(1, begin, size);
+        z_stream zs{};
+        if (deflateInit2(&zs, options.level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) {
+            band.ok = false;
+            return;
+        }
+        if (band.firstRow > 0) {
+            const size_t before = size_t(stride * band.firstRow);
+            const size_t dict = std::min<size_t>(before, kWindow);
+            deflateSetDictionary(&zs, begin - dict, uInt(dict));
+        }
+        band.deflated.resize(deflateBound(&zs, uLong(size)) + 64);
+        zs.next_in = const_cast<uchar*>(begin);
+        zs.avail_in = uInt(size);
+        zs.next_out = band.deflated.data();
+        zs.avail_out = uInt(band.deflated.size());
+        const bool isLast = band.firstRow + band.rows == h;
+        const int rc = deflate(&zs, isLast ? Z_FINISH : Z_SYNC_FLUSH);
+        band.ok = isLast ? rc == Z_STREAM_END : rc == Z_OK;
+        band.deflated.resize(band.deflated.size() - zs.avail_out);
+        deflateEnd(&zs);
+    };
+
+    if (bands.size() == 1) {
+        filterBand(bands[0]);
+        deflateBand(bands[0]);
+    } else {
+        QtConcurrent::blockingMap(bands, filterBand);
+        QtConcurrent::blockingMap(bands, deflateBand);
+    }
+
+    QByteArray out;
+    size_t total = 0;
+    for (const Band& b : bands) {
+        if (!b.ok) return {};
+        total += b.deflated.size();
+    }
+    out.reserve(qsizetype(total + size_t(bands.size()) * 12 + 64));
+    static const char signature[8] = {char(0x89), 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    out.append(signature, 8);
+
+    uchar ihdr[13];
+    putU32(ihdr, quint32(w));
+    putU32(ihdr + 4, quint32(h));
+    ihdr[8] = 8;                // bit depth
+    ihdr[9] = alpha ? 6 : 2;    // RGBA or RGB
+    ihdr[10] = ihdr[11] = ihdr[12] = 0;
+    appendChunk(out, "IHDR", ihdr, 13);
+
+    uchar phys[9];
+    const quint32 ppm = quint32(std::lround(options.pixelsPerInch / 0.0254));
+    putU32(phys, ppm);
+    putU32(phys + 4, ppm);
+    phys[8] = 1;  // metre
+    appendChunk(out, "pHYs", phys, 9);
+
+    // One IDAT per band: the zlib header goes in front of the first, the Adler-32 behind the last.
+    uLong adler = 1;
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const Band& b = bands[i];
+        std::vector<uchar> data;
+        data.reserve(b.deflated.size() + 6);
+        if (i == 0) {
+            data.push_back(0x78);
+            data.push_back(0x5e);
+        }
+        data.insert(data.end(), b.deflated.begin(), b.deflated.end());
+        adler = adler32_combine(adler, b.adler, z_off_t(stride * b.rows));
+        if (i + 1 == bands.size()) {
+            uchar t[4];
+            putU32(t, quint32(adler));
+            data.insert(data.end(), t, t + 4);
+        }
+        appendChunk(out, "IDAT", data.data(), qsizetype(data.size()));
+    }
+    appendChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
+}  // namespace PngEncoder

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// A PNG encoder fast enough for whole-screen captures: rows are filtered and deflated in parallel
+// bands (each band a zlib stream piece ended with a sync flush and primed with the previous
+// band's last 32 KiB, as pigz does), so one file is one ordinary zlib stream that any reader takes.
+namespace PngEncoder {
+
+struct Options {
+    double pixelsPerInch = 72;  // recorded in pHYs
+    int level = 3;              // zlib level
+};
+
+// PNG bytes (8-bit RGB, or RGBA when the image has an alpha channel); empty for a null image.
+QByteArray encode(const QImage& image, const Options& options);
+inline QByteArray encode(const QImage& image, double pixelsPerInch) { return encode(image, Options{pixelsPerInch}); }
+
+}  // namespace PngEncoder
