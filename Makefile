@@ -1,0 +1,52 @@
+# make run     build and start Orvindel (on a private virtual desktop when there is no display)
+# make test    install what is needed, build, and run every test (unit, sanitizers, gui at scale 1 and 2)
+# make bench   run the benchmarks and the side-by-side comparisons with peer tools
+# make install install the program, its .desktop file and icon under PREFIX (default ~/.local)
+
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+PREFIX ?= $(HOME)/.local
+JOBS ?= $(shell nproc)
+
+.PHONY: all setup build build-asan run test unit asan gui bench install clean
+
+all: build
+
+setup:
+	@tools/setup
+
+build: setup
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: setup
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+run: build
+	@tools/run $(BUILD)/src/app/orvindel
+
+unit: build
+	@cd $(BUILD) && ctest -L unit --output-on-failure
+
+asan: build-asan
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest -L unit --output-on-failure
+
+gui: build
+	@tools/test-session -- ctest --test-dir $(BUILD) -L gui --output-on-failure
+	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L gui --output-on-failure
+
+test: unit asan gui
+
+bench: build
+	@tools/bench $(BUILD)
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@install -Dm644 data/orvindel.desktop $(PREFIX)/share/applications/orvindel.desktop
+	@sed -i 's|^Exec=.*|Exec=$(PREFIX)/bin/orvindel|' $(PREFIX)/share/applications/orvindel.desktop
+	@install -Dm644 data/orvindel.svg $(PREFIX)/share/icons/hicolor/scalable/apps/orvindel.svg
+	@echo "installed $(PREFIX)/bin/orvindel"
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

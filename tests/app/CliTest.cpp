@@ -1,0 +1,76 @@
+// The command-line verbs as a user runs them: exit status, messages, and the store they change.
+#include "app/store/Prefs.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+TEST(DefaultsVerb, WriteReadDelete) {
+    TempHome home;
+    struct Step {
+        QStringList args;
+        int exit;
+        QString out;
+    } steps[] = {
+        {{"defaults", "write", "autoSave", "-bool", "true"}, 0, ""},
+        {{"defaults", "read", "autoSave"}, 0, "true\n"},
+        {{"defaults", "write", "frameRate", "-int", "30"}, 0, ""},
+        {{"defaults", "write", "jpegQuality", "-float", "0.55"}, 0, ""},
+        {{"defaults", "write", "filePrefix", "-string", "Bug 42"}, 0, ""},
+        {{"defaults", "read", "filePrefix"}, 0, "Bug 42\n"},
+        {{"defaults", "delete", "filePrefix"}, 0, ""},
+        {{"defaults", "read", "filePrefix"}, 1, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.args.join(' ').toStdString());
+        const ProcessResult r = runOrvindel(s.args);
+        EXPECT_EQ(r.exitCode, s.exit) << r.err.toStdString();
+        if (s.exit == 0) {
+            EXPECT_EQ(r.out, s.out);
+        }
+    }
+    EXPECT_TRUE(Prefs::boolean("autoSave", false));
+    EXPECT_EQ(Prefs::frameRate(), 30);
+    EXPECT_DOUBLE_EQ(Prefs::jpegQuality(), 0.55);
+}
+
+TEST(DefaultsVerb, ValuesThatDoNotParseWriteNothing) {
+    TempHome home;
+    const QStringList bad[] = {
+        {"defaults", "write", "frameRate", "-int", "sixty"},
+        {"defaults", "write", "autoSave", "-bool", "maybe"},
+        {"defaults", "write", "jpegQuality", "-float", "0,5x"},
+        {"defaults", "write", "jpegQuality", "-float", "nan"},
+        {"defaults", "write", "x", "-colour", "red"},
+        {"defaults", "write", "x"},
+    };
+    for (const QStringList& args : bad) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ProcessResult r = runOrvindel(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_TRUE(Prefs::all().isEmpty());
+}
+
+TEST(Verbs, UnknownVerbAndHelp) {
+    const ProcessResult unknown = runOrvindel({"frobnicate"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("shot"));  // the list of verbs
+    for (const char* verb : {"shot", "defaults", "ocr", "redact", "stitch", "backdrop"}) {
+        SCOPED_TRACE(verb);
+        const ProcessResult r = runOrvindel({verb, "--help"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.contains("usage:"));
+    }
+}
+
+TEST(ShotVerb, WithoutADisplayFailsClearly) {
+    for (const char* display : {"", ":987"}) {
+        SCOPED_TRACE(display);
+        qputenv("DISPLAY", display);
+        const ProcessResult r = runOrvindel({"shot", "-o", "/tmp/never.png"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("display", Qt::CaseInsensitive)) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1);
+    }
+}

@@ -1,0 +1,129 @@
+#include "app/store/Folders.h"
+#include "app/store/ImageUtil.h"
+#include "app/store/PngEncoder.h"
+#include "app/store/Prefs.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray head(const QString& path, int n) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+}
+bool isPng(const QString& path) { return head(path, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8); }
+bool isJpeg(const QString& path) { return head(path, 3) == QByteArray("\xff\xd8\xff", 3); }
+
+// Gradients, shapes, text and noise: something like a real screen, different in every row.
+QImage screenLike(int w, int h, bool alpha) {
+    QImage img(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QRandomGenerator rng(42);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = qRgba((x * 7 + y) & 255, (y * 3) & 255, int(rng.bounded(256)), alpha ? int((x + y) & 255) : 255);
+    }
+    QPainter p(&img);
+    p.fillRect(QRect(w / 4, h / 4, w / 2, h / 3), QColor(30, 90, 200, alpha ? 128 : 255));
+    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, "Orvindel 0123456789");
+    return img;
+}
+
+}  // namespace
+
+TEST(PngEncoder, DecodesToTheSamePixels) {
+    struct Case {
+        const char* name;
+        int w, h;
+        bool alpha;
+    } cases[] = {
+        {"one pixel", 1, 1, false},   {"one column", 1, 1000, false}, {"odd small", 17, 3, true},
+        {"many bands, opaque", 1920, 1080, false}, {"many bands, translucent", 801, 613, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage src = screenLike(c.w, c.h, c.alpha);
+        const QByteArray png = PngEncoder::encode(src, 144);
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png, "PNG"));
+        ASSERT_EQ(back.size(), src.size());
+        EXPECT_EQ(back.hasAlphaChannel(), c.alpha);
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), src.convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(back.dotsPerMeterX(), 5669);  // 144 ppi
+    }
+    EXPECT_TRUE(PngEncoder::encode(QImage(), 72).isEmpty());
+}
+
+TEST(ImageUtil, FormatFollowsTheExtension) {
+    TempHome home;
+    const QImage img = screenLike(64, 48, false);
+    struct Case {
+        const char* name;
+        const char* file;
+        bool jpeg;
+    } cases[] = {{"JPG in capitals", "a.JPG", true}, {"jpeg", "b.jpeg", true}, {"png", "c.png", false},
+                 {"tiff is written as PNG", "d.tiff", false}, {"no extension", "e", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = ImageUtil::save(img, 1, home.file(c.file));
+        ASSERT_TRUE(path);
+        EXPECT_EQ(isJpeg(*path), c.jpeg);
+        EXPECT_EQ(isPng(*path), !c.jpeg);
+    }
+}
+
+TEST(ImageUtil, RetinaImageKeepsEveryPixelAt144ppi) {
+    TempHome home;
+    const QImage img = screenLike(2880, 1800, false);
+    for (const char* name : {"r.png", "r.jpg"}) {
+        SCOPED_TRACE(name);
+        const auto path = ImageUtil::save(img, 2.0, home.file(name));
+        ASSERT_TRUE(path);
+        QImageReader reader(*path);
+        const QImage back = reader.read();
+        EXPECT_EQ(back.size(), QSize(2880, 1800));
+        EXPECT_NEAR(back.dotsPerMeterX() * 0.0254, 144, 0.5);
+        EXPECT_NEAR(back.dotsPerMeterY() * 0.0254, 144, 0.5);
+    }
+}
+
+TEST(ImageUtil, DefaultSavesGoToTheScreenshotsFolderAndNeverReplace) {
+    TempHome home;
+    Prefs::setString("imageFormat", "jpeg");
+    const QImage img = screenLike(32, 32, false);
+    const auto first = ImageUtil::save(img, 1);
+    const auto second = ImageUtil::save(img, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_TRUE(first->endsWith(".jpg"));
+    EXPECT_TRUE(isJpeg(*first));
+    EXPECT_EQ(QFileInfo(*first).absolutePath(), home.file("Pictures/Orvindel"));
+    EXPECT_EQ(QDir(home.file("Pictures/Orvindel")).entryList(QDir::Files).size(), 2);
+
+    ASSERT_TRUE(QDir(home.file("Pictures/Orvindel")).removeRecursively());
+    EXPECT_TRUE(ImageUtil::save(img, 1));  // the deleted folder comes back
+}
+
+TEST(ImageUtil, FailedWritesLeaveTheOldFileAndSayWhy) {
+    TempHome home;
+    const QString target = home.file("keep.png");
+    const QImage img = screenLike(40, 30, false);
+    ASSERT_TRUE(ImageUtil::save(img, 1, target));
+    const QByteArray before = head(target, 1 << 20);
+
+    // A folder that is really a file cannot be written into, whoever runs the test.
+    const Result<QString> r = ImageUtil::write(img, 1, target + "/inside.png");
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.error().contains("inside.png"));
+    EXPECT_FALSE(ImageUtil::save(QImage(), 1, home.file("empty.png")));
+    EXPECT_FALSE(QFileInfo::exists(home.file("empty.png")));
+    EXPECT_EQ(head(target, 1 << 20), before);
+    EXPECT_EQ(QDir(home.path()).entryList({"keep.png*"}, QDir::Files).size(), 1);  // no temporary left behind
+}

@@ -1,0 +1,117 @@
+// Screen grabs on the session's real X server: full device resolution, and our own windows left
+// out while other programs' windows stay in.
+#include "capture/CaptureController.h"
+#include "platform/ScreenGrabber.h"
+#include "support/TempHome.h"
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Solid : public QWidget {
+public:
+    explicit Solid(QColor c) : colour_(c) {
+        // Like our toasts and panels, it never takes focus, so the other window's frame stays as it was.
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), colour_);
+        painted = true;
+    }
+
+private:
+    QColor colour_;
+};
+
+QImage grabPrimary() {
+    auto frozen = CaptureController::snapshot({QGuiApplication::primaryScreen()});
+    EXPECT_TRUE(frozen) << frozen.error().toStdString();
+    return frozen && !frozen->isEmpty() ? frozen->first().image : QImage();
+}
+
+// Share of pixels inside `r` (device pixels) that differ between the two images.
+double differing(const QImage& a, const QImage& b, const QRect& r) {
+    int diff = 0, total = 0;
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2, ++total) diff += a.pixel(x, y) != b.pixel(x, y);
+    return total ? double(diff) / total : 0;
+}
+
+}  // namespace
+
+TEST(Snapshot, ShotVerbWritesTheScreenAtDevicePixels) {
+    TempHome home;
+    const QString out = home.file("s.png");
+    const ProcessResult r = runOrvindel({"shot", "-o", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), out);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QImage img(out);
+    EXPECT_EQ(img.size(), screen->geometry().size() * screen->devicePixelRatio());
+    EXPECT_NEAR(img.dotsPerMeterX() * 0.0254, 72 * screen->devicePixelRatio(), 0.5);
+
+    const ProcessResult jpeg = runOrvindel({"shot", "-o", home.file("s.JPEG")});
+    ASSERT_EQ(jpeg.exitCode, 0) << jpeg.err.toStdString();
+    EXPECT_EQ(QImageReader(home.file("s.JPEG")).format(), "jpeg");
+
+    const ProcessResult unwritable = runOrvindel({"shot", "-o", out + "/x.png"});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_EQ(unwritable.err.count('\n'), 1) << unwritable.err.toStdString();
+}
+
+TEST(Snapshot, OwnWindowsAreLeftOutOthersStay) {
+    ASSERT_TRUE(platform::screenGrabber().prepare());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpr = screen->devicePixelRatio();
+
+    // Another program's window, drawn once and still.
+    QProcess logo;
+    logo.start("xlogo", {"-geometry", "400x300+100+100", "-bg", "#e0c020", "-fg", "#202080"});
+    ASSERT_TRUE(logo.waitForStarted());
+    QTest::qWait(1200);
+
+    const QImage before = grabPrimary();
+    ASSERT_FALSE(before.isNull());
+    const QRect logoRect(100, 100, 400, 300);
+    EXPECT_GT(differing(before, QImage(before.size(), before.format()), logoRect), 0.5);  // the logo is there
+
+    // Our window over part of the logo and part of the desktop.
+    Solid ours(QColor(255, 0, 0));
+    const QRect oursPoints(int(300 / dpr), int(200 / dpr), int(500 / dpr), int(400 / dpr));
+    ours.setGeometry(oursPoints);
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    QTest::qWait(500);
+
+    // The screen itself shows our window (as another program would see it)...
+    TempHome home;
+    const ProcessResult shot = runOrvindel({"shot", "-o", home.file("with.png")});
+    ASSERT_EQ(shot.exitCode, 0) << shot.err.toStdString();
+    const QImage seen(home.file("with.png"));
+    const QRect oursPixels(QPoint(int(oursPoints.x() * dpr), int(oursPoints.y() * dpr)), oursPoints.size() * dpr);
+    const QRect inside = oursPixels.adjusted(20, 20, -20, -20);
+    EXPECT_EQ(seen.pixel(inside.center()), qRgb(255, 0, 0));
+
+    // ...but our own grab does not: it equals the grab from before the window appeared.
+    const QImage after = grabPrimary();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_LT(differing(before, after, inside), 0.001);
+    EXPECT_LT(differing(before, after, QRect(QPoint(0, 0), before.size())), 0.001);
+    after.save(artifactsDir() + QString("/snapshot-without-own-window-%1x.png").arg(dpr));
+    seen.save(artifactsDir() + QString("/screen-with-own-window-%1x.png").arg(dpr));
+
+    logo.kill();
+    logo.waitForFinished();
+}
