@@ -1,0 +1,171 @@
+#include "annotations/Backdrop.h"
+
+#include "annotations/Shadow.h"
+#include "app/store/Prefs.h"
+
+#include <QColorSpace>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
+
+// The gradient through `colors` with evenly spaced stops from the visual top-left to the visual
+// bottom-right corner of `rect`.
+QLinearGradient gradientOver(const QList<QColor>& colors, const QRectF& rect) {
+    QLinearGradient g(rect.topLeft(), rect.bottomRight());
+    const qsizetype n = colors.size();
+    for (qsizetype i = 0; i < n; ++i) g.setColorAt(n == 1 ? 0.0 : double(i) / double(n - 1), colors[i]);
+    g.setSpread(QGradient::PadSpread);
+    return g;
+}
+
+}  // namespace
+
+int hexValue(const QColor& color) {
+    if (!color.isValid()) return 0;
+    const QColor c = color.toRgb();
+    const auto byte = [](float f) { return std::clamp(int(std::lround(f * 255.0)), 0, 255); };
+    return byte(c.redF()) * 65536 + byte(c.greenF()) * 256 + byte(c.blueF());
+}
+
+QColor fromHexValue(qint64 value) {
+    const auto v = quint32(value & 0xFFFFFF);
+    return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
+}
+
+const std::array<Backdrop::Preset, 9>& Backdrop::presets() {
+    static const std::array<Preset, 9> list = {{
+        {"Sunset", {rgb(255, 126, 95), rgb(254, 180, 123)}},
+        {"Ocean", {rgb(33, 147, 176), rgb(109, 213, 237)}},
+        {"Violet", {rgb(142, 45, 226), rgb(74, 0, 224)}},
+        {"Mint", {rgb(67, 233, 123), rgb(56, 249, 215)}},
+        {"Candy", {rgb(240, 147, 251), rgb(245, 87, 108)}},
+        {"Sky", {rgb(161, 196, 253), rgb(194, 233, 251)}},
+        {"Night", {rgb(35, 37, 38), rgb(65, 67, 69)}},
+        {"White", {rgb(255, 255, 255)}},
+        {"Gray", {rgb(229, 231, 235)}},
+    }};
+    return list;
+}
+
+QList<QColor> Backdrop::colors() const {
+    if (style == kCustomStyle) return {customColor};
+    if (style >= 0 && style < int(presets().size())) return presets()[std::size_t(style)].colors;
+    return {QColor(Qt::transparent)};
+}
+
+Backdrop Backdrop::saved() {
+    Backdrop b;
+    const qint64 style = Prefs::integer("bd.style", 1);
+    b.style = int(std::clamp<qint64>(style, -1, 1 << 20));
+    b.customColor = fromHexValue(Prefs::integer("bd.custom", 0x1E293B));
+    b.padding = Prefs::number("bd.padding", 56);
+    b.radius = Prefs::number("bd.radius", 10);
+    b.shadow = Prefs::boolean("bd.shadow", true);
+    return b;
+}
+
+Backdrop Backdrop::automatic() {
+    Backdrop b = saved();
+    if (!Prefs::boolean("bd.auto", false)) b.style = -1;
+    return b;
+}
+
+Status Backdrop::save() const {
+    bool ok = true;
+    if (style >= 0) ok = Prefs::setInt("bd.style", style) && ok;
+    ok = Prefs::setInt("bd.custom", hexValue(customColor)) && ok;
+    ok = Prefs::setDouble("bd.padding", padding) && ok;
+    ok = Prefs::setDouble("bd.radius", radius) && ok;
+    ok = Prefs::setBool("bd.shadow", shadow) && ok;
+    if (!ok) return Status::failure(QString("The background could not be saved to %1.").arg(Prefs::storePath()));
+    return Done{};
+}
+
+void Backdrop::fill(QPainter& painter, const QRectF& rect) const {
+    const QList<QColor> c = colors();
+    if (c.size() == 1) {
+        // The transparent colour of "no backdrop" leaves the painter's content as it is.
+        if (c.first().alpha() > 0) painter.fillRect(rect, c.first());
+        return;
+    }
+    if (c.isEmpty()) return;
+    painter.fillRect(rect, QBrush(gradientOver(c, rect)));
+}
+
+QImage Backdrop::apply(const QImage& image, double scale) const {
+    if (style < 0 || image.isNull()) return image;
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    const double W = image.width(), H = image.height();
+    const double pad = std::isfinite(padding) ? padding : 0;
+    // Negative padding would crop the capture; no margin is the nearest sensible frame.
+    const int p = std::max(0, int(std::lround(std::min(pad * scale, 1e5))));
+    QImage out(image.width() + 2 * p, image.height() + 2 * p, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return image;
+    out.setColorSpace(image.colorSpace().isValid() ? image.colorSpace() : QColorSpace(QColorSpace::SRgb));
+    out.fill(Qt::transparent);
+
+    const QRectF imageRect(p, p, W, H);  // symmetric margins: the same in either row order
+    const double r = std::max(0.0, std::min({H / 2, W / 2, scale * (std::isfinite(radius) ? radius : 0)}));
+    QPainterPath rounded;
+    rounded.addRoundedRect(imageRect, r, r);
+
+    QPainter painter(&out);
+    if (!painter.isActive()) return image;
+    painter.setRenderHint(QPainter::Antialiasing);
+    // An opaque image hides everything under it except its rounded-off corners: fill and shadow
+    // only what can still show, which on a 5K capture is most of the work saved.
+    QRegion visibleRegion(out.rect());
+    if (!image.hasAlphaChannel()) {
+        const int inset = int(std::ceil(r)) + 1;
+        visibleRegion -= QRegion(imageRect.toRect().adjusted(inset, 0, -inset, 0));
+        visibleRegion -= QRegion(imageRect.toRect().adjusted(0, inset, 0, -inset));
+    }
+    painter.save();
+    painter.setClipRegion(visibleRegion);
+    fill(painter, QRectF(out.rect()));
+    if (shadow) {
+        // Black under the image, so only its shadow, dropped downwards, shows on the fill.
+        Shadow::cast(painter, rounded, ShadowStyle{0, -10 * scale, 30 * scale, QColor::fromRgbF(0, 0, 0, 0.45f)});
+    }
+    painter.restore();
+
+    painter.setClipPath(rounded);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QImage source = image;
+    source.setDevicePixelRatio(1.0);
+    painter.drawImage(imageRect.topLeft(), source);
+    painter.end();
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
+}
+
+QImage Backdrop::swatch(const QList<QColor>& colors, double size, double devicePixelRatio) {
+    const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const int side = std::max(1, int(std::lround(size * dpr)));
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull()) return img;
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter painter(&img);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square(0, 0, size, size);
+    QPainterPath rounded;
+    rounded.addRoundedRect(square.adjusted(1, 1, -1, -1), 6, 6);
+    painter.save();
+    painter.setClipPath(rounded);
+    if (colors.size() == 1) painter.fillRect(square, colors.first());
+    else if (!colors.isEmpty()) painter.fillRect(square, QBrush(gradientOver(colors, square)));
+    painter.restore();
+    painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.15f), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(rounded);
+    return img;
+}

@@ -1,0 +1,85 @@
+#include "annotations/Blur.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace Blur {
+namespace {
+
+// Half widths of three box filters whose succession has standard deviation close to sigma.
+std::array<int, 3> boxRadii(double sigma) {
+    constexpr int n = 3;
+    const double ideal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0) --lower;
+    const int upper = lower + 2;
+    const double mIdeal = (12.0 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4.0);
+    const int m = int(std::lround(mIdeal));
+    std::array<int, 3> radii{};
+    for (int i = 0; i < n; ++i) radii[std::size_t(i)] = ((i < m ? lower : upper) - 1) / 2;
+    return radii;
+}
+
+// One box pass along rows: src and dst are separate buffers of the same layout.
+void horizontal(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int stride, int channels, int r) {
+    const std::uint64_t size = std::uint64_t(2 * r + 1);
+    const std::uint64_t inv = ((std::uint64_t(1) << 32) + size / 2) / size;  // fixed-point 1/size
+    const int last = width - 1;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = src + std::size_t(y) * stride;
+        std::uint8_t* out = dst + std::size_t(y) * stride;
+        for (int c = 0; c < channels; ++c) {
+            std::uint64_t sum = 0;
+            for (int k = -r; k <= r; ++k) sum += in[std::clamp(k, 0, last) * channels + c];
+            for (int x = 0; x < width; ++x) {
+                out[x * channels + c] = std::uint8_t((sum * inv + (std::uint64_t(1) << 31)) >> 32);
+                sum += in[std::min(x + r + 1, last) * channels + c];
+                sum -= in[std::max(x - r, 0) * channels + c];
+            }
+        }
+    }
+}
+
+// One box pass along columns, walking rows so that memory is read in order.
+void vertical(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int stride, int channels, int r,
+              std::vector<std::uint32_t>& sums) {
+    const int n = width * channels;
+    const std::uint64_t size = std::uint64_t(2 * r + 1);
+    const std::uint64_t inv = ((std::uint64_t(1) << 32) + size / 2) / size;
+    const int last = height - 1;
+    sums.assign(std::size_t(n), 0);
+    for (int k = -r; k <= r; ++k) {
+        const std::uint8_t* row = src + std::size_t(std::clamp(k, 0, last)) * stride;
+        for (int i = 0; i < n; ++i) sums[std::size_t(i)] += row[i];
+    }
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* out = dst + std::size_t(y) * stride;
+        const std::uint8_t* add = src + std::size_t(std::min(y + r + 1, last)) * stride;
+        const std::uint8_t* sub = src + std::size_t(std::max(y - r, 0)) * stride;
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t& s = sums[std::size_t(i)];
+            out[i] = std::uint8_t((std::uint64_t(s) * inv + (std::uint64_t(1) << 31)) >> 32);
+            s += add[i];
+            s -= sub[i];
+        }
+    }
+}
+
+}  // namespace
+
+void gaussian(std::uint8_t* data, int width, int height, int stride, int channels, double sigma) {
+    if (!data || width <= 0 || height <= 0 || channels <= 0 || !(sigma > 0.2)) return;
+    const std::array<int, 3> radii = boxRadii(sigma);
+    std::vector<std::uint8_t> tmp(std::size_t(height) * stride);
+    std::vector<std::uint32_t> sums;
+    for (int r : radii) {
+        if (r <= 0) continue;
+        horizontal(data, tmp.data(), width, height, stride, channels, r);
+        vertical(tmp.data(), data, width, height, stride, channels, r, sums);
+    }
+}
+
+}  // namespace Blur

@@ -1,0 +1,191 @@
+// Drawing annotations. The look of every kind is fixed here (colours other than the annotation's
+// own, proportions, shadows, caps and joins), so the canvas and the exported image agree.
+#include "annotations/AnnotationText.h"
+#include "annotations/ImageSpace.h"
+#include "annotations/Renderer.h"
+#include "annotations/Shadow.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+#include <cmath>
+
+namespace Renderer {
+namespace {
+
+using namespace imagespace;
+
+const QColor kStrokeShadow = QColor::fromRgbF(0, 0, 0, 0.35f);
+const QColor kTextShadow = QColor::fromRgbF(0, 0, 0, 0.5f);
+const QColor kStepShadow = QColor::fromRgbF(0, 0, 0, 0.45f);
+const QColor kHighlighter = QColor::fromRgbF(1.0f, 0.9f, 0.1f, 1.0f);
+const QColor kPendingOutline = QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f);
+
+QPen strokePen(const QColor& c, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
+    QPen pen(c, width, Qt::SolidLine, cap, join);
+    return pen;
+}
+
+// The outline that stroking `path` with `pen` covers, for the shadow of strokes.
+QPainterPath strokeArea(const QPainterPath& path, const QPen& pen) {
+    QPainterPathStroker stroker(pen);
+    return stroker.createStroke(path);
+}
+
+struct Drawer {
+    const Annotation& a;
+    QPainter& p;
+
+    void operator()(const kind::Arrow& arrow) const {
+        const double w = a.width;
+        const QPointF d = arrow.tip - arrow.tail;
+        const double length = std::hypot(d.x(), d.y());
+        if (!(length > 1)) return;
+        const double theta = std::atan2(d.y(), d.x());
+        const double c = std::cos(theta), s = std::sin(theta);
+        const ArrowHead head = arrowHead(length, w);
+        const QPointF base = arrow.tip - QPointF(c * head.length, s * head.length);
+        const QPointF p1(base.x() + s * head.width / 2, base.y() - c * head.width / 2);
+        const QPointF p2(base.x() - s * head.width / 2, base.y() + c * head.width / 2);
+        // The shaft stops a fifth of the head length inside the head, hidden under its fill.
+        const QPointF shaftEnd = arrow.tip - QPointF(0.8 * c * head.length, 0.8 * s * head.length);
+
+        QPainterPath triangle;
+        triangle.moveTo(arrow.tip);
+        triangle.lineTo(p1);
+        triangle.lineTo(p2);
+        triangle.closeSubpath();
+        const QRectF extent = triangle.boundingRect().united(fromEdges(std::min(arrow.tail.x(), shaftEnd.x()),
+                                                                       std::min(arrow.tail.y(), shaftEnd.y()),
+                                                                       std::max(arrow.tail.x(), shaftEnd.x()),
+                                                                       std::max(arrow.tail.y(), shaftEnd.y())));
+        const QColor color = a.color;
+        // One layer for shaft and head: a single shadow, and no double darkening where they overlap.
+        Shadow::drawLayer(p, grown(extent, w + 1), ShadowStyle{0, 0, w, kStrokeShadow}, [&](QPainter& lp) {
+            lp.setPen(strokePen(color, w, Qt::RoundCap, Qt::MiterJoin));
+            lp.setBrush(Qt::NoBrush);
+            lp.drawLine(arrow.tail, shaftEnd);
+            lp.setPen(strokePen(color, 0.5 * w, Qt::RoundCap, Qt::RoundJoin));
+            lp.setBrush(color);
+            lp.drawPath(triangle);
+        });
+    }
+
+    void operator()(const kind::Rect& r) const {
+        const double w = a.width;
+        const double radius = std::min({w, r.rect.width() / 2, r.rect.height() / 2});
+        QPainterPath outline;
+        outline.addRoundedRect(r.rect, radius, radius);
+        const QPen pen = strokePen(a.color, w, Qt::SquareCap, Qt::RoundJoin);
+        Shadow::cast(p, strokeArea(outline, pen), ShadowStyle{0, 0, w, kStrokeShadow}, a.color.alphaF());
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(outline);
+    }
+
+    void operator()(const kind::Highlight& h) const {
+        // Multiply darkens like a marker pen: text under it stays readable. Always the same yellow.
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        p.fillRect(h.rect, kHighlighter);
+    }
+
+    void operator()(const kind::Pixelate& px) const {
+        if (!px.patch.isNull()) {
+            // The patch is stored top row first; place it upright from the box's top-left corner.
+            p.setTransform(uprightFrameAt(QPointF(minX(px.rect), maxY(px.rect))), true);
+            p.drawImage(QRectF(0, 0, px.rect.width(), px.rect.height()), px.patch);
+            return;
+        }
+        // Still being dragged out: a cheap dashed placeholder, dash and gap twice the stroke width.
+        const double penWidth = std::max(0.5 * a.width, 1.0);
+        QPen pen(kPendingOutline, penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        if (a.width > 0) {
+            const double dash = 2 * a.width / penWidth;  // Qt counts dashes in pen widths
+            pen.setDashPattern({dash, dash});
+            pen.setDashOffset(0);
+        }
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(px.rect);
+    }
+
+    void operator()(const kind::Text& t) const {
+        if (t.text.isEmpty() || !(t.size > 0)) return;
+        const QRectF box(t.origin, textSize(t.text, t.size));
+        const QColor color = a.color;
+        // Bold glyphs may overhang their advance box a little; give the layer room for it.
+        Shadow::drawLayer(p, grown(box, 0.25 * t.size), ShadowStyle{0, 0, t.size / 6, kTextShadow},
+                          [&](QPainter& lp) {
+                              AnnotationText::draw(lp, t.text, t.origin, t.size, AnnotationText::Weight::bold, color);
+                          });
+    }
+
+    void operator()(const kind::Step& s) const {
+        const double r = s.radius;
+        if (!(r > 0)) return;
+        const QRectF square(s.center.x() - r, s.center.y() - r, 2 * r, 2 * r);
+        QPainterPath disc;
+        disc.addEllipse(square);
+        // A shadow dropped slightly downwards, under the disc only.
+        Shadow::cast(p, disc, ShadowStyle{0, -0.08 * r, 0.35 * r, kStepShadow}, a.color.alphaF());
+        p.setPen(Qt::NoPen);
+        p.setBrush(a.color);
+        p.drawPath(disc);
+
+        p.setPen(QPen(Qt::white, std::max(0.12 * r, 1.0)));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(grown(square, -0.06 * r));
+
+        const QString label = QString::number(s.number);
+        const double size = stepLabelSize(s.number, r);
+        const QSizeF box = AnnotationText::measure(label, size, AnnotationText::Weight::heavy);
+        AnnotationText::draw(p, label, QPointF(s.center.x() - box.width() / 2, s.center.y() - box.height() / 2), size,
+                             AnnotationText::Weight::heavy, stepLabelColor(a.color));
+    }
+
+    void operator()(const kind::Pen& pen) const {
+        if (pen.points.isEmpty()) return;
+        QPainterPath path;
+        path.moveTo(pen.points.first());
+        // Straight segments exactly as drawn: no smoothing, no simplification.
+        for (qsizetype i = 1; i < pen.points.size(); ++i) path.lineTo(pen.points[i]);
+        const QPen stroke = strokePen(a.color, a.width, Qt::RoundCap, Qt::RoundJoin);
+        if (pen.points.size() > 1)
+            Shadow::cast(p, strokeArea(path, stroke), ShadowStyle{0, 0, a.width, kStrokeShadow}, a.color.alphaF());
+        p.setPen(stroke);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
+};
+
+}  // namespace
+
+void draw(const Annotation& a, QPainter& painter) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    std::visit(Drawer{a, painter}, a.kind);
+    painter.restore();
+}
+
+QImage render(const QImage& base, const QList<Annotation>& annotations) {
+    if (annotations.isEmpty() || base.isNull()) return base;
+    // Keeps the base's colour space; premultiplied ARGB is what QPainter draws fastest into.
+    QImage out = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull() || out.size() != base.size()) return base;
+    // Annotations are in pixels: paint at one device pixel per unit whatever the base's ratio.
+    out.setDevicePixelRatio(1.0);
+    {
+        QPainter painter(&out);
+        if (!painter.isActive()) return base;
+        painter.setTransform(imagespace::toImagePainter(out.height()));
+        for (const Annotation& a : annotations) draw(a, painter);
+    }
+    out.setDevicePixelRatio(base.devicePixelRatio());
+    return out;
+}
+
+}  // namespace Renderer
