@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -74,5 +75,11 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::setApplicationName("orvindel");
     QStringList args = QCoreApplication::arguments().mid(2);
-    return verb->run(args);
+    const int status = verb->run(args);
+    // One-shot verbs have written and closed everything by now; tearing the GUI down would only
+    // initialise the font database on the way out, which costs more than the shot itself.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (verb->needs == Needs::display) std::_Exit(status);
+    return status;
 }

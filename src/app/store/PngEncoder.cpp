@@ -61,36 +61,56 @@ inline int paeth(int a, int b, int c) {
     return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
 }
 
-inline unsigned cost(const uchar* f, int n) {
-    unsigned s = 0;
-    for (int i = 0; i < n; ++i) s += unsigned(std::abs(int(static_cast<signed char>(f[i]))));
-    return s;
-}
+inline unsigned residual(uchar v) { return unsigned(std::abs(int(static_cast<signed char>(v)))); }
 
 // Chooses the filter with the least sum of absolute signed residuals (the usual heuristic)
-// and writes the filter byte and the residuals to out.
+// and writes the filter byte and the residuals to out. The first pixel has no left neighbour;
+// after it, each filter is one branch-free loop the compiler can vectorise.
 void filterRow(const uchar* cur, const uchar* prev, int n, int bpp, uchar* out, uchar* scratch) {
-    uchar* cand[4] = {scratch, scratch + n, scratch + 2 * n, scratch + 3 * n};
-    for (int i = 0; i < n; ++i) {
-        const int a = i >= bpp ? cur[i - bpp] : 0;
-        const int b = prev ? prev[i] : 0;
-        const int c = (prev && i >= bpp) ? prev[i - bpp] : 0;
-        cand[0][i] = uchar(cur[i] - a);
-        cand[1][i] = uchar(cur[i] - b);
-        cand[2][i] = uchar(cur[i] - ((a + b) >> 1));
-        cand[3][i] = uchar(cur[i] - paeth(a, b, c));
-    }
-    int best = 0;
-    unsigned bestCost = cost(cur, n);
-    for (int k = 0; k < 4; ++k) {
-        const unsigned c = cost(cand[k], n);
-        if (c < bestCost) {
-            bestCost = c;
-            best = k + 1;
+    uchar* sub = scratch;
+    uchar* up = scratch + n;
+    uchar* avg = scratch + 2 * n;
+    uchar* pae = scratch + 3 * n;
+    unsigned cNone = 0, cSub = 0, cUp = 0, cAvg = 0, cPae = 0;
+    if (!prev) {
+        // First row: Up is None, Avg is half of Sub, Paeth is Sub.
+        for (int i = 0; i < bpp; ++i) sub[i] = cur[i];
+        for (int i = bpp; i < n; ++i) sub[i] = uchar(cur[i] - cur[i - bpp]);
+        for (int i = 0; i < n; ++i) {
+            cNone += residual(cur[i]);
+            cSub += residual(sub[i]);
         }
+        const bool useSub = cSub < cNone;
+        out[0] = useSub ? 1 : 0;
+        std::memcpy(out + 1, useSub ? sub : cur, size_t(n));
+        return;
     }
+    for (int i = 0; i < bpp; ++i) {
+        sub[i] = cur[i];
+        up[i] = uchar(cur[i] - prev[i]);
+        avg[i] = uchar(cur[i] - (prev[i] >> 1));
+        pae[i] = uchar(cur[i] - prev[i]);
+    }
+    for (int i = bpp; i < n; ++i) {
+        sub[i] = uchar(cur[i] - cur[i - bpp]);
+        up[i] = uchar(cur[i] - prev[i]);
+        avg[i] = uchar(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
+    }
+    for (int i = bpp; i < n; ++i) pae[i] = uchar(cur[i] - paeth(cur[i - bpp], prev[i], prev[i - bpp]));
+    for (int i = 0; i < n; ++i) {
+        cNone += residual(cur[i]);
+        cSub += residual(sub[i]);
+        cUp += residual(up[i]);
+        cAvg += residual(avg[i]);
+        cPae += residual(pae[i]);
+    }
+    const unsigned costs[5] = {cNone, cSub, cUp, cAvg, cPae};
+    const uchar* rows[5] = {cur, sub, up, avg, pae};
+    int best = 0;
+    for (int k = 1; k < 5; ++k)
+        if (costs[k] < costs[best]) best = k;
     out[0] = uchar(best);
-    std::memcpy(out + 1, best == 0 ? cur : cand[best - 1], size_t(n));
+    std::memcpy(out + 1, rows[best], size_t(n));
 }
 
 struct Band {
@@ -138,7 +158,7 @@ QByteArray encode(const QImage& source, const Options& options) {
         const size_t size = size_t(stride * band.rows);
         band.adler = adler32_z(1, begin, size);
         z_stream zs{};
-        if (deflateInit2(&zs, options.level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) {
+        if (deflateInit2(&zs, options.level, Z_DEFLATED, -15, 9, Z_FILTERED) != Z_OK) {
             band.ok = false;
             return;
         }

@@ -10,7 +10,7 @@ namespace PngEncoder {
 
 struct Options {
     double pixelsPerInch = 72;  // recorded in pHYs
-    int level = 3;              // zlib level
+    int level = 2;              // zlib level: 2 already beats what common tools write, at a fraction of the time
 };
 
 // PNG bytes (8-bit RGB, or RGBA when the image has an alpha channel); empty for a null image.
