@@ -65,7 +65,9 @@ Result<Options> parse(const QStringList& args) {
 }
 
 Result<QImage> readFrame(const QString& path) {
-    if (!QFileInfo(path).isFile()) return Result<QImage>::failure(QString("Cannot read frame %1: no such file.").arg(path));
+    const QFileInfo info(path);
+    if (!info.exists()) return Result<QImage>::failure(QString("Cannot read frame %1: no such file.").arg(path));
+    if (!info.isFile()) return Result<QImage>::failure(QString("Cannot read frame %1: not a file.").arg(path));
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())
