@@ -1,0 +1,195 @@
+#include "platform/media/FfmpegScreenRecording.h"
+
+#include "platform/ScreenGrabber.h"
+
+#include <QFile>
+
+#include <pthread.h>
+
+namespace platform::media {
+namespace {
+// Frames waiting for the encoder (a tenth of a second at 60 frames per second); beyond it the
+// grabber skips a slot rather than letting memory grow.
+constexpr size_t kQueueDepth = 6;
+// How far the grabber may fall behind its time line before it gives slots up.
+constexpr auto kMaxLag = std::chrono::milliseconds(100);
+}  // namespace
+
+FfmpegScreenRecording::FfmpegScreenRecording() {
+    // FFmpeg's own chatter stays off the program's standard error; failures come back as errors.
+    av_log_set_level(AV_LOG_ERROR);
+}
+
+FfmpegScreenRecording::~FfmpegScreenRecording() { stop(); }
+
+void FfmpegScreenRecording::fail(const QString& reason) {
+    {
+        std::lock_guard guard(mutex_);
+        if (failed_) return;
+        failed_ = true;
+        failure_ = reason;
+    }
+    stopRequested_ = true;
+    queueChanged_.notify_all();
+    if (onFailure) onFailure(reason);
+}
+
+Result<FramePtr> FfmpegScreenRecording::grabFrame(int64_t index) {
+    Result<QImage> picture = screenGrabber().grab(options_.sourceRect);
+    if (!picture) return Result<FramePtr>::failure("The screen could not be recorded any further: " + picture.error());
+    if (pointer_) pointer_->drawInto(*picture, options_.sourceRect);
+    return video_.convert(*picture, index);
+}
+
+Status FfmpegScreenRecording::start(const ScreenRecordingOptions& options) {
+    if (started_) return Status::failure("This recording has already been started.");
+    options_ = options;
+    if (options.sourceRect.isEmpty() || options.outputSize.isEmpty() || options.outputSize.width() % 2 ||
+        options.outputSize.height() % 2)
+        return Status::failure("The area to record is empty.");
+    if (options.frameRate <= 0 || options.frameRate > 240) return Status::failure("The frame rate must be between 1 and 240.");
+
+    // Sound first: whether there is a sound track is part of the file's header.
+    QString notice;
+    if (options.microphone || options.systemAudio) {
+        audio_ = std::make_unique<AudioCapture>();
+        notice = audio_->open(options.microphone, options.systemAudio);
+        if (!audio_->hasSources()) audio_.reset();
+    }
+
+    auto cleanupFile = [this] {
+        writer_.close();
+        QFile::remove(options_.outputPath);
+    };
+    if (Status s = writer_.open(options.outputPath); !s) {
+        writer_.close();
+        return s;
+    }
+    if (Status s = video_.open(options.outputSize, options.frameRate, true); !s) return cleanupFile(), s;
+    Result<AVStream*> vs = writer_.addStream(video_.context());
+    if (!vs) return cleanupFile(), Status::failure(vs.error());
+    videoStream_ = *vs;
+    if (audio_) {
+        if (Status s = audio_->openEncoder(true); !s) return cleanupFile(), s;
+        Result<AVStream*> as = writer_.addStream(audio_->context());
+        if (!as) return cleanupFile(), Status::failure(as.error());
+        audioStream_ = *as;
+    }
+    if (Status s = writer_.writeHeader(); !s) return cleanupFile(), s;
+
+    // The first frame is grabbed here so that an area the server will not give fails the start.
+    screenGrabber();  // the backend is chosen on this (the GUI) thread
+    if (options.showPointer) pointer_ = std::make_unique<PointerOverlay>();
+    timeZero_ = Clock::now();
+    Result<FramePtr> first = grabFrame(0);
+    if (!first) return cleanupFile(), Status::failure(first.error());
+    queue_.push_back(std::move(*first));
+
+    started_ = true;
+    if (audio_)
+        audio_->start(timeZero_, [this](AVPacket* p) { return writer_.write(p, audio_->context(), audioStream_); },
+                      [this](const QString& reason) { fail(reason); });
+    encoder_ = std::thread([this] { encodeLoop(); });
+    grabber_ = std::thread([this] { grabLoop(); });
+    if (!notice.isEmpty() && onNotice) onNotice(notice);
+    return Done{};
+}
+
+void FfmpegScreenRecording::grabLoop() {
+    pthread_setname_np(pthread_self(), "orv-grab");
+    const auto period = std::chrono::nanoseconds(1000000000LL / options_.frameRate);
+    int64_t index = 1;
+    for (;;) {
+        const Clock::time_point due = timeZero_ + period * index;
+        std::this_thread::sleep_until(due);
+        if (stopRequested_) break;
+        // Running a little late (a busy machine), frames are grabbed back to back until the time
+        // line is caught up, so every slot gets its own picture. Only far behind are slots given
+        // up, so that the movie never lags behind the sound.
+        const Clock::time_point now = Clock::now();
+        if (now - due > kMaxLag) {
+            const int64_t current = (now - timeZero_) / period;
+            skipped_ += current - index;
+            index = current;
+            continue;
+        }
+        {
+            std::unique_lock lock(mutex_);
+            if (!queueChanged_.wait_until(lock, due + kMaxLag, [this] { return queue_.size() < kQueueDepth || failed_; })) {
+                ++skipped_;
+                ++index;
+                continue;
+            }
+        }
+        Result<FramePtr> frame = grabFrame(index);
+        if (!frame) {
+            fail(frame.error());
+            break;
+        }
+        {
+            std::lock_guard guard(mutex_);
+            queue_.push_back(std::move(*frame));
+        }
+        queueChanged_.notify_all();
+        ++index;
+    }
+    {
+        std::lock_guard guard(mutex_);
+        grabbingDone_ = true;
+    }
+    queueChanged_.notify_all();
+}
+
+void FfmpegScreenRecording::encodeLoop() {
+    pthread_setname_np(pthread_self(), "orv-encode");
+    auto sink = [this](AVPacket* p) { return writer_.write(p, video_.context(), videoStream_); };
+    for (;;) {
+        FramePtr frame;
+        {
+            std::unique_lock lock(mutex_);
+            queueChanged_.wait(lock, [this] { return !queue_.empty() || grabbingDone_ || failed_; });
+            if (failed_) return;
+            if (queue_.empty()) break;
+            frame = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        queueChanged_.notify_all();
+        if (Status s = video_.encode(frame.get(), sink); !s) return fail(s.error());
+        ++framesWritten_;
+    }
+    if (Status s = video_.finish(sink); !s) fail(s.error());
+}
+
+ScreenRecordingSummary FfmpegScreenRecording::stop() {
+    ScreenRecordingSummary summary;
+    if (!started_) return summary;
+    if (stopped_) {
+        std::lock_guard guard(mutex_);
+        summary.error = failure_;
+        summary.fileUsable = writer_.usable();
+        summary.frames = framesWritten_;
+        summary.skippedFrames = skipped_;
+        return summary;
+    }
+    stopped_ = true;
+    const Clock::time_point end = Clock::now();
+    stopRequested_ = true;
+    if (grabber_.joinable()) grabber_.join();
+    if (encoder_.joinable()) encoder_.join();
+    // Failures while finishing are the caller's to report (the summary), not onFailure's.
+    Status audioDone = audio_ ? audio_->stop(end) : Status(Done{});
+    Status fileDone = writer_.close();
+    std::lock_guard guard(mutex_);
+    if (failure_.isEmpty()) failure_ = !fileDone ? fileDone.error() : audioDone.error();
+    summary.error = failure_;
+    summary.fileUsable = writer_.usable();
+    summary.frames = framesWritten_;
+    summary.skippedFrames = skipped_;
+    return summary;
+}
+
+}  // namespace platform::media
+
+namespace platform {
+std::unique_ptr<ScreenRecording> createScreenRecording() { return std::make_unique<media::FfmpegScreenRecording>(); }
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/ScreenRecording.h"
+#include "platform/media/AudioCapture.h"
+#include "platform/media/MovWriter.h"
+#include "platform/media/PointerOverlay.h"
+#include "platform/media/VideoEncoder.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace platform::media {
+
+// Three stages joined by a short queue: the grabbing thread takes the area from the X server at
+// the frame rate (our own windows left out by the shared screen grabber), draws the pointer and
+// converts the picture; the encoding thread compresses it and writes the file; AudioCapture runs
+// its own threads. Every frame is stamped with its slot on the monotonic clock, so a movie of
+// n seconds has n × frame rate frames and sound and picture share one time line.
+class FfmpegScreenRecording final : public ScreenRecording {
+public:
+    FfmpegScreenRecording();
+    ~FfmpegScreenRecording() override;
+
+    Status start(const ScreenRecordingOptions& options) override;
+    ScreenRecordingSummary stop() override;
+    std::chrono::steady_clock::time_point firstFrameTime() const override { return timeZero_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void grabLoop();
+    void encodeLoop();
+    Result<FramePtr> grabFrame(int64_t index);
+    void fail(const QString& reason);
+
+    ScreenRecordingOptions options_;
+    MovWriter writer_;
+    VideoEncoder video_;
+    AVStream* videoStream_ = nullptr;
+    std::unique_ptr<AudioCapture> audio_;
+    AVStream* audioStream_ = nullptr;
+    Clock::time_point timeZero_;
+    Clock::time_point stopTime_;
+
+    std::mutex mutex_;
+    std::condition_variable queueChanged_;
+    std::deque<FramePtr> queue_;
+    bool grabbingDone_ = false;
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> failed_{false};
+    QString failure_;
+    std::atomic<qint64> framesWritten_{0};
+    std::atomic<qint64> skipped_{0};
+    std::unique_ptr<PointerOverlay> pointer_;
+    bool started_ = false;
+    bool stopped_ = false;
+    FramePtr firstFrame_;
+    std::thread grabber_;
+    std::thread encoder_;
+};
+
+}  // namespace platform::media

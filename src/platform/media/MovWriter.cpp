@@ -1,0 +1,156 @@
+#include "platform/media/MovWriter.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::media {
+namespace {
+constexpr int kIoBufferSize = 256 * 1024;
+
+bool isFullDisk(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+}  // namespace
+
+MovWriter::~MovWriter() { close(); }
+
+int MovWriter::writeCallback(void* opaque, uint8_t* data, int size) {
+    auto* self = static_cast<MovWriter*>(opaque);
+    int done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(self->fd_, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            if (!self->writeErrno_) self->writeErrno_ = err;
+            return AVERROR(err);
+        }
+        done += int(n);
+    }
+    self->written_ += size;
+    return size;
+}
+
+int64_t MovWriter::seekCallback(void* opaque, int64_t offset, int whence) {
+    auto* self = static_cast<MovWriter*>(opaque);
+    if (whence == AVSEEK_SIZE) {
+        const off_t here = ::lseek(self->fd_, 0, SEEK_CUR);
+        const off_t end = ::lseek(self->fd_, 0, SEEK_END);
+        ::lseek(self->fd_, here, SEEK_SET);
+        return end;
+    }
+    const off_t r = ::lseek(self->fd_, offset, whence & ~AVSEEK_FORCE);
+    return r < 0 ? AVERROR(errno) : r;
+}
+
+QString MovWriter::failureText(const QString& what, int code) const {
+    if (writeErrno_ && isFullDisk(writeErrno_))
+        return QString("The disk is full: the recording was stopped. What was recorded until then is kept in %1.").arg(path_);
+    if (writeErrno_) return QString("Cannot write the movie %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(writeErrno_)));
+    return QString("%1 failed: %2").arg(what, avErrorText(code));
+}
+
+Status MovWriter::open(const QString& path) {
+    path_ = path;
+    const QByteArray native = QFile::encodeName(path);
+    fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd_ < 0)
+        return Status::failure(QString("Cannot create the movie %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+
+    if (int r = avformat_alloc_output_context2(&format_, nullptr, "mov", nullptr); r < 0 || !format_)
+        return Status::failure("The QuickTime writer is not available: " + avErrorText(r));
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+    io_ = avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &MovWriter::writeCallback, &MovWriter::seekCallback);
+    if (!io_) {
+        av_free(buffer);
+        return Status::failure("Not enough memory for the movie writer.");
+    }
+    format_->pb = io_;
+    format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return Done{};
+}
+
+Result<AVStream*> MovWriter::addStream(const AVCodecContext* encoder) {
+    AVStream* s = avformat_new_stream(format_, nullptr);
+    if (!s) return Result<AVStream*>::failure("Not enough memory for a movie track.");
+    if (int r = avcodec_parameters_from_context(s->codecpar, encoder); r < 0)
+        return Result<AVStream*>::failure("Cannot set up a movie track: " + avErrorText(r));
+    s->time_base = encoder->time_base;
+    return s;
+}
+
+Status MovWriter::writeHeader() {
+    std::lock_guard guard(mutex_);
+    AVDictionary* opts = nullptr;
+    // A fragment per keyframe (one a second at most apart) and an empty index up front: a file cut
+    // off at any point plays up to its last complete fragment.
+    av_dict_set(&opts, "movflags", "frag_keyframe+empty_moov", 0);
+    const int r = avformat_write_header(format_, &opts);
+    av_dict_free(&opts);
+    if (r < 0) return Status::failure(failureText("Writing the movie header", r));
+    avio_flush(io_);
+    if (io_->error < 0) return Status::failure(failureText("Writing the movie header", io_->error));
+    headerWritten_ = true;
+    headerBytes_ = written_;
+    return Done{};
+}
+
+Status MovWriter::write(AVPacket* packet, const AVCodecContext* encoder, AVStream* stream) {
+    std::lock_guard guard(mutex_);
+    if (!format_ || !headerWritten_) return Status::failure("The movie is already closed.");
+    // Each video frame lasts one tick of the encoder's time base (one frame period).
+    if (packet->duration == 0 && encoder->codec_type == AVMEDIA_TYPE_VIDEO) packet->duration = 1;
+    av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    const bool keyframe = encoder->codec_type == AVMEDIA_TYPE_VIDEO && (packet->flags & AV_PKT_FLAG_KEY);
+    // Not interleaved on purpose: every fragment reaches the file when the next keyframe arrives
+    // instead of waiting for the slower track.
+    const int r = av_write_frame(format_, packet);
+    if (r < 0) return Status::failure(failureText("Writing the movie", r));
+    if (keyframe) {
+        avio_flush(io_);
+        if (io_->error < 0) return Status::failure(failureText("Writing the movie", io_->error));
+        // Start the write-back now so that a power cut loses at most the last fragment or so.
+        ::fdatasync(fd_);
+    }
+    return Done{};
+}
+
+Status MovWriter::close() {
+    std::lock_guard guard(mutex_);
+    Status result = Done{};
+    if (format_) {
+        if (headerWritten_) {
+            const int r = av_write_trailer(format_);
+            if (r < 0) result = Status::failure(failureText("Finishing the movie", r));
+            avio_flush(io_);
+            if (result && io_->error < 0) result = Status::failure(failureText("Finishing the movie", io_->error));
+        }
+        avformat_free_context(format_);
+        format_ = nullptr;
+    }
+    if (io_) {
+        av_freep(&io_->buffer);
+        avio_context_free(&io_);
+    }
+    if (fd_ >= 0) {
+        if (::fsync(fd_) != 0 && result && errno != EINVAL)
+            result = Status::failure(QString("Cannot write the movie %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+        ::close(fd_);
+        fd_ = -1;
+    }
+    return result;
+}
+
+bool MovWriter::usable() const {
+    std::lock_guard guard(mutex_);
+    return headerWritten_ && written_ > headerBytes_;
+}
+
+}  // namespace platform::media

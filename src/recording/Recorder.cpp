@@ -1,0 +1,166 @@
+#include "recording/Recorder.h"
+
+#include "app/store/Folders.h"
+#include "app/store/Prefs.h"
+#include "platform/ScreenGrabber.h"
+#include "recording/RecordingBorder.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+Recorder::Recorder(QObject* parent) : QObject(parent) {
+    // A display that goes away while it is recorded ends the recording with the reason.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* removed) {
+        if (!pipeline_ || stopping_ || removed != screen_) return;
+        pendingFailure_ = "The display being recorded was disconnected.";
+        stop();
+    });
+}
+
+Recorder::~Recorder() {
+    onStateChange = nullptr;
+    stopAndWait();
+}
+
+QWidget* Recorder::border() const { return border_.get(); }
+
+std::chrono::steady_clock::time_point Recorder::firstFrameTime() const {
+    return pipeline_ ? pipeline_->firstFrameTime() : std::chrono::steady_clock::time_point{};
+}
+
+void Recorder::report(const QString& message) {
+    if (onError) onError(message);
+}
+
+void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool systemAudio) {
+    if (isRecording_ || pipeline_) return;
+    if (!screen) return;
+
+    platform::ScreenGrabber& grabber = platform::screenGrabber();
+    (void)grabber.prepare();  // idempotent; the program normally did it at launch
+    const recording::RecordingArea area = recording::recordingArea(
+        screen->geometry().size(), screen->devicePixelRatio(), grabber.nativeGeometry(screen), rect);
+    if (area.nativeSource.isEmpty()) {
+        report("The area to record is not on the screen.");
+        return;
+    }
+
+    const QString name = Prefs::filePrefix() + " Recording " + Folders::timestamp() + ".mov";
+    const QString path = Folders::uniquePath(Folders::recordings(), name);
+
+    platform::ScreenRecordingOptions options;
+    options.sourceRect = area.nativeSource;
+    options.outputSize = area.outputSize;
+    options.frameRate = Prefs::frameRate();
+    options.showPointer = Prefs::boolean("showCursor", true);
+    options.microphone = mic;
+    options.systemAudio = systemAudio;
+    options.outputPath = path;
+
+    auto pipeline = platform::createScreenRecording();
+    const quint64 generation = ++generation_;
+    QPointer<Recorder> self(this);
+    pipeline->onFailure = [self, generation](const QString& reason) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, reason] {
+                if (!self) return;
+                self->pendingFailure_ = reason;
+                self->pipelineFailed(generation);
+            },
+            Qt::QueuedConnection);
+    };
+    QString notice;
+    pipeline->onNotice = [&notice](const QString& message) { notice = message; };
+
+    if (Status s = pipeline->start(options); !s) {
+        report(s.error());
+        return;
+    }
+    pipeline_ = std::move(pipeline);
+    url_ = path;
+    area_ = area;
+    screen_ = screen;
+    pendingFailure_.clear();
+    isRecording_ = true;
+    startDate_ = QDateTime::currentDateTime();
+    if (!area.wholeScreen) showBorder(screen, area.integralRect);
+    if (onStateChange) onStateChange();
+    if (!notice.isEmpty() && onNotice) onNotice(notice);
+}
+
+void Recorder::showBorder(QScreen* screen, const QRect& integralRect) {
+    // Bottom-left screen-local points to Qt's global top-left points. The integral rectangle is
+    // used (not the fractional selection) so the border is sure to lie outside what is recorded.
+    const QRect screenRect = screen->geometry();
+    const QRect global(screenRect.left() + integralRect.left(),
+                       screenRect.top() + screenRect.height() - (integralRect.top() + integralRect.height()),
+                       integralRect.width(), integralRect.height());
+    border_ = std::make_unique<recording::RecordingBorder>(global);
+    border_->show();
+}
+
+void Recorder::stop() {
+    if (!pipeline_ || stopping_) return;
+    stopping_ = true;
+    const quint64 generation = generation_;
+    QPointer<Recorder> self(this);
+    platform::ScreenRecording* pipeline = pipeline_.get();
+    // Finishing the file waits for the encoders; the GUI goes on meanwhile.
+    stopThread_ = std::thread([self, generation, pipeline] {
+        const platform::ScreenRecordingSummary summary = pipeline->stop();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, summary] {
+                if (self) self->stopDone(generation, summary);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Recorder::pipelineFailed(quint64 generation) {
+    if (generation != generation_) return;
+    stop();
+}
+
+void Recorder::stopDone(quint64 generation, const platform::ScreenRecordingSummary& summary) {
+    if (generation != generation_ || !pipeline_) return;
+    if (stopThread_.joinable()) stopThread_.join();
+    pipeline_.reset();
+    cleanup();
+    finished(summary);
+}
+
+void Recorder::cleanup() {
+    isRecording_ = false;
+    startDate_.reset();
+    stopping_ = false;
+    area_ = {};
+    border_.reset();
+    if (onStateChange) onStateChange();
+}
+
+void Recorder::finished(const platform::ScreenRecordingSummary& summary) {
+    lastSummary_ = summary;
+    const QString error = !pendingFailure_.isEmpty() ? pendingFailure_ : summary.error;
+    pendingFailure_.clear();
+    if (!summary.fileUsable) QFile::remove(url_);  // only a header: nothing to keep
+    if (!error.isEmpty()) report(error);
+    if (summary.fileUsable && onFinished) onFinished(url_);
+}
+
+Status Recorder::stopAndWait() {
+    if (!pipeline_) return Done{};
+    stopping_ = true;
+    if (stopThread_.joinable()) stopThread_.join();
+    const platform::ScreenRecordingSummary summary = pipeline_->stop();  // returns at once when already stopped
+    lastSummary_ = summary;
+    ++generation_;  // the queued report of the stop thread is now stale
+    pipeline_.reset();
+    const QString error = !pendingFailure_.isEmpty() ? pendingFailure_ : summary.error;
+    pendingFailure_.clear();
+    if (!summary.fileUsable) QFile::remove(url_);
+    cleanup();
+    return error.isEmpty() ? Status(Done{}) : Status::failure(error);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+namespace recording {
+
+// The dashed red frame around an area being recorded. It lies just outside the area, lets every
+// click through, never takes the focus and stays above other windows. Only the dashes belong to
+// the window (its shape), so nothing of the area is covered even without a compositing manager;
+// and as a window of this program it is left out of every grab.
+class RecordingBorder final : public QWidget {
+public:
+    // `area` in global Qt coordinates (points, top-left origin).
+    explicit RecordingBorder(const QRect& area);
+
+    static constexpr int kMargin = 3;    // points between the window's edge and the area
+    static constexpr int kLineWidth = 2;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace recording
