@@ -60,16 +60,22 @@ struct Drawer {
                                                                        std::min(arrow.tail.y(), shaftEnd.y()),
                                                                        std::max(arrow.tail.x(), shaftEnd.x()),
                                                                        std::max(arrow.tail.y(), shaftEnd.y())));
-        const QColor color = a.color;
-        // One layer for shaft and head: a single shadow, and no double darkening where they overlap.
-        Shadow::drawLayer(p, grown(extent, w + 1), ShadowStyle{0, 0, w, kStrokeShadow}, [&](QPainter& lp) {
+        // One layer for shaft and head: a single shadow, and no double darkening where they overlap
+        // (both are painted opaque and the layer takes the colour's opacity).
+        QColor color = a.color;
+        const double opacity = color.alphaF();
+        color.setAlphaF(1.0);
+        Shadow::drawLayer(
+            p, grown(extent, w + 1), ShadowStyle{0, 0, w, kStrokeShadow},
+            [&](QPainter& lp) {
             lp.setPen(strokePen(color, w, Qt::RoundCap, Qt::MiterJoin));
             lp.setBrush(Qt::NoBrush);
             lp.drawLine(arrow.tail, shaftEnd);
             lp.setPen(strokePen(color, 0.5 * w, Qt::RoundCap, Qt::RoundJoin));
             lp.setBrush(color);
             lp.drawPath(triangle);
-        });
+            },
+            opacity);
     }
 
     void operator()(const kind::Rect& r) const {

@@ -80,7 +80,7 @@ bool visible(const ShadowStyle& style) { return style.color.isValid() && style.c
 }  // namespace
 
 void drawLayer(QPainter& painter, const QRectF& userBounds, const ShadowStyle& style,
-               const std::function<void(QPainter&)>& paint) {
+               const std::function<void(QPainter&)>& paint, double opacity) {
     const Plan plan = planFor(painter, style);
     const QTransform device = painter.deviceTransform();
     const QRect layerRect =
@@ -113,11 +113,12 @@ void drawLayer(QPainter& painter, const QRectF& userBounds, const ShadowStyle& s
         std::vector<std::uint8_t> mask(sums.size());
         const std::uint32_t cells = std::uint32_t(f * f);
         for (std::size_t i = 0; i < sums.size(); ++i) mask[i] = std::uint8_t((sums[i] + cells / 2) / cells);
-        composite(painter, mask, mw, mh, area, plan, style.color, 1.0);
+        composite(painter, mask, mw, mh, area, plan, style.color, opacity);
     }
 
     painter.save();
     painter.resetTransform();
+    painter.setOpacity(painter.opacity() * std::clamp(opacity, 0.0, 1.0));
     painter.drawImage(QRectF(layerRect.x() / plan.dpr, layerRect.y() / plan.dpr, layerRect.width() / plan.dpr,
                              layerRect.height() / plan.dpr),
                       layer);

@@ -26,10 +26,11 @@ namespace Shadow {
 
 // Runs `paint` on a transparent layer that covers `userBounds` (in the painter's current user
 // space; the painter handed to `paint` has the same user space), then composites onto `painter`
-// the shadow of everything painted, and over it the layer itself. Shapes painted on the layer
-// cast one shadow together and their overlap is not darkened twice. Leaves `painter` as it was.
+// the shadow of everything painted, and over it the layer itself at `opacity`. Shapes painted on
+// the layer cast one shadow together; painted opaque and composited at the colour's opacity, their
+// overlap is not darkened twice either. Leaves `painter` as it was.
 void drawLayer(QPainter& painter, const QRectF& userBounds, const ShadowStyle& style,
-               const std::function<void(QPainter&)>& paint);
+               const std::function<void(QPainter&)>& paint, double opacity = 1.0);
 
 // Composites only the shadow that filling `shape` (user space, winding fill) would cast, without
 // drawing the shape: the caller draws it afterwards. Cheaper than drawLayer for opaque shapes.

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLoggingCategory>
 
 #include <cmath>
 #include <optional>
@@ -16,13 +17,15 @@ const QString kUsage =
     "orvindel backdrop IMAGE -o OUT [--style N] [--padding P] [--radius R] [--shadow on|off] [--scale S]\n"
     "  puts the saved background (or the one the options describe) around IMAGE and writes OUT\n"
     "  (PNG, or JPEG for .jpg/.jpeg). Styles: -1 none, 0-8 presets, 9 the custom colour.\n"
-    "  Padding and radius are in points; S is pixels per point (default: from the file, else 1).";
+    "  Padding and radius are in points; S is pixels per point (default: the file's dpi / 72, else 1).";
 
-// Pixels per point recorded in the file (72 dpi per point); 1 when the file says nothing usable.
+// Pixels per point recorded in the file: our captures store 72 dpi per point. 96 dpi is what many
+// tools write for "unknown", so it counts as scale 1, as does anything implausible.
 double scaleOf(const QImage& image) {
-    const double s = image.dotsPerMeterX() * 0.0254 / 72.0;
-    if (!(s >= 0.5 && s <= 8)) return 1.0;
-    return std::round(s * 100) / 100;
+    const double dpi = image.dotsPerMeterX() * 0.0254;
+    if (std::abs(dpi - 96) < 0.5) return 1.0;
+    const double s = std::round(dpi / 72.0 * 100) / 100;
+    return s >= 1 && s <= 8 ? s : 1.0;
 }
 
 std::optional<double> number(const QString& text) {
@@ -79,6 +82,8 @@ int backdrop(const QStringList& args) {
     if (!output) return cli::misuse("missing -o OUT", kUsage);
 
     if (!QFileInfo::exists(*input)) return cli::fail(QString("No such file: %1").arg(*input));
+    // The failure is reported below in one line; the decoder's own chatter would only repeat it.
+    QLoggingCategory::setFilterRules("qt.gui.imageio*=false");
     QImageReader reader(*input);
     const QImage image = reader.read();
     if (image.isNull()) return cli::fail(QString("Cannot read %1: %2").arg(*input, reader.errorString()));
