@@ -1,5 +1,6 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
+#include "app/TrayMain.h"
 #include "platform/Display.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,10 @@ const Verb kVerbs[] = {
 };
 
 QString verbList() {
-    QString s = "verbs:\n";
+    QString s = "orvindel                 start the tray program (once per user and display)\n"
+                "orvindel " + trayVerbs().join('|') + "\n"
+                "                         ask the running tray program to do that (starting it if needed)\n"
+                "verbs:\n";
     for (const Verb& v : kVerbs) s += QString("  %1  %2\n").arg(QString::fromLatin1(v.name), -9).arg(v.summary);
     return s + "run 'orvindel VERB --help' for the options of a verb";
 }
@@ -42,9 +46,23 @@ QString verbList() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::printf("usage: orvindel VERB [ARGS]\n%s\n", qPrintable(verbList()));
-        return argc < 2 ? cli::kMisuse : cli::kOk;
+    qint64 afterPid = 0;
+    if (argc >= 3 && std::strcmp(argv[1], "--after-pid") == 0) {
+        afterPid = std::atoll(argv[2]);
+        for (int i = 3; i <= argc; ++i) argv[i - 2] = argv[i];
+        argc -= 2;
+    }
+    if (argc < 2) return runTray(argc, argv, QString(), afterPid);
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::printf("usage: orvindel [VERB [ARGS]]\n%s\n", qPrintable(verbList()));
+        return cli::kOk;
+    }
+    if (isTrayVerb(QString::fromLocal8Bit(argv[1]))) {
+        if (argc > 2) {
+            std::printf("usage: orvindel %s   (takes no arguments)\n", argv[1]);
+            return argc == 3 && (std::strcmp(argv[2], "--help") == 0) ? cli::kOk : cli::kMisuse;
+        }
+        return runTray(argc, argv, QString::fromLocal8Bit(argv[1]), afterPid);
     }
     const Verb* verb = nullptr;
     for (const Verb& v : kVerbs)

@@ -1,10 +1,28 @@
 #include "capture/CaptureController.h"
 
+#include "annotations/Backdrop.h"
+#include "app/shell/CaptureError.h"
+#include "app/shell/ScreenUtil.h"
+#include "app/shell/Toast.h"
+#include "app/store/ImageUtil.h"
+#include "app/store/Prefs.h"
+#include "capture/SelectionOverlayController.h"
 #include "platform/ScreenGrabber.h"
+#include "recognition/OCR.h"
+#include "recording/Recorder.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 
 double FrozenScreen::scale() const {
     if (!screen || screen->geometry().width() <= 0) return 1.0;
     return double(image.width()) / screen->geometry().width();
+}
+
+CaptureController& CaptureController::shared() {
+    static CaptureController* controller = new CaptureController();
+    return *controller;
 }
 
 Result<QList<FrozenScreen>> CaptureController::snapshot(const QList<QScreen*>& screens) {
@@ -18,4 +36,106 @@ Result<QList<FrozenScreen>> CaptureController::snapshot(const QList<QScreen*>& s
         frozen.append(FrozenScreen{screen, std::move(*image)});
     }
     return frozen;
+}
+
+void CaptureController::captureFullScreen() {
+    QScreen* screen = ScreenUtil::underMouse();
+    if (!screen) return;
+    Result<QList<FrozenScreen>> frozen = snapshot({screen});
+    if (!frozen) {
+        showCaptureError(frozen.error());
+        return;
+    }
+    if (frozen->isEmpty()) return;
+    const FrozenScreen& f = frozen->first();
+    deliver(f.image, f.scale());
+}
+
+void CaptureController::beginSelection(CapturePurpose purpose) {
+    if (overlay_) return;
+    Result<QList<FrozenScreen>> frozen = snapshot(QGuiApplication::screens());
+    if (!frozen) {
+        showCaptureError(frozen.error());
+        return;
+    }
+    if (frozen->isEmpty()) return;
+    QPointer<CaptureController> self = this;
+    overlay_ = new SelectionOverlayController(*frozen, purpose, [self, purpose](std::optional<Selection> selection) {
+        if (!self) return;
+        if (self->overlay_) self->overlay_->deleteLater();
+        self->overlay_ = nullptr;
+        if (selection) self->handle(*selection, purpose);
+    });
+    overlay_->show();
+}
+
+void CaptureController::handle(const Selection& selection, CapturePurpose purpose) {
+    const QSizeF size = selection.rect.size();
+    switch (purpose) {
+    case CapturePurpose::edit: deliver(selection.image, selection.scale); break;
+    case CapturePurpose::ocr:
+        OCR::recognize(selection.image, this, [](const QString& text) { deliverText(text); });
+        break;
+    case CapturePurpose::record:
+        if (size.width() >= 32 && size.height() >= 32) {
+            if (recorder) recorder->start(selection.screen, selection.rect, recordMic(), recordSystemAudio());
+        } else {
+            Toast::show("Area too small to record");
+        }
+        break;
+    case CapturePurpose::scroll:
+        if (size.width() >= 40 && size.height() >= 80) {
+            if (startScrollCapture) startScrollCapture(selection);
+        } else {
+            Toast::show("Area too small for scrolling capture");
+        }
+        break;
+    }
+}
+
+int CaptureController::countLines(const QString& text) {
+    return int(text.split('\n', Qt::SkipEmptyParts).size());
+}
+
+void CaptureController::deliverText(const QString& text) {
+    if (text.isEmpty()) {
+        Toast::show("No text found");
+        return;
+    }
+    QGuiApplication::clipboard()->setText(text);
+    const int n = countLines(text);
+    Toast::show(QString("Copied text (%1 line%2)").arg(n).arg(n == 1 ? "" : "s"));
+}
+
+void CaptureController::deliver(const QImage& image, double scale) {
+    Prefs::playCaptureSound();
+    const QImage final = Backdrop::automatic().apply(image, scale);
+
+    const bool copy = Prefs::boolean("copyToClipboard", true);
+    if (copy) {
+        // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
+        auto* mime = new QMimeData;
+        mime->setData("image/png", ImageUtil::pngData(final, scale));
+        QGuiApplication::clipboard()->setMimeData(mime);
+    }
+    const bool save = Prefs::boolean("autoSave", false);
+    if (save) ImageUtil::save(final, scale);
+
+    CaptureController& c = shared();
+    switch (Prefs::afterCapture()) {
+    case AfterCapture::preview:
+        if (c.showPreview) {
+            c.showPreview(image, scale);
+            return;
+        }
+        break;
+    case AfterCapture::editor:
+        if (c.openEditor) {
+            c.openEditor(image, scale);
+            return;
+        }
+        break;
+    case AfterCapture::nothing: break;
+    }
+    Toast::show(save ? "Screenshot saved" : copy ? "Copied to clipboard" : "Captured");
 }

@@ -8,3 +8,10 @@ namespace platform {
 Status displayReachable();
 
 }  // namespace platform
+
+namespace platform {
+
+// Whether a compositing manager runs (translucent windows show as translucent).
+bool compositingActive();
+
+}  // namespace platform

@@ -1,7 +1,9 @@
+#include "platform/GlobalHotKeys.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Sound.h"
 #include "platform/null/NullScreenGrabber.h"
 #include "platform/sound/CanberraSound.h"
+#include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11ScreenGrabber.h"
 
 #include <QGuiApplication>
@@ -22,6 +24,25 @@ ScreenGrabber& screenGrabber() {
             QString("Screen capture is not supported on this display server yet (Qt platform '%1'); use an X11 session.").arg(qpa));
     }();
     return *grabber;
+}
+
+namespace {
+// Where there are no global shortcuts (no X11), every grab fails with the reason.
+class NullHotKeys final : public GlobalHotKeys {
+public:
+    Status grab(uint32_t, uint32_t, uint32_t) override {
+        return Status::failure("global shortcuts need an X11 session");
+    }
+    void release(uint32_t) override {}
+};
+}  // namespace
+
+GlobalHotKeys& globalHotKeys() {
+    static std::unique_ptr<GlobalHotKeys> keys = []() -> std::unique_ptr<GlobalHotKeys> {
+        if (QGuiApplication::platformName() == "xcb") return std::make_unique<x11::X11HotKeys>();
+        return std::make_unique<NullHotKeys>();
+    }();
+    return *keys;
 }
 
 Sound& sound() {

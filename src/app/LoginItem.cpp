@@ -1,0 +1,41 @@
+#include "app/LoginItem.h"
+
+#include "app/store/ImageUtil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace LoginItem {
+namespace {
+
+QString entryPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/orvindel.desktop";
+}
+
+// Desktop-entry Exec values quote arguments with double quotes and escape \ " ` $ inside them.
+QString quoted(const QString& path) {
+    QString s = path;
+    for (const char* c : {"\\", "\"", "`", "$"}) s.replace(c, QString("\\") + c);
+    return '"' + s + '"';
+}
+
+}  // namespace
+
+bool isEnabled() { return QFile::exists(entryPath()); }
+
+Status setEnabled(bool enabled) {
+    const QString path = entryPath();
+    if (!enabled) {
+        if (QFile::exists(path) && !QFile::remove(path)) return Status::failure("Cannot remove " + path);
+        return Done{};
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return Status::failure("Cannot create the folder of " + path);
+    const QString entry = QString("[Desktop Entry]\nType=Application\nName=Orvindel\nComment=Screen capture in the tray\n"
+                                  "Exec=%1\nIcon=orvindel\nTerminal=false\nX-GNOME-Autostart-enabled=true\n")
+                              .arg(quoted(QCoreApplication::applicationFilePath()));
+    return ImageUtil::writeAtomically(path, entry.toUtf8());
+}
+
+}  // namespace LoginItem

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The modal alert for a failed screen capture: the real cause first, then what can be done.
+// Returns after it is dismissed; "Restart Orvindel" relaunches the program.
+void showCaptureError(const QString& error);
+
+// Starts a new instance once this one has exited, then quits this one.
+void relaunchApp();
+
+// Set by the application: what relaunch and quitting need (the running instance's arguments).
+namespace Relaunch {
+// The hidden option a relaunched instance gets: wait for the old process to be gone first.
+inline constexpr const char* kAfterPidOption = "--after-pid";
+}

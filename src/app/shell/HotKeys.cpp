@@ -1,0 +1,79 @@
+#include "app/shell/HotKeys.h"
+
+#include "platform/GlobalHotKeys.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace HotKeys {
+namespace {
+
+struct Registry {
+    std::map<uint32_t, std::function<void()>> handlers;
+    std::set<uint32_t> registered;
+    bool installed = false;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+void installIfNeeded() {
+    Registry& r = registry();
+    if (r.installed) return;
+    r.installed = true;
+    platform::globalHotKeys().onPressed = [](uint32_t id) {
+        // Deferred, so the action never runs inside the window system's event dispatch; the
+        // handler is looked up when it runs, so an unregistered key does nothing.
+        QTimer::singleShot(0, QCoreApplication::instance(), [id] {
+            auto it = registry().handlers.find(id);
+            if (it != registry().handlers.end() && it->second) it->second();
+        });
+    };
+}
+
+}  // namespace
+
+bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<void()> handler) {
+    installIfNeeded();
+    Registry& r = registry();
+    r.handlers[id] = std::move(handler);
+    QString status;
+    constexpr qint64 max32 = std::numeric_limits<uint32_t>::max();
+    if (keyCode < 0 || keyCode > max32 || modifiers < 0 || modifiers > max32) {
+        status = "key or modifiers outside 32 bits";
+    } else {
+        const Status s = platform::globalHotKeys().grab(id, uint32_t(keyCode), uint32_t(modifiers));
+        if (s) {
+            r.registered.insert(id);
+            return true;
+        }
+        status = s.error();
+    }
+    r.registered.erase(id);
+    std::fprintf(stderr, "Orvindel: could not register hotkey %u (status %s)\n", id, qPrintable(status));
+    return false;
+}
+
+void unregisterKey(uint32_t id) {
+    Registry& r = registry();
+    if (r.registered.erase(id)) platform::globalHotKeys().release(id);
+    r.handlers.erase(id);
+}
+
+void unregisterAll() {
+    Registry& r = registry();
+    for (uint32_t id : r.registered) platform::globalHotKeys().release(id);
+    r.registered.clear();
+    r.handlers.clear();
+}
+
+bool isRegistered(uint32_t id) { return registry().registered.count(id) > 0; }
+
+}  // namespace HotKeys

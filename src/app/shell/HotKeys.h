@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// The registry over the system's global key grabs. Identifiers 1–6 are the user's shortcuts,
+// 100 and 101 the Escape and Return of a scrolling capture. Handlers run on the GUI thread,
+// after the key event itself has been handled.
+namespace HotKeys {
+
+// Registers the combination with its handler; false (and one line on standard error) when the
+// combination cannot be had, for example because another program holds it.
+bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<void()> handler);
+void unregisterKey(uint32_t id);
+void unregisterAll();
+bool isRegistered(uint32_t id);
+
+}  // namespace HotKeys

@@ -1,0 +1,20 @@
+#include "app/shell/ScreenUtil.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace ScreenUtil {
+
+QScreen* underMouse() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QPoint p = QCursor::pos();
+    for (QScreen* s : screens)
+        if (s->geometry().contains(p)) return s;
+    if (QScreen* primary = QGuiApplication::primaryScreen()) return primary;
+    return screens.isEmpty() ? nullptr : screens.first();
+}
+
+int displayID(const QScreen* screen) { return int(QGuiApplication::screens().indexOf(const_cast<QScreen*>(screen))); }
+
+}  // namespace ScreenUtil

@@ -1,0 +1,98 @@
+#include "app/shell/Toast.h"
+
+#include "app/shell/ScreenUtil.h"
+#include "platform/Display.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+namespace Toast {
+namespace {
+
+constexpr int kHeight = 36;
+constexpr int kDisplayMs = 1600;
+constexpr int kFadeMs = 300;
+
+class ToastPanel final : public QWidget {
+public:
+    explicit ToastPanel(const QString& message) : message_(message) {
+        // Above everything (the window manager is bypassed, as for menus), no focus, no input.
+        setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                       Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+                       Qt::X11BypassWindowManagerHint);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_DeleteOnClose);
+        font_ = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font_.setPointSizeF(13);
+        font_.setWeight(QFont::DemiBold);
+        const int w = QFontMetrics(font_).horizontalAdvance(message_) + 32;
+        resize(w, kHeight);
+        // Without a compositor the transparent corners would show black: cut them off instead.
+        static const bool composited = platform::compositingActive();
+        if (!composited) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(0, 0, w, kHeight), 10, 10);
+            setMask(QRegion(path.toFillPolygon().toPolygon()));
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 10, 10);
+        p.fillPath(path, QColor(0, 0, 0, 204));
+        p.setPen(Qt::white);
+        p.setFont(font_);
+        p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, message_);
+    }
+
+private:
+    QString message_;
+    QFont font_;
+};
+
+QPointer<QWidget>& panel() {
+    static QPointer<QWidget> p;
+    return p;
+}
+
+}  // namespace
+
+void show(const QString& message) {
+    if (panel()) panel()->close();
+    auto* toast = new ToastPanel(message);
+    if (QScreen* s = ScreenUtil::underMouse()) {
+        const QRect area = s->availableGeometry();
+        toast->move(area.center().x() - toast->width() / 2, area.top() + 24);
+    }
+    toast->setWindowOpacity(1.0);
+    toast->show();
+    panel() = toast;
+
+    QPointer<QWidget> self = toast;
+    QTimer::singleShot(kDisplayMs, toast, [self] {
+        if (!self || panel() != self) return;
+        auto* fade = new QPropertyAnimation(self.data(), "windowOpacity", self.data());
+        fade->setDuration(kFadeMs);
+        fade->setEndValue(0.0);
+        QObject::connect(fade, &QPropertyAnimation::finished, self.data(), [self] {
+            if (!self) return;
+            if (panel() == self) panel() = nullptr;
+            self->close();
+        });
+        fade->start();
+    });
+}
+
+QWidget* current() { return panel(); }
+
+}  // namespace Toast

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+// A small dark label near the top of the screen under the pointer: 1.6 s, then a 0.3 s fade.
+// It never takes focus, lets clicks through and stays out of our own captures. A new toast
+// replaces the one on screen at once.
+namespace Toast {
+
+void show(const QString& message);
+// The toast now on screen, if any (for tests).
+QWidget* current();
+
+}  // namespace Toast

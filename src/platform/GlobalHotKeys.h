@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+// System-wide key combinations. Key codes use the program's stored numbering (18 is the key
+// labelled 1 on a US keyboard, 122 is F1 …), modifiers the stored mask (control 0x1000,
+// option/Alt 0x800, shift 0x200, command/Super 0x100); the backend maps both to the physical keys
+// whatever the keyboard layout.
+class GlobalHotKeys {
+public:
+    virtual ~GlobalHotKeys() = default;
+    // Takes the combination for `id`. Fails (with the system's code in the text) when another
+    // program holds it or the key does not exist on this keyboard.
+    virtual Status grab(uint32_t id, uint32_t keyCode, uint32_t modifiers) = 0;
+    virtual void release(uint32_t id) = 0;
+    // Called on the GUI thread when a grabbed combination is pressed.
+    std::function<void(uint32_t id)> onPressed;
+};
+
+GlobalHotKeys& globalHotKeys();
+
+}  // namespace platform
