@@ -30,3 +30,7 @@ ProcessResult runOrvindel(const QStringList& args, int timeoutMs = 60000);
 
 // Folder for images a person should look at after the run (ORV_ARTIFACTS), created on demand.
 QString artifactsDir();
+
+// Readable QString values in test failure messages.
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,89 @@
+#include "app/AppDelegate.h"
+#include "app/shell/Shortcut.h"
+#include "app/store/Prefs.h"
+#include "capture/CaptureController.h"
+#include "support/TempHome.h"
+
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+TEST(Shortcut, LoadFromStoredDictionaries) {
+    struct Case {
+        const char* name;
+        std::optional<QJsonValue> stored;  // hotkey.3; nothing stored when empty
+        std::optional<Shortcut> expected;
+    } cases[] = {
+        {"nothing stored gives the default", std::nullopt, Shortcut{20, 0x1200, "3"}},
+        {"a stored binding", QJsonObject{{"k", 0}, {"m", 0x900}, {"c", "a"}}, Shortcut{0, 0x900, "a"}},
+        {"removed by the user", QJsonObject{{"k", -1}, {"m", 0}, {"c", ""}}, std::nullopt},
+        {"key as a number is no shortcut", QJsonObject{{"k", 20}, {"m", 0x1200}, {"c", 3}}, std::nullopt},
+        {"missing modifiers", QJsonObject{{"k", 20}, {"c", "3"}}, std::nullopt},
+        {"key code as text", QJsonObject{{"k", "20"}, {"m", 0x1200}, {"c", "3"}}, std::nullopt},
+        {"key code beyond 32 bits", QJsonObject{{"k", 4294967296.0}, {"m", 0x1200}, {"c", "3"}}, std::nullopt},
+        {"negative modifiers", QJsonObject{{"k", 20}, {"m", -512}, {"c", "3"}}, std::nullopt},
+        {"fractional key code", QJsonObject{{"k", 20.5}, {"m", 0x1200}, {"c", "3"}}, std::nullopt},
+        {"not a dictionary", QJsonValue("ctrl+shift+3"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        if (c.stored) Prefs::set("hotkey.3", *c.stored);
+        EXPECT_EQ(Shortcut::load(ShortcutAction::ocr), c.expected);
+    }
+}
+
+TEST(Shortcut, SaveRemoveAndReset) {
+    TempHome home;
+    Shortcut::save(std::nullopt, ShortcutAction::area);
+    EXPECT_EQ(Shortcut::load(ShortcutAction::area), std::nullopt);
+    EXPECT_EQ(Prefs::dictionary("hotkey.2"), (QJsonObject{{"k", -1}, {"m", 0}, {"c", ""}}));
+    Shortcut::save(Shortcut{122, 0x100, "f"}, ShortcutAction::scroll);
+    EXPECT_EQ(Shortcut::load(ShortcutAction::scroll), (Shortcut{122, 0x100, "f"}));
+    Shortcut::resetAll();
+    for (ShortcutAction a : kShortcutActions) EXPECT_EQ(Shortcut::load(a), Shortcut::defaultFor(a));
+    EXPECT_EQ(Shortcut::load(ShortcutAction::area), (Shortcut{19, 0x1200, "2"}));
+    EXPECT_EQ(Shortcut::load(ShortcutAction::recordScreen)->keyCode, 23);
+    EXPECT_EQ(Shortcut::load(ShortcutAction::scroll)->keyCode, 22);
+}
+
+TEST(Shortcut, DisplayAndMenuKeys) {
+    struct Case {
+        const char* name;
+        Shortcut shortcut;
+        QString display;
+        QString menu;  // portable text of the menu's key sequence; empty for none
+    } cases[] = {
+        {"default area", {19, 0x1200, "2"}, "Ctrl+Shift+2", "Ctrl+Shift+2"},
+        {"all modifiers in fixed order", {0, 0x1b00, "a"}, "Ctrl+Alt+Shift+Super+A", "Meta+Ctrl+Alt+Shift+A"},
+        {"option command F1", {122, 0x900, ""}, "Alt+Super+F1", ""},
+        {"function key is not in the menu", {96, 0x1200, "x"}, "Ctrl+Shift+F5", ""},
+        {"space", {49, 0x1000, " "}, "Ctrl+Space", ""},
+        {"return", {36, 0x1000, "\r"}, "Ctrl+Return", ""},
+        {"left arrow", {123, 0x800, ""}, "Alt+Left", ""},
+        {"alt super a", {0, 0x900, "a"}, "Alt+Super+A", "Meta+Alt+A"},
+        {"two-character key", {0, 0x1000, "ab"}, "Ctrl+AB", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.shortcut.display(), c.display);
+        EXPECT_EQ(menuKeySequence(c.shortcut).toString(QKeySequence::PortableText), c.menu);
+    }
+    EXPECT_TRUE(menuKeySequence(std::nullopt).isEmpty());
+    EXPECT_EQ(Shortcut::carbon(Qt::ControlModifier | Qt::ShiftModifier), 0x1200);
+    EXPECT_EQ(Shortcut::carbon(Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier), 0x900);
+    EXPECT_EQ(shortcutActionFromRaw(0), std::nullopt);
+    EXPECT_EQ(shortcutActionFromRaw(7), std::nullopt);
+    EXPECT_EQ(shortcutActionFromRaw(6), ShortcutAction::scroll);
+}
+
+TEST(AppRules, ElapsedPreviewToggleAndLineCount) {
+    const std::pair<qint64, const char*> times[] = {{7, "0:07"}, {65, "1:05"}, {7200, "120:00"}, {4530, "75:30"}};
+    for (const auto& [seconds, text] : times) EXPECT_EQ(formatElapsed(seconds), text) << seconds;
+    EXPECT_EQ(nextAfterCapture(0), 1);
+    EXPECT_EQ(nextAfterCapture(1), 0);
+    EXPECT_EQ(nextAfterCapture(2), 0);
+    EXPECT_EQ(CaptureController::countLines("first\n\nsecond\n"), 2);
+    EXPECT_EQ(CaptureController::countLines("word"), 1);
+    EXPECT_EQ(CaptureController::countLines("a\nb\nc"), 3);
+}

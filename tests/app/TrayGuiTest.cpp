@@ -1,0 +1,268 @@
+// The tray program on the session's real X server, driven as a person drives it: keys through
+// XTest (xdotool), results read with the tools other programs use (xclip, the tray host).
+#include "app/AppDelegate.h"
+#include "app/InstanceChannel.h"
+#include "app/shell/HotKeys.h"
+#include "app/store/Prefs.h"
+#include "platform/ScreenGrabber.h"
+#include "settings/SettingsWindowController.h"
+#include "support/TempHome.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs a tool while this process keeps serving its own windows and clipboard.
+QString tool(const QString& program, const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(program, args);
+    if (!input.isEmpty()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
+    (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QByteArray clipboardPng() {
+    QProcess p;
+    p.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
+    return p.readAllStandardOutput();
+}
+
+bool clipboardHasImage() { return tool("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png"); }
+
+void takeClipboardWithText() {
+    // xclip stays in the background serving the text until someone else takes the clipboard.
+    QProcess::startDetached("sh", {"-c", "printf placeholder | xclip -selection clipboard"});
+    (void)QTest::qWaitFor([] { return !clipboardHasImage(); }, 5000);
+}
+
+QSize screenPixels() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s->geometry().size() * s->devicePixelRatio();
+}
+double dpr() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+
+// The real program, started as `orvindel`, ready once it answers on its socket.
+class Instance {
+public:
+    Instance() {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(qEnvironmentVariable("ORV_BINARY"), {});
+        ready = QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000);
+    }
+    ~Instance() {
+        InstanceChannel::forward("quit", 2000);
+        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 8000)) process.kill();
+        process.waitForFinished(2000);
+    }
+    QProcess process;
+    bool ready = false;
+};
+
+class Logo {
+public:
+    Logo(const QString& name, const QString& geometry) {
+        process.start("xlogo", {"-name", name, "-geometry", geometry});
+        (void)QTest::qWaitFor([&] { return !(id = tool("xdotool", {"search", "--classname", name})).isEmpty(); }, 5000);
+        id = id.section('\n', 0, 0);
+        QTest::qWait(300);
+    }
+    ~Logo() {
+        process.kill();
+        process.waitForFinished();
+    }
+    QProcess process;
+    QString id;
+};
+
+QString focused() { return tool("xdotool", {"getwindowfocus"}); }
+
+}  // namespace
+
+class Tray : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tool("xsetroot", {"-solid", "#d0d8e0"});
+        Prefs::setInt("afterCapture", 2);
+    }
+    void TearDown() override { tool("xsetroot", {"-solid", "#30343c"}); }
+    TempHome home;
+};
+
+TEST_F(Tray, FullScreenShortcutCopiesWithoutTakingFocusAndStaysOutOfItsOwnToast) {
+    Logo logo("focusme", "300x200+100+400");
+    tool("xdotool", {"windowactivate", "--sync", logo.id});
+    const QString before = focused();
+    Instance app;
+    ASSERT_TRUE(app.ready);
+    takeClipboardWithText();
+
+    tool("xdotool", {"key", "ctrl+shift+1"});
+    ASSERT_TRUE(QTest::qWaitFor(clipboardHasImage, 5000));
+    QImage first;
+    ASSERT_TRUE(first.loadFromData(clipboardPng(), "PNG"));
+    EXPECT_EQ(first.size(), screenPixels());
+    EXPECT_NEAR(first.dotsPerMeterX() * 0.0254, 72 * dpr(), 0.5);
+    EXPECT_EQ(focused(), before);
+
+    // The toast is on screen for everyone else (a shot by another process shows it)...
+    const QString shotPath = home.file("toast.png");
+    ASSERT_EQ(runOrvindel({"shot", "-o", shotPath}).exitCode, 0);
+    const QImage seen(shotPath);
+    const QPoint toastPoint(seen.width() / 2, int((24 + 18) * dpr()));
+    EXPECT_LT(qGray(seen.pixel(toastPoint)), 80) << "no toast on screen";
+    seen.copy(0, 0, seen.width(), int(120 * dpr())).save(artifactsDir() + QString("/toast-%1x.png").arg(dpr()));
+
+    // ...but a capture taken while it shows does not contain it.
+    takeClipboardWithText();
+    tool("xdotool", {"key", "ctrl+shift+1"});
+    ASSERT_TRUE(QTest::qWaitFor(clipboardHasImage, 5000));
+    QImage second;
+    ASSERT_TRUE(second.loadFromData(clipboardPng(), "PNG"));
+    EXPECT_GT(qGray(second.pixel(toastPoint)), 180) << "our own toast is in the capture";
+}
+
+TEST_F(Tray, ToastLetsClicksThroughToTheWindowBelow) {
+    const int w = screenPixels().width();
+    Logo below("underthetoast", QString("600x300+%1+0").arg(w / 2 - 300));
+    Logo other("elsewhere", "300x200+100+600");
+    tool("xdotool", {"windowactivate", "--sync", other.id});
+    Instance app;
+    ASSERT_TRUE(app.ready);
+    tool("xdotool", {"key", "ctrl+shift+1"});
+    QTest::qWait(400);
+    EXPECT_EQ(focused(), other.id);  // the toast took nothing
+    tool("xdotool", {"mousemove", QString::number(w / 2), QString::number(int((24 + 18) * dpr())), "click", "1"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == below.id; }, 3000)) << "the click did not reach the window";
+}
+
+TEST_F(Tray, SecondInstanceHandsItsVerbOver) {
+    Instance app;
+    ASSERT_TRUE(app.ready);
+    const ProcessResult again = runOrvindel({});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.out.contains("already running"));
+    takeClipboardWithText();
+    const ProcessResult full = runOrvindel({"full"});
+    EXPECT_EQ(full.exitCode, 0) << full.err.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(clipboardHasImage, 5000));
+    EXPECT_EQ(app.process.state(), QProcess::Running);
+    EXPECT_EQ(runOrvindel({"quit"}).exitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.process.state() == QProcess::NotRunning; }, 8000));
+    EXPECT_EQ(app.process.exitStatus(), QProcess::NormalExit) << "signal " << app.process.exitCode() << ": " << app.process.readAllStandardError().toStdString();
+}
+
+TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
+    ASSERT_TRUE(platform::screenGrabber().prepare());
+    // Another X client takes Ctrl+Shift+3 first.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    const xcb_keycode_t three = xcb_keycode_t(tool("sh", {"-c", "xmodmap -pke | awk '$4 == \"3\" {print $2; exit}'"}).toInt());
+    ASSERT_GT(three, 0);
+    for (int lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)})
+        xcb_grab_key(other, 1, root, uint16_t(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | lock), three, XCB_GRAB_MODE_ASYNC,
+                     XCB_GRAB_MODE_ASYNC);
+    free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+
+    {
+        AppDelegate delegate;
+        delegate.applicationDidFinishLaunching();
+        EXPECT_EQ(SettingsWindowController::failedShortcuts, QSet<ShortcutAction>{ShortcutAction::ocr});
+        for (uint32_t id : {1u, 2u, 4u, 5u, 6u}) EXPECT_TRUE(HotKeys::isRegistered(id)) << id;
+
+        takeClipboardWithText();
+        tool("xdotool", {"key", "ctrl+shift+1"});
+        EXPECT_TRUE(QTest::qWaitFor(clipboardHasImage, 5000)) << "the other shortcuts stopped working";
+
+        // The icon sits in the session's tray host.
+        EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate.statusItem()->geometry().isEmpty(); }, 5000));
+
+        // The menu, rebuilt after another process changed the preferences.
+        for (const QStringList& args : {QStringList{"bd.auto", "-bool", "true"}, QStringList{"afterCapture", "-int", "0"},
+                                        QStringList{"recordMic", "-bool", "true"},
+                                        QStringList{"recordSystemAudio", "-bool", "false"}})
+            ASSERT_EQ(runOrvindel(QStringList{"defaults", "write"} + args).exitCode, 0);
+        QMenu menu;
+        delegate.menuNeedsUpdate(&menu);
+        struct Row {
+            const char* title;
+            bool checkable, checked, enabled;
+            const char* keys;
+        } rows[] = {
+            {"Capture Area / Window", false, false, true, "Ctrl+Shift+2"},
+            {"Capture Full Screen", false, false, true, "Ctrl+Shift+1"},
+            {"Scrolling Capture…", false, false, delegate.scrollCaptureAvailable, "Ctrl+Shift+6"},
+            {"Copy Text from Area (OCR)", false, false, true, "Ctrl+Shift+3"},
+            {"Add Background to Captures", true, true, true, ""},
+            {"Show Floating Preview", true, true, true, ""},
+            {"Record Area…", false, false, true, "Ctrl+Shift+4"},
+            {"Record Full Screen", false, false, true, "Ctrl+Shift+5"},
+            {"Record Microphone", true, true, true, ""},
+            {"Record System Audio", true, false, true, ""},
+            {"Open Screenshots Folder", false, false, true, ""},
+            {"Open Recordings Folder", false, false, true, ""},
+            {"Settings…", false, false, SettingsWindowController::available(), "Ctrl+,"},
+            {"Launch at Login", true, false, true, ""},
+            {"Check Screen Capture…", false, false, true, ""},
+            {"Restart Orvindel", false, false, true, ""},
+            {"Quit Orvindel", false, false, true, "Ctrl+Q"},
+        };
+        QList<QAction*> items;
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator()) items.append(a);
+        ASSERT_EQ(items.size(), qsizetype(std::size(rows)));
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            SCOPED_TRACE(rows[i].title);
+            EXPECT_EQ(items[qsizetype(i)]->text(), rows[i].title);
+            EXPECT_EQ(items[qsizetype(i)]->isCheckable(), rows[i].checkable);
+            EXPECT_EQ(items[qsizetype(i)]->isChecked(), rows[i].checked);
+            EXPECT_EQ(items[qsizetype(i)]->isEnabled(), rows[i].enabled);
+            EXPECT_EQ(items[qsizetype(i)]->shortcut().toString(QKeySequence::PortableText), rows[i].keys);
+        }
+        EXPECT_EQ(menu.actions().size(), items.size() + 3);  // three separators, none for a recording
+
+        // A person opens it: keep a picture of the open menu.
+        menu.popup(QPoint(100, 100));
+        QTest::qWait(300);
+        tool(qEnvironmentVariable("ORV_BINARY"), {"shot", "-o", artifactsDir() + QString("/tray-menu-%1x.png").arg(dpr())});
+        menu.hide();
+    }
+    EXPECT_FALSE(HotKeys::isRegistered(1));
+    xcb_disconnect(other);
+}
+
+TEST(TrayLifetime, LosingTheXServerEndsTheProgram) {
+    TempHome home;
+    QProcess xvfb;
+    xvfb.start("sh", {"-c", "exec Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp"});
+    ASSERT_TRUE(xvfb.waitForReadyRead(10000));
+    const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.remove("QT_SCREEN_SCALE_FACTORS");
+    app.setProcessEnvironment(env);
+    app.start(qEnvironmentVariable("ORV_BINARY"), {});
+    ASSERT_TRUE(app.waitForStarted());
+    QTest::qWait(1500);
+    ASSERT_EQ(app.state(), QProcess::Running);
+    xvfb.kill();
+    xvfb.waitForFinished();
+    EXPECT_TRUE(app.waitForFinished(10000)) << "still running without its display";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "crashed instead of ending";
+}
