@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+// Turning a screenshot into what the text recogniser reads best: one grey channel, dark text on a
+// light ground everywhere (screens mix dark sidebars, coloured buttons and light pages), and text
+// large enough for it (screen text is often only 7 or 8 pixels high to the top of an "x").
+namespace ImagePrep {
+
+// Grey levels of the image as a person sees them: transparent parts are shown over white.
+QImage toGray(const QImage& image);
+
+// Turns light-on-dark text dark-on-light, region by region, in place. The image is Grayscale8.
+void normalisePolarity(QImage& gray);
+
+// Gray (Grayscale8) cut to `rect`, enlarged by `factor` with smooth interpolation and set on a
+// white margin of `margin` pixels (after enlarging) on every side.
+QImage lineImage(const QImage& gray, const QRect& rect, double factor, int margin);
+
+}  // namespace ImagePrep

@@ -1,0 +1,125 @@
+#include "recognition/OCR.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <unicode/uloc.h>
+
+#include <cmath>
+
+namespace OCR {
+namespace {
+
+struct Placed {
+    const platform::OcrLine* line;
+    double centreY;  // 0 at the bottom of the image, 1 at the top
+    double minX;     // 0 at the left, 1 at the right
+};
+
+bool comesBefore(const Placed& a, const Placed& b) {
+    const double dy = a.centreY - b.centreY;
+    if (std::abs(dy) > 0.01) return dy > 0;
+    return a.minX < b.minX;
+}
+
+// The engine's name for one locale language, or nothing.
+QString engineLanguage(const QString& uiLanguage) {
+    const QLocale locale(uiLanguage);
+    if (locale.language() == QLocale::C) return {};
+    if (locale.language() == QLocale::Chinese) {
+        const bool traditional = locale.script() == QLocale::TraditionalHanScript ||
+                                 locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong;
+        return traditional ? QStringLiteral("chi_tra") : QStringLiteral("chi_sim");
+    }
+    // The engine names its data after ISO 639-2/T codes, which is what ICU gives for a language.
+    const QByteArray code = locale.name().section('_', 0, 0).toLatin1();
+    const char* iso3 = uloc_getISO3Language(code.constData());
+    return iso3 && *iso3 ? QString::fromLatin1(iso3) : QString();
+}
+
+}  // namespace
+
+QStringList languagesFor(const QStringList& uiLanguages) {
+    QStringList out{QStringLiteral("eng")};
+    for (const QString& ui : uiLanguages) {
+        const QString code = engineLanguage(ui);
+        if (!code.isEmpty() && !out.contains(code)) out << code;
+    }
+    return out;
+}
+
+TextReader::Settings settings() {
+    TextReader::Settings s;
+    s.dictionaries = true;
+    // English plus the languages of the locale that have data installed: the nearest this
+    // recogniser comes to detecting the language by itself.
+    const QStringList installed = platform::ocrEngine().installedLanguages({});
+    for (const QString& code : languagesFor(QLocale::system().uiLanguages()))
+        if (code == QLatin1String("eng") || installed.contains(code)) s.languages.append(code);
+    s.languages.removeDuplicates();
+    return s;
+}
+
+QString joinInReadingOrder(const QList<platform::OcrLine>& lines, const QSize& imageSize) {
+    const double w = std::max(1, imageSize.width()), h = std::max(1, imageSize.height());
+    QList<Placed> placed;
+    for (const platform::OcrLine& l : lines) {
+        const QRectF b = QRectF(l.box);
+        placed.append({&l, 1.0 - (b.top() + b.height() / 2) / h, b.left() / w});
+    }
+    // Insertion sort: stable, and well defined for this order, which is not transitive (three
+    // lines each within 1 % of the next need not be within 1 % of each other).
+    for (qsizetype i = 1; i < placed.size(); ++i) {
+        const Placed p = placed[i];
+        qsizetype j = i;
+        while (j > 0 && comesBefore(p, placed[j - 1])) {
+            placed[j] = placed[j - 1];
+            --j;
+        }
+        placed[j] = p;
+    }
+    QStringList texts;
+    for (const Placed& p : placed) texts << p.line->text;
+    return texts.join(QLatin1Char('\n'));
+}
+
+QString recognizeSync(const QImage& image, const TextReader::Settings& s) {
+    return joinInReadingOrder(TextReader::read(image, s), image.size());
+}
+
+QString recognizeSync(const QImage& image) { return recognizeSync(image, settings()); }
+
+QFuture<QString> recognize(const QImage& image) {
+    return QtConcurrent::run(QThreadPool::globalInstance(), [image] { return recognizeSync(image); });
+}
+
+void recognize(const QImage& image, QObject* context, std::function<void(const QString&)> done) {
+    QPointer<QObject> guard(context);
+    recognize(image).then(context, [guard, done = std::move(done)](const QString& text) {
+        if (guard && done) done(text);
+    });
+}
+
+QString copiedMessage(const QString& text) {
+    if (text.isEmpty()) return QStringLiteral("No text found");
+    qsizetype n = 0;
+    for (QStringView piece : QStringView(text).split(QLatin1Char('\n')))
+        if (!piece.isEmpty()) ++n;
+    return QStringLiteral("Copied text (%1 line%2)").arg(n).arg(n == 1 ? "" : "s");
+}
+
+QString copyToClipboard(const QString& text) {
+    if (!text.isEmpty()) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            clipboard->clear();
+            clipboard->setText(text);
+        }
+    }
+    return copiedMessage(text);
+}
+
+}  // namespace OCR

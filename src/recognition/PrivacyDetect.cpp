@@ -1,0 +1,304 @@
+// The rules that find private spans in one line of text (PrivacyScanner::detect and luhn).
+#include "recognition/PrivacyScanner.h"
+
+#include <QLocale>
+
+#include <phonenumbers/phonenumbermatch.h>
+#include <phonenumbers/phonenumbermatcher.h>
+#include <phonenumbers/phonenumberutil.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace PrivacyScanner {
+namespace {
+
+enum class Check {
+    none,
+    card,        // 13 to 19 numeric characters that pass the Luhn check
+    iban,        // more than 14 characters without whitespace
+    ip,          // four parts, each a decimal number below 256
+    phoneDigits  // 9 to 15 numeric characters
+};
+
+// What a line must hold before a rule can match at all, counted in one pass over the line, so
+// that most rules are skipped on most lines without running their patterns.
+struct Profile {
+    int digits = 0;          // decimal digits, as the patterns' \d sees them
+    int dots = 0;
+    bool hyphen = false;
+    bool at = false;
+    bool colonOrEquals = false;
+    int longestTokenRun = 0;  // longest run of ASCII letters, digits, "_" and "-"
+
+    explicit Profile(QStringView line) {
+        int run = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char16_t u = line[i].unicode();
+            char32_t cp = u;
+            if (QChar::isHighSurrogate(u) && i + 1 < line.size() && line[i + 1].isLowSurrogate())
+                cp = QChar::surrogateToUcs4(u, line[++i].unicode());
+            if (QChar::isDigit(cp)) ++digits;
+            if (u == '.') ++dots;
+            else if (u == '-') hyphen = true;
+            else if (u == '@') at = true;
+            else if (u == ':' || u == '=') colonOrEquals = true;
+            const bool token = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-';
+            run = token ? run + 1 : 0;
+            longestTokenRun = std::max(longestTokenRun, run);
+        }
+    }
+};
+
+enum class Needs { nothing, digits13, ssnShape, ipShape, tokenRun32, keyValue, at, digits9 };
+
+bool has(const Profile& p, Needs needs) {
+    switch (needs) {
+    case Needs::nothing: return true;
+    case Needs::digits13: return p.digits >= 13;
+    case Needs::ssnShape: return p.digits >= 9 && p.hyphen;
+    case Needs::ipShape: return p.digits >= 4 && p.dots >= 3;
+    case Needs::tokenRun32: return p.longestTokenRun >= 32;
+    case Needs::keyValue: return p.colonOrEquals;
+    case Needs::at: return p.at;
+    case Needs::digits9: return p.digits >= 9;
+    }
+    return true;
+}
+
+struct Rule {
+    const char* pattern;  // ICU syntax; nullptr: the phone-number detector
+    bool caseInsensitive;
+    int group;  // the part of the match that is private (0: all of it)
+    PrivacyKind kind;
+    Check check;
+    Needs needs = Needs::nothing;
+};
+
+// In order: an earlier rule wins every overlap.
+const Rule kRules[] = {
+    {R"((?<!\d)(?:\d[ -]?){12,18}\d(?!\d))", false, 0, PrivacyKind::card, Check::card, Needs::digits13},
+    {R"((?<!\d)\d{3}-\d{2}-\d{4}(?!\d))", false, 0, PrivacyKind::ssn, Check::none, Needs::ssnShape},
+    {R"(\b[A-Z]{2}\d{2}(?: ?[A-Z0-9]{4}){2,7}(?: ?[A-Z0-9]{1,4})?\b)", false, 0, PrivacyKind::iban, Check::iban},
+    {R"((?<![\d.])(?:\d{1,3}\.){3}\d{1,3}(?![\d.]))", false, 0, PrivacyKind::ip, Check::ip, Needs::ipShape},
+    // Keys and tokens by the prefixes their issuers publish: secret, publishable and restricted
+    // payment keys in live or test mode, AI project and vendor keys.
+    {R"(\b(?:sk|pk|rk)[-_](?:live|test|proj|ant)[A-Za-z0-9_\-]{12,})", false, 0, PrivacyKind::secret, Check::none},
+    // Source-hosting tokens: personal, OAuth, user-to-server, server-to-server and refresh.
+    {R"(\bgh[pousr]_[A-Za-z0-9]{20,}\b)", false, 0, PrivacyKind::secret, Check::none},
+    // Fine-grained personal access tokens of the same service.
+    {R"(\bgithub_pat_[A-Za-z0-9_]{20,}\b)", false, 0, PrivacyKind::secret, Check::none},
+    // Cloud access key IDs, long-term and temporary.
+    {R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)", false, 0, PrivacyKind::secret, Check::none},
+    // Maps and cloud API keys.
+    {R"(\bAIza[A-Za-z0-9_\-]{30,}\b)", false, 0, PrivacyKind::secret, Check::none},
+    // Chat workspace tokens: app, bot, user, refresh and service.
+    {R"(\bxox[abprs]-[A-Za-z0-9\-]{10,}\b)", false, 0, PrivacyKind::secret, Check::none},
+    // JSON Web Tokens: every header starts with the Base64url of an opening brace and a quote.
+    {R"(\beyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{4,})", false, 0, PrivacyKind::secret, Check::none},
+    {R"(\b(?=[A-Za-z0-9_\-]*\d)(?=[A-Za-z0-9_\-]*[A-Za-z])[A-Za-z0-9_\-]{32,}\b)", false, 0, PrivacyKind::secret,
+     Check::none, Needs::tokenRun32},
+    {R"((?:password|passwd|pwd|passcode|pin|otp|secret|token)\s*[:=]\s*(\S+))", true, 1, PrivacyKind::password,
+     Check::none, Needs::keyValue},
+    {R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})", false, 0, PrivacyKind::email, Check::none, Needs::at},
+    {nullptr, false, 0, PrivacyKind::phone, Check::none},
+    {R"((?<![\w.])\+?\d[\d ()\-.]{8,}\d(?![\w.]))", false, 0, PrivacyKind::phone, Check::phoneDigits, Needs::digits9},
+};
+constexpr int kRuleCount = int(std::size(kRules));
+
+// The patterns, compiled once for the process; a compiled pattern is immutable and hands out
+// matchers to any thread. A pattern that does not compile stays empty and its rule is skipped.
+const std::vector<std::unique_ptr<icu::RegexPattern>>& compiledPatterns() {
+    static const std::vector<std::unique_ptr<icu::RegexPattern>> patterns = [] {
+        std::vector<std::unique_ptr<icu::RegexPattern>> out;
+        for (const Rule& rule : kRules) {
+            std::unique_ptr<icu::RegexPattern> p;
+            if (rule.pattern) {
+                UErrorCode status = U_ZERO_ERROR;
+                UParseError parse;
+                p.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(rule.pattern),
+                                                   rule.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parse, status));
+                if (U_FAILURE(status)) p.reset();
+            }
+            out.push_back(std::move(p));
+        }
+        return out;
+    }();
+    return patterns;
+}
+
+// Matchers are cheap to reset but not to create; each thread keeps its own, so nothing mutable
+// is shared between threads.
+icu::RegexMatcher* matcherFor(int rule, const icu::UnicodeString& text) {
+    thread_local std::vector<std::unique_ptr<icu::RegexMatcher>> matchers(kRuleCount);
+    const icu::RegexPattern* pattern = compiledPatterns()[rule].get();
+    if (!pattern) return nullptr;
+    std::unique_ptr<icu::RegexMatcher>& m = matchers[rule];
+    UErrorCode status = U_ZERO_ERROR;
+    if (!m) {
+        m.reset(pattern->matcher(text, status));
+        if (U_FAILURE(status)) m.reset();
+    } else {
+        m->reset(text);
+    }
+    return m.get();
+}
+
+int numericCount(QStringView text) {
+    int n = 0;
+    for (char32_t c : text.toUcs4())
+        if (QChar::isNumber(c)) ++n;
+    return n;
+}
+
+QString numericOnly(QStringView text) {
+    QString out;
+    for (char32_t c : text.toUcs4())
+        if (QChar::isNumber(c)) out.append(QChar::fromUcs4(c));
+    return out;
+}
+
+// A decimal number in ASCII digits below 256.
+bool ipPart(QStringView piece) {
+    if (piece.isEmpty()) return false;
+    int value = 0;
+    for (QChar c : piece) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > 255) return false;
+    }
+    return true;
+}
+
+bool passes(Check check, QStringView text) {
+    switch (check) {
+    case Check::none: return true;
+    case Check::card: {
+        const QString digits = numericOnly(text);
+        const int n = int(digits.toUcs4().size());
+        return n >= 13 && n <= 19 && luhn(digits);
+    }
+    case Check::iban: {
+        int n = 0;
+        for (char32_t c : text.toUcs4())
+            if (!QChar::isSpace(c)) ++n;
+        return n > 14;
+    }
+    case Check::ip: {
+        for (QStringView piece : text.split(QLatin1Char('.'), Qt::SkipEmptyParts))
+            if (!ipPart(piece)) return false;
+        return true;
+    }
+    case Check::phoneDigits: {
+        const int n = numericCount(text);
+        return n >= 9 && n <= 15;
+    }
+    }
+    return false;
+}
+
+void add(QList<PrivacyMatch>& list, int begin, int end, PrivacyKind kind) {
+    if (end <= begin) return;
+    for (const PrivacyMatch& m : list)
+        if (m.end > m.begin && m.begin < end && begin < m.end) return;
+    list.append({begin, end, kind});
+}
+
+// The country whose way of writing phone numbers the detector expects first.
+const std::string& phoneRegion() {
+    static const std::string region = [] {
+        const QString territory = QLocale::system().name().section('_', 1, 1);
+        return territory.size() == 2 ? territory.toStdString() : std::string("US");
+    }();
+    return region;
+}
+
+// Runs the phone-number detector over [from, to) of the line.
+void addPhonesIn(QList<PrivacyMatch>& list, const QString& line, int from, int to) {
+    using namespace i18n::phonenumbers;
+    const QByteArray utf8 = QStringView(line).mid(from, to - from).toUtf8();
+    const std::string text(utf8.constData(), size_t(utf8.size()));
+    PhoneNumberMatcher matcher(*PhoneNumberUtil::GetInstance(), text, phoneRegion(), PhoneNumberMatcher::VALID,
+                               std::numeric_limits<int>::max());
+    PhoneNumberMatch match;
+    while (matcher.HasNext() && matcher.Next(&match)) {
+        // The detector counts bytes of UTF-8; the match list counts UTF-16 code units.
+        const int beginByte = match.start();
+        const int endByte = beginByte + match.length();
+        if (beginByte < 0 || endByte > utf8.size()) continue;
+        const int begin = from + int(QString::fromUtf8(utf8.constData(), beginByte).size());
+        const int end = begin + int(QString::fromUtf8(utf8.constData() + beginByte, endByte - beginByte).size());
+        if (numericCount(QStringView(line).mid(begin, end - begin)) >= 7) add(list, begin, end, PrivacyKind::phone);
+    }
+}
+
+// The detector is by far the slowest rule, so it only looks where it can still add something:
+// between the spans found so far (a number overlapping one of them would be dropped anyway), and
+// only in stretches with the 7 numeric characters a phone number needs.
+void addPhones(QList<PrivacyMatch>& list, const QString& line) {
+    QList<PrivacyMatch> taken = list;
+    std::sort(taken.begin(), taken.end(), [](const PrivacyMatch& a, const PrivacyMatch& b) { return a.begin < b.begin; });
+    int from = 0;
+    auto stretch = [&](int to) {
+        if (to - from >= 7 && numericCount(QStringView(line).mid(from, to - from)) >= 7) addPhonesIn(list, line, from, to);
+    };
+    for (const PrivacyMatch& m : taken) {
+        if (m.begin > from) stretch(m.begin);
+        from = std::max(from, m.end);
+    }
+    stretch(int(line.size()));
+}
+
+}  // namespace
+
+QList<PrivacyMatch> detect(const QString& line) {
+    QList<PrivacyMatch> list;
+    if (line.isEmpty()) return list;
+    // Read-only alias of the line's UTF-16 text: ICU's indices are then the line's indices.
+    const icu::UnicodeString text(false, reinterpret_cast<const char16_t*>(line.utf16()), int32_t(line.size()));
+    const Profile profile(line);
+    for (int i = 0; i < kRuleCount; ++i) {
+        const Rule& rule = kRules[i];
+        if (!has(profile, rule.needs)) continue;
+        if (!rule.pattern) {
+            addPhones(list, line);
+            continue;
+        }
+        icu::RegexMatcher* m = matcherFor(i, text);
+        if (!m) continue;
+        UErrorCode status = U_ZERO_ERROR;
+        while (m->find(status) && U_SUCCESS(status)) {
+            const int begin = m->start(rule.group, status);
+            const int end = m->end(rule.group, status);
+            if (U_FAILURE(status) || begin < 0 || end < begin || end > line.size()) {
+                status = U_ZERO_ERROR;
+                continue;
+            }
+            if (passes(rule.check, QStringView(line).mid(begin, end - begin))) add(list, begin, end, rule.kind);
+        }
+    }
+    return list;
+}
+
+bool luhn(const QString& digits) {
+    const QList<uint> chars = digits.toUcs4();
+    int sum = 0;
+    int position = 0;
+    for (auto it = chars.crbegin(); it != chars.crend(); ++it, ++position) {
+        int value = QChar::digitValue(char32_t(*it));
+        if (value < 0) return false;
+        if (position % 2 == 1) {
+            value *= 2;
+            if (value > 9) value -= 9;
+        }
+        sum += value;
+    }
+    return sum % 10 == 0;
+}
+
+}  // namespace PrivacyScanner

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/OcrEngine.h"
+#include "recognition/PrivacyFinding.h"
+#include "recognition/TextReader.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// A private span of one line of text: characters [begin, end) in UTF-16 code units.
+struct PrivacyMatch {
+    int begin = 0;
+    int end = 0;
+    PrivacyKind kind = PrivacyKind::card;
+
+    bool operator==(const PrivacyMatch&) const = default;
+};
+
+// Finds payment card, identity and bank account numbers, IP addresses, keys and tokens,
+// passwords, e-mail addresses and phone numbers in the text of an image and says where each is
+// shown. A namespace of stateless operations.
+namespace PrivacyScanner {
+
+// scanSync() on a worker thread; the future finishes with the findings. Never fails.
+QFuture<QList<PrivacyFinding>> scan(const QImage& image);
+
+// scanSync() on a worker thread; `done` then runs on `context`'s thread with the findings, and
+// not at all if `context` is destroyed before.
+void scan(const QImage& image, QObject* context, std::function<void(const QList<PrivacyFinding>&)> done);
+
+// The findings of an image: its lines recognised without dictionaries, in the recogniser's
+// order, and for each line its match list in order. Findings of different lines are neither
+// merged nor de-duplicated. Empty when recognition cannot run. Blocks; safe on any thread.
+QList<PrivacyFinding> scanSync(const QImage& image);
+
+// As above with other recogniser settings (the language data folder, in tests).
+QList<PrivacyFinding> scanSync(const QImage& image, const TextReader::Settings& settings);
+
+// The recogniser settings of the scan: dictionaries off, English.
+TextReader::Settings settings();
+
+// The findings of recognised lines of an image of the given size: each match's symbols boxed,
+// padded by 18 % of the box height (at least 2 pixels) on every side and rounded outwards to
+// whole pixels, in the bottom-left space of PrivacyFinding.
+QList<PrivacyFinding> findingsIn(const QList<platform::OcrLine>& lines, const QSize& imageSize);
+
+// The padding and rounding of findingsIn() for one box (bottom-left space).
+QRectF padded(const QRectF& box);
+
+// The match list of one line: the rules in their fixed order over the whole line, each span
+// added unless it is empty or overlaps one added before, so an earlier rule wins every overlap.
+QList<PrivacyMatch> detect(const QString& line);
+
+// Whether a string of digits passes the Luhn check (the empty string does).
+bool luhn(const QString& digits);
+
+// The text shown after hiding: "Hid 3 items: 1 email, 2 phone numbers".
+QString summary(const QList<PrivacyFinding>& findings);
+
+}  // namespace PrivacyScanner

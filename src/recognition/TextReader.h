@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/OcrEngine.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The text lines of an image, read by the platform's recogniser: shared by text recognition and
+// the privacy scanner, which differ only in their settings.
+namespace TextReader {
+
+struct Settings {
+    bool dictionaries = true;  // see platform::OcrOptions
+    QStringList languages{QStringLiteral("eng")};
+    QString dataPath;          // empty: the system's language data
+    // Grey, dark-on-light and enlarged lines recognised one by one in parallel. Off, the image
+    // goes to the recogniser as it is in one piece (only there to measure what preparing gains).
+    bool prepare = true;
+};
+
+// The lines in the order the recogniser gives them, with text, line box and symbol boxes in
+// pixels of `image` (top-left origin). Empty for an image without text, an unusable image, or
+// when the recogniser cannot run; the last says once per process on standard error what is
+// missing. Safe to call from any thread; blocks until done.
+QList<platform::OcrLine> read(const QImage& image, const Settings& settings);
+
+}  // namespace TextReader
