@@ -6,7 +6,7 @@
 //       area in screen-local points, origin bottom-left; prints "started PATH",
 //       "first-frame-ms T" (monotonic), "start-latency-ms", "stop-latency-ms", "finished PATH",
 //       "notice TEXT", "error TEXT". Exit status 0 when a movie was finished without error.
-//   orv_record_helper pattern --geometry X,Y,W,H
+//   orv_record_helper pattern --window X,Y,W,H
 //       a window at X,Y (Qt points, top-left) showing the monotonic time in milliseconds as 24
 //       cells (see TimeCode.h) and in digits, redrawn every millisecond; prints "ready".
 #include "app/store/Prefs.h"
@@ -68,7 +68,7 @@ private:
 };
 
 int runPattern(const QStringList& args) {
-    const QList<double> g = numbers(option(args, "--geometry", "0,0,240,120"));
+    const QList<double> g = numbers(option(args, "--window", "0,0,240,120"));
     if (g.size() != 4) return 2;
     auto* w = new PatternWindow;
     w->setGeometry(int(g[0]), int(g[1]), int(g[2]), int(g[3]));

@@ -48,7 +48,7 @@ QString AudioCapture::open(bool microphone, bool systemAudio) {
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, kChannels};
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
-        attr.fragsize = uint32_t(kChunkFrames * kChannels * sizeof(float));
+        attr.fragsize = uint32_t(4 * kChunkFrames * kChannels * sizeof(float));
         int error = 0;
         pa_simple* s = pa_simple_new(nullptr, "Orvindel", PA_STREAM_RECORD, device, "Screen recording", &spec, nullptr,
                                      &attr, &error);

@@ -30,7 +30,7 @@ Status VideoEncoder::open(QSize outputSize, int frameRate, bool globalHeader) {
     // are enough for 1080p60 and keep memory and start-up time small.
     c->thread_count = 4;
     if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    // "superfast" keeps text and thin lines crisp at a rate the CPU sustains; a constant quality
+    // "superfast" (CABAC, High profile) keeps text and thin lines crisp at a rate the CPU sustains; a constant quality
     // spends bits on what changes (screen recordings are mostly still).
     av_opt_set(c->priv_data, "preset", "superfast", 0);
     av_opt_set(c->priv_data, "crf", "23", 0);

@@ -1,0 +1,262 @@
+// Movies made by the recording helper (the real Recorder in its own process) on the test
+// session's X server and PulseAudio null devices, checked with ffprobe and ffmpeg.
+#include "MovieProbe.h"
+#include "TimeCode.h"
+#include "app/store/Prefs.h"
+#include "recording/RecordingArea.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class RecordingFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the X session of tools/test-session";
+        scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        screenPoints = QGuiApplication::primaryScreen()->geometry().size();
+    }
+    QJsonObject probed(const probe::HelperRun& run) { return probe::streams(run.value("finished")); }
+
+    TempHome home;
+    double scale = 1;
+    QSize screenPoints;
+};
+
+// A process playing a sine tone into a PulseAudio sink until it is destroyed.
+class Tone {
+public:
+    Tone(const QString& sink, double hertz) {
+        // From a file: a pipe would only be fed while an event loop runs.
+        QByteArray data(48000 * 10 * 4, Qt::Uninitialized);
+        auto* f = reinterpret_cast<float*>(data.data());
+        for (int i = 0; i < 48000 * 10; ++i) f[i] = float(0.4 * std::sin(2 * M_PI * hertz * i / 48000.0));
+        file_.open();
+        file_.write(data);
+        file_.flush();
+        p_.setStandardInputFile(file_.fileName());
+        p_.start("pacat", {"--playback", "--device=" + sink, "--format=float32le", "--rate=48000", "--channels=1", "--raw"});
+        p_.waitForStarted();
+        QThread::msleep(300);
+    }
+    ~Tone() {
+        p_.kill();
+        p_.waitForFinished();
+    }
+
+private:
+    QTemporaryFile file_;
+    QProcess p_;
+};
+
+// The test pattern in a process of its own, at `geometry` (Qt points, top-left origin).
+class Pattern {
+public:
+    explicit Pattern(const QRect& g) {
+        p_.start(probe::helperPath(), {"pattern", "--window",
+                                       QString("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())});
+        p_.waitForReadyRead(10000);
+    }
+    ~Pattern() {
+        p_.kill();
+        p_.waitForFinished();
+    }
+
+private:
+    QProcess p_;
+};
+
+TEST_F(RecordingFileTest, QuickTimeH264AtTheFrameRateAndSizeAsked) {
+    struct Row {
+        const char* name;
+        int fps;
+        std::optional<QRectF> area;
+    };
+    const Row rows[] = {
+        {"whole screen at 60 fps", 60, std::nullopt},
+        {"whole screen at 30 fps", 30, std::nullopt},
+        {"fractional area at 60 fps", 60, QRectF(10, 10, 101.3, 50.5)},
+        {"smallest area (32 x 32 points) at 30 fps", 30, QRectF(200, 200, 32, 32)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QStringList args{"record", "--seconds", "1", "--fps", QString::number(r.fps)};
+        if (r.area)
+            args << "--area" << QString("%1,%2,%3,%4").arg(r.area->x()).arg(r.area->y()).arg(r.area->width()).arg(r.area->height());
+        const probe::HelperRun run = probe::runHelper(args);
+        ASSERT_EQ(run.exitCode, 0) << run.lines.join("\n").toStdString();
+        const QString file = run.value("finished");
+        EXPECT_TRUE(QRegularExpression(R"(/Videos/Orvindel/Orvindel Recording \d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d( \d+)?\.mov$)")
+                        .match(file)
+                        .hasMatch())
+            << file.toStdString();
+        const QJsonObject info = probe::streams(file);
+        EXPECT_TRUE(info["format"]["format_name"].toString().startsWith("mov,")) << "QuickTime container";
+        const QJsonObject v = probe::stream(info, "video");
+        EXPECT_EQ(v["codec_name"].toString(), "h264");
+        EXPECT_EQ(v["pix_fmt"].toString(), "yuv420p");
+        EXPECT_EQ(v["r_frame_rate"].toString(), QString("%1/1").arg(r.fps));
+        const auto area = recording::recordingArea(screenPoints, scale, QRect(QPoint(0, 0), screenPoints * scale), r.area);
+        EXPECT_EQ(v["width"].toInt(), area.outputSize.width());
+        EXPECT_EQ(v["height"].toInt(), area.outputSize.height());
+        EXPECT_TRUE(probe::stream(info, "audio").isEmpty()) << "no sound asked, no sound track";
+    }
+}
+
+TEST_F(RecordingFileTest, SoundComesFromTheSourcesAsked) {
+    const QString sink = qEnvironmentVariable("ORV_SESSION_SINK"), mic = qEnvironmentVariable("ORV_SESSION_MIC_SINK");
+    if (sink.isEmpty() || mic.isEmpty()) GTEST_SKIP() << "needs the PulseAudio devices of tools/test-session";
+    struct Row {
+        const char* name;
+        bool systemAudio, microphone;
+        bool playSink, playMic;  // 1000 Hz into the sink, 1500 Hz into the microphone
+        bool hear1000, hear1500;
+    };
+    const Row rows[] = {
+        {"system audio hears the sink", true, false, true, false, true, false},
+        {"microphone hears the source", false, true, false, true, false, true},
+        {"microphone alone does not hear the sink", false, true, true, false, false, false},
+        {"both are mixed into one track", true, true, true, true, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::optional<Tone> a, b;
+        if (r.playSink) a.emplace(sink, 1000);
+        if (r.playMic) b.emplace(mic, 1500);
+        // Long enough for the sound server to get the capture going (up to a second here).
+        QStringList args{"record", "--seconds", "4", "--area", "0,0,64,64"};
+        if (r.systemAudio) args << "--system-audio";
+        if (r.microphone) args << "--mic";
+        const probe::HelperRun run = probe::runHelper(args);
+        ASSERT_EQ(run.exitCode, 0) << run.lines.join("\n").toStdString();
+        EXPECT_EQ(run.count("notice"), 0);
+        const QString file = run.value("finished");
+        const QJsonObject info = probe::streams(file);
+        const QJsonArray all = info["streams"].toArray();
+        ASSERT_EQ(all.size(), 2) << "one video and one sound track";
+        const QJsonObject audio = probe::stream(info, "audio");
+        EXPECT_EQ(audio["codec_name"].toString(), "aac");
+        EXPECT_EQ(audio["channels"].toInt(), 2);
+        EXPECT_NEAR(audio["duration"].toString().toDouble(), probe::stream(info, "video")["duration"].toString().toDouble(), 0.15);
+        const probe::Tone t1000 = probe::tone(file, 1000), t1500 = probe::tone(file, 1500);
+        const double alone = 0.4, mixed = 0.05, absent = 0.02;
+        EXPECT_EQ(t1000.share > (r.hear1500 ? mixed : alone), r.hear1000) << "1000 Hz share " << t1000.share;
+        EXPECT_EQ(t1500.share > (r.hear1000 ? mixed : alone), r.hear1500) << "1500 Hz share " << t1500.share;
+        if (!r.hear1000) {
+            EXPECT_LT(t1000.share, absent);
+        }
+        if (!r.hear1500) {
+            EXPECT_LT(t1500.share, absent);
+        }
+        if (!r.hear1000 && !r.hear1500) {
+            EXPECT_LT(t1000.rms, 0.01) << "silence";
+        }
+    }
+}
+
+TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFrames) {
+    const QRect window(0, 0, 240, 120);
+    Pattern pattern(window);
+    const int fps = 60;
+    const QString area = QString("0,%1,240,120").arg(screenPoints.height() - 120);
+    const probe::HelperRun run = probe::runHelper({"record", "--seconds", "3", "--fps", QString::number(fps), "--area", area});
+    ASSERT_EQ(run.exitCode, 0) << run.lines.join("\n").toStdString();
+    const QString file = run.value("finished");
+    const double zero = run.value("first-frame-ms").toDouble();
+    const QJsonObject v = probe::stream(probe::streams(file), "video");
+    const QStringList tb = v["time_base"].toString().split('/');
+    ASSERT_EQ(tb.size(), 2);
+    const qint64 tick = tb[1].toLongLong() / fps;
+
+    const QList<qint64> pts = probe::videoPts(file);
+    const QList<QImage> frames = probe::greyFrames(file, v["width"].toInt(), v["height"].toInt());
+    ASSERT_EQ(frames.size(), pts.size());
+    EXPECT_NEAR(double(pts.size()), 3.0 * fps, 6);
+    frames.last().save(artifactsDir() + "/recording-pattern-last-frame.png");
+
+    int unreadable = 0, notLater = 0, misplaced = 0;
+    std::optional<quint32> previous;
+    for (int i = 0; i < pts.size(); ++i) {
+        EXPECT_EQ(pts[i], i * tick) << "frame " << i << " is not in its slot (tick " << tick << ")";
+        const std::optional<quint32> value = testpattern::read(frames[i]);
+        if (!value) {
+            ++unreadable;
+            continue;
+        }
+        if (previous && ((*value - *previous) & testpattern::kMask) == 0) ++notLater;
+        if (previous && ((*value - *previous) & testpattern::kMask) > 0x800000) ++notLater;
+        // What the screen showed against when the frame's slot began.
+        const double expected = std::fmod(zero + i * 1000.0 / fps, double(testpattern::kMask + 1));
+        if (std::abs(double(*value) - expected) > 1000.0 / fps * 2) {
+            if (misplaced < 5) ADD_FAILURE() << "frame " << i << " shows " << *value << " ms, its slot began at " << qint64(expected);
+            ++misplaced;
+        }
+        previous = value;
+    }
+    EXPECT_EQ(unreadable, 0);
+    EXPECT_EQ(notLater, 0) << "a frame repeated or went back in time";
+    EXPECT_LE(misplaced, pts.size() / 50) << "frames show another moment than their slot";
+}
+
+TEST_F(RecordingFileTest, KillLeavesAPlayableFileUpToTheKill) {
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(probe::helperPath(), {"record", "--seconds", "60"});
+    QString file;
+    QElapsedTimer t;
+    t.start();
+    while (file.isEmpty() && t.elapsed() < 10000 && helper.waitForReadyRead(10000))
+        for (const QString& l : QString::fromUtf8(helper.readAll()).split('\n'))
+            if (l.startsWith("started ")) file = l.mid(8);
+    ASSERT_FALSE(file.isEmpty());
+    QThread::msleep(2500);
+    helper.kill();  // SIGKILL: no chance to finish the file
+    helper.waitForFinished();
+
+    const QJsonObject info = probe::streams(file);
+    const double duration = info["format"]["duration"].toString().toDouble();
+    EXPECT_GE(duration, 1.4) << "at most about a second lost";
+    EXPECT_LE(duration, 2.8);
+    const QList<qint64> pts = probe::videoPts(file);
+    EXPECT_GE(pts.size(), int(1.4 * 60));
+    EXPECT_EQ(probe::stream(info, "video")["codec_name"].toString(), "h264");
+}
+
+TEST_F(RecordingFileTest, WithoutASoundServerTheRecordingGoesOnSilentAndSaysSoOnce) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PULSE_SERVER", "unix:" + home.file("no-such-pulse-socket"));
+    const probe::HelperRun run = probe::runHelper({"record", "--seconds", "1", "--system-audio", "--mic"}, 60000, env);
+    ASSERT_EQ(run.exitCode, 0) << run.lines.join("\n").toStdString();
+    EXPECT_EQ(run.count("notice"), 1);
+    EXPECT_TRUE(run.value("notice").contains("without")) << run.value("notice").toStdString();
+    EXPECT_EQ(run.count("error"), 0);
+    const QJsonObject info = probe::streams(run.value("finished"));
+    EXPECT_EQ(probe::stream(info, "video")["codec_name"].toString(), "h264");
+    EXPECT_TRUE(probe::stream(info, "audio").isEmpty());
+}
+
+TEST_F(RecordingFileTest, FullDiskEndsTheRecordingWithTheReasonAndKeepsWhatWasWritten) {
+    Pattern pattern(QRect(0, 0, 600, 300));  // pictures that change, so the file grows
+    const probe::HelperRun run = probe::runHelper({"record", "--seconds", "20", "--file-limit", "150000"});
+    EXPECT_TRUE(run.value("error").contains("disk is full")) << run.lines.join("\n").toStdString();
+    const QString file = run.value("finished");
+    ASSERT_FALSE(file.isEmpty()) << "what was written is kept and handed on";
+    EXPECT_LE(QFileInfo(file).size(), 150000);
+    EXPECT_GE(probe::videoPts(file).size(), 1);
+    EXPECT_EQ(probe::stream(probe::streams(file), "video")["codec_name"].toString(), "h264");
+}
+
+}  // namespace
