@@ -6,42 +6,73 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 namespace {
 
 constexpr std::uint64_t kFnvBasis = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
+// From about a quarter of a 1600 × 1800 frame on, a second thread pays for starting it.
+constexpr qsizetype kParallelPixels = 640 * 1024;
 
 // A pixel 0xAARRGGBB as the value R + 256·G + 65536·B that the fingerprints are made of.
 inline std::uint32_t colourValue(std::uint32_t argb) { return qbswap(argb) >> 8; }
 
-// Fingerprints N rows at once: FNV-1a is one long chain of multiplications per row, so
+inline std::uint64_t fnvStep(std::uint64_t h, std::uint32_t argb) { return (h ^ colourValue(argb)) * kFnvPrime; }
+
+// Fingerprints four rows at once: FNV-1a is one long chain of multiplications per row, and
 // interleaving independent rows keeps the multiplier busy instead of waiting on each result.
-template <int N>
-void fingerprintRows(const QImage& pixels, int y, int columns, std::uint64_t* hashes, std::uint8_t* uniform) {
-    const std::uint32_t* row[N];
-    std::uint64_t h[N];
-    std::uint32_t firstPixel[N];
-    std::uint32_t differs[N];
-    for (int i = 0; i < N; ++i) {
-        row[i] = reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(y + i));
-        h[i] = kFnvBasis;
-        firstPixel[i] = row[i][0];
-        differs[i] = 0;
+// The chains are plain locals so that they stay in registers.
+void fingerprintFourRows(const QImage& pixels, int y, int columns, std::uint64_t* hashes) {
+    const auto* r0 = reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(y));
+    const auto* r1 = reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(y + 1));
+    const auto* r2 = reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(y + 2));
+    const auto* r3 = reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(y + 3));
+    std::uint64_t h0 = kFnvBasis, h1 = kFnvBasis, h2 = kFnvBasis, h3 = kFnvBasis;
+    int x = 0;
+    for (; x + 2 <= columns; x += 2) {  // two pixels a round: half the loop overhead
+        h0 = fnvStep(fnvStep(h0, r0[x]), r0[x + 1]);
+        h1 = fnvStep(fnvStep(h1, r1[x]), r1[x + 1]);
+        h2 = fnvStep(fnvStep(h2, r2[x]), r2[x + 1]);
+        h3 = fnvStep(fnvStep(h3, r3[x]), r3[x + 1]);
     }
-    for (int x = 0; x < columns; ++x) {
-        for (int i = 0; i < N; ++i) {
-            const std::uint32_t p = row[i][x];
-            h[i] = (h[i] ^ colourValue(p)) * kFnvPrime;
-            differs[i] |= p ^ firstPixel[i];
-        }
+    for (; x < columns; ++x) {
+        h0 = fnvStep(h0, r0[x]);
+        h1 = fnvStep(h1, r1[x]);
+        h2 = fnvStep(h2, r2[x]);
+        h3 = fnvStep(h3, r3[x]);
     }
-    for (int i = 0; i < N; ++i) {
-        hashes[y + i] = h[i];
-        uniform[y + i] = (differs[i] & 0x00ffffffU) == 0 ? 1 : 0;  // the alpha byte takes no part
+    hashes[y] = h0;
+    hashes[y + 1] = h1;
+    hashes[y + 2] = h2;
+    hashes[y + 3] = h3;
+}
+
+void fingerprintRow(const QImage& pixels, int y, int columns, std::uint64_t* hashes) {
+    const auto* r = reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(y));
+    std::uint64_t h = kFnvBasis;
+    for (int x = 0; x < columns; ++x) h = fnvStep(h, r[x]);
+    hashes[y] = h;
+}
+
+// Whether every pixel has the colour of pixel 0 (the alpha byte takes no part). Most rows of a
+// page differ within a few pixels, so the early exit makes this cheap except on blank rows.
+bool isUniform(const QImage& pixels, int y, int columns) {
+    const auto* r = reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(y));
+    const std::uint32_t first = r[0];
+    int x = 1;
+    // Eight pixels a round: one branch for all of them.
+    for (; x + 8 <= columns; x += 8) {
+        std::uint32_t d = 0;
+        for (int i = 0; i < 8; ++i) d |= r[x + i] ^ first;
+        if (d & 0x00ffffffU) return false;
     }
+    for (; x < columns; ++x)
+        if ((r[x] ^ first) & 0x00ffffffU) return false;
+    return true;
 }
 
 // The image as opaque-or-premultiplied 0xAARRGGBB pixels in sRGB: what a frame looks like drawn
@@ -70,9 +101,32 @@ std::optional<ScrollStitcher::Frame> ScrollStitcher::analyze(const QImage& image
 
     const int columns = std::max(1, w - std::min(std::max(ignoreRight, 0), w / 4));
     Frame frame{image, std::vector<std::uint64_t>(size_t(h)), std::vector<std::uint8_t>(size_t(h))};
-    int y = 0;
-    for (; y + 4 <= h; y += 4) fingerprintRows<4>(pixels, y, columns, frame.hashes.data(), frame.uniform.data());
-    for (; y < h; ++y) fingerprintRows<1>(pixels, y, columns, frame.hashes.data(), frame.uniform.data());
+    const auto rows = [&](int begin, int end) {
+        int y = begin;
+        for (; y + 4 <= end; y += 4) {
+            fingerprintFourRows(pixels, y, columns, frame.hashes.data());
+            for (int i = y; i < y + 4; ++i) frame.uniform[size_t(i)] = isUniform(pixels, i, columns) ? 1 : 0;  // rows still in cache
+        }
+        for (; y < end; ++y) {
+            fingerprintRow(pixels, y, columns, frame.hashes.data());
+            frame.uniform[size_t(y)] = isUniform(pixels, y, columns) ? 1 : 0;
+        }
+    };
+    // A large frame is shared with a helper thread: the capture loop waits half as long.
+    if (qsizetype(columns) * h >= kParallelPixels) {
+        const int half = (h / 2) & ~3;
+        std::future<void> bottom;
+        try {
+            bottom = std::async(std::launch::async, rows, half, h);
+        } catch (const std::system_error&) {
+            rows(0, h);
+            return frame;
+        }
+        rows(0, half);
+        bottom.get();
+    } else {
+        rows(0, h);
+    }
     return frame;
 }
 
@@ -120,6 +174,7 @@ std::optional<int> ScrollStitcher::findShift(const Frame& prev, const Frame& nex
 }
 
 ScrollStitcher::Status ScrollStitcher::add(const QImage& image) {
+    adoptTrimmedBands();
     std::optional<Frame> frame = analyze(image, ignoreRight_);
     if (!frame) return Status::unchanged();
     if (!prev_) {
@@ -164,6 +219,7 @@ ScrollStitcher::Status ScrollStitcher::add(const QImage& image) {
         rows = to - start;
     }
     lastBottomFixed_ = footer;
+    trimBandsOf(prev_->image);  // the old reference is needed for its band's rows only
     prev_ = std::move(frame);
     if (height_ >= maxHeight_) return Status::full();
     return Status::added(rows);
@@ -171,35 +227,60 @@ ScrollStitcher::Status ScrollStitcher::add(const QImage& image) {
 
 void ScrollStitcher::appendRows(const QImage& image, int from, int to) {
     if (from >= to) return;
-    const int rows = to - from;
-    // The first frame is kept for the whole session anyway, so its band shares its pixels. Later
-    // bands keep a copy of their own rows only: sharing a whole frame for a band of a few hundred
-    // rows would hold every frame of a long capture in memory, several times the result.
-    Band band{image, from, rows};
-    if (!(first_ && image.cacheKey() == first_->image.cacheKey())) {
-        QImage own = image.copy(0, from, image.width(), rows);
-        if (!own.isNull()) band = Band{std::move(own), 0, rows};  // out of memory: keep the frame instead
-    }
-    strips_.push_back(std::move(band));
+    strips_.push_back(Band{image, from, to - from, {}});
     height_ = 0;
     for (const Band& b : strips_) height_ += b.rows;
+}
+
+void ScrollStitcher::trimBandsOf(const QImage& frame) {
+    // The first frame is kept for the whole capture anyway, and its band is most of it.
+    if (first_ && frame.cacheKey() == first_->image.cacheKey()) return;
+    for (auto band = strips_.rbegin(); band != strips_.rend(); ++band) {
+        if (band->image.cacheKey() != frame.cacheKey() || band->trimmed.valid()) continue;
+        const QImage source = band->image;  // implicitly shared: the helper reads, nobody writes
+        const QRect rows(0, band->top, source.width(), band->rows);
+        try {
+            band->trimmed = std::async(std::launch::async, [source, rows] { return source.copy(rows); });
+        } catch (const std::system_error&) {
+            band->trimmed = {};  // no thread to spare: the band keeps sharing its frame
+        }
+    }
+}
+
+void ScrollStitcher::adoptTrimmedBands() {
+    for (Band& band : strips_) {
+        if (!band.trimmed.valid() || band.trimmed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            continue;
+        QImage own = band.trimmed.get();
+        if (own.isNull()) continue;  // out of memory: the band keeps sharing its frame
+        band.image = std::move(own);
+        band.top = 0;
+    }
 }
 
 std::optional<QImage> ScrollStitcher::result() const {
     if (!first_) return std::nullopt;
     if (!started_) return first_->image;
 
-    std::vector<Band> bands = strips_;
+    // Bands still being trimmed are read from their frames: the same pixels.
+    struct Piece {
+        const QImage* image;
+        int top;
+        int rows;
+    };
+    std::vector<Piece> bands;
+    bands.reserve(strips_.size() + 1);
+    for (const Band& b : strips_) bands.push_back({&b.image, b.top, b.rows});
     if (lastBottomFixed_ > 0) {
         // The footer as it looked last. After a step that brought nothing new because the fixed
         // bottom grew (blank rows above a status bar), the top of that band is already in the
         // strips: it starts below what is covered, or those rows would appear twice.
         const int h = prev_->image.height();
         const int top = std::max(h - lastBottomFixed_, covered_ - offset_);
-        if (top < h) bands.push_back({prev_->image, top, h - top});
+        if (top < h) bands.push_back({&prev_->image, top, h - top});
     }
     qsizetype total = 0;
-    for (const Band& b : bands) total += b.rows;
+    for (const Piece& b : bands) total += b.rows;
     if (total <= 0 || total > std::numeric_limits<int>::max()) return std::nullopt;
 
     // Opaque frames give an opaque result: the same pixels without an alpha channel to store.
@@ -213,20 +294,23 @@ std::optional<QImage> ScrollStitcher::result() const {
 
     int y = 0;
     const size_t rowBytes = size_t(model.width()) * 4;
-    for (const Band& b : bands) {
-        if (b.image.format() == format) {
-            for (int r = 0; r < b.rows; ++r) std::memcpy(out.scanLine(y + r), b.image.constScanLine(b.top + r), rowBytes);
+    for (const Piece& b : bands) {
+        if (b.image->format() == format) {
+            for (int r = 0; r < b.rows; ++r) std::memcpy(out.scanLine(y + r), b.image->constScanLine(b.top + r), rowBytes);
         } else {
             QPainter painter(&out);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(QRect(0, y, model.width(), b.rows), b.image, QRect(0, b.top, model.width(), b.rows));
+            painter.drawImage(QRect(0, y, model.width(), b.rows), *b.image, QRect(0, b.top, model.width(), b.rows));
         }
         y += b.rows;
     }
     return out;
 }
 
-std::size_t ScrollStitcher::retainedBytes() const {
+std::size_t ScrollStitcher::retainedBytes() {
+    for (Band& band : strips_)
+        if (band.trimmed.valid()) band.trimmed.wait();
+    adoptTrimmedBands();
     std::size_t bytes = 0;
     QSet<qint64> counted;
     const auto count = [&](const QImage& image) {

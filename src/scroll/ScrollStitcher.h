@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,10 @@ public:
     // fingerprints so that a scroll bar does not disturb matching (never more than a quarter of
     // the width is left out).
     ScrollStitcher(int maxHeight, int ignoreRight);
+    ScrollStitcher(const ScrollStitcher&) = delete;
+    ScrollStitcher& operator=(const ScrollStitcher&) = delete;
+    ScrollStitcher(ScrollStitcher&&) = default;
+    ScrollStitcher& operator=(ScrollStitcher&&) = default;
 
     // Feeds the next frame. Every frame must come from the same region at the same scale.
     Status add(const QImage& image);
@@ -70,7 +75,8 @@ public:
     // Footer rows found in the last accepted step.
     int lastBottomFixed() const { return lastBottomFixed_; }
     // Pixel and fingerprint memory this stitcher keeps alive (shared buffers counted once).
-    std::size_t retainedBytes() const;
+    // Waits for bands still being trimmed, so the figure is the settled one.
+    std::size_t retainedBytes();
 
     // The frame's row fingerprints: FNV-1a with one step per pixel over R + 256·G + 65536·B of
     // the sRGB pixels, the rightmost min(ignoreRight, width / 4) columns left out. Nothing for an
@@ -86,14 +92,21 @@ public:
     static int minimumOverlap(int rows) { return rows <= 287 ? 24 : rows / 12; }
 
 private:
-    // A run of rows of an image, the stitched result from top to bottom.
+    // A run of rows of an image, the stitched result from top to bottom. A band starts out
+    // sharing its frame's pixels; once that frame is no longer the reference, the band is
+    // trimmed to a copy of its own rows (made on a helper thread, so that the copy and the
+    // memory it faults in stay out of add()), so that a long capture keeps about one copy of the
+    // result instead of every frame it was cut from.
     struct Band {
         QImage image;
         int top = 0;
         int rows = 0;
+        std::future<QImage> trimmed;  // valid while the copy of the band's rows is being made
     };
 
     void appendRows(const QImage& image, int from, int to);
+    void trimBandsOf(const QImage& frame);
+    void adoptTrimmedBands();
 
     int maxHeight_;
     int ignoreRight_;

@@ -1,0 +1,258 @@
+#include "scroll/session/ScrollCaptureSession.h"
+
+#include "app/shell/HotKeys.h"
+#include "app/shell/Toast.h"
+#include "capture/CaptureController.h"
+#include "platform/Display.h"
+#include "platform/PointerControl.h"
+#include "platform/ScreenGrabber.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+ScrollCaptureSession*& currentSession() {
+    static ScrollCaptureSession* s = nullptr;
+    return s;
+}
+
+constexpr Qt::WindowFlags kFloating = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                                      Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
+const QColor kOrange(255, 149, 0);
+
+// The dashed accent frame around the region, 3 points outside it. Only the frame is part of the
+// window (a mask), so the region stays visible and clickable even without a compositor.
+class RegionBorder final : public QWidget {
+public:
+    RegionBorder() {
+        setWindowFlags(kFloating | Qt::WindowTransparentForInput);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(3, 3, -3, -3))));
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::transparent);
+        QPen pen(palette().color(QPalette::Highlight), 3);
+        pen.setDashPattern({8.0 / 3, 5.0 / 3});  // 8 on, 5 off, in units of the pen width
+        p.setPen(pen);
+        p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+};
+
+// The floating control panel: dark, rounded, never takes focus.
+class ControlPanel final : public QWidget {
+public:
+    ControlPanel() {
+        setWindowFlags(kFloating);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TranslucentBackground);
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        setPalette(pal);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        static const bool composited = platform::compositingActive();
+        if (composited) return;
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 12, 12);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 12, 12);
+        p.fillPath(path, QColor(30, 30, 32, 235));
+    }
+};
+
+}  // namespace
+
+ScrollCaptureSession* ScrollCaptureSession::current() { return currentSession(); }
+
+void ScrollCaptureSession::start(QScreen* screen, const QRectF& rect) {
+    if (currentSession() || !screen) return;
+    const QRect integral(QPoint(int(std::floor(rect.left())), int(std::floor(rect.top()))),
+                         QPoint(int(std::ceil(rect.right())) - 1, int(std::ceil(rect.bottom())) - 1));
+    auto* session = new ScrollCaptureSession(screen, integral);
+    currentSession() = session;
+    session->showBorder();
+    session->showPanel();
+    session->begin();
+}
+
+ScrollCaptureSession::ScrollCaptureSession(QScreen* screen, const QRect& rect)
+    : screen_(screen),
+      rect_(rect),
+      scale_(screen->devicePixelRatio()),
+      stitcher_(30000, int(screen->devicePixelRatio() * 24)) {}
+
+ScrollCaptureSession::~ScrollCaptureSession() {
+    delete border_;
+    delete panel_;
+}
+
+QRect ScrollCaptureSession::areaInGlobal() const {
+    // Points with a bottom-left origin on the screen → Qt's global top-left coordinates.
+    const QRect g = screen_ ? screen_->geometry() : QRect();
+    return QRect(g.x() + rect_.x(), g.y() + g.height() - rect_.y() - rect_.height(), rect_.width(), rect_.height());
+}
+
+void ScrollCaptureSession::showBorder() {
+    border_ = new RegionBorder();
+    border_->setGeometry(areaInGlobal().adjusted(-3, -3, 3, 3));
+    border_->show();
+}
+
+QPoint ScrollCaptureSession::panelPosition(const QRect& area, const QRect& visible, const QSize& size) {
+    int y = area.y() + area.height() + 12;                                  // below
+    if (y + size.height() > visible.y() + visible.height() - 4) y = area.y() - 12 - size.height();  // above
+    if (y < visible.y() + 4) y = area.y() + area.height() - 12 - size.height();                     // inside
+    int x = area.x() + area.width() / 2 - size.width() / 2;
+    x = std::max(x, visible.x() + 8);
+    x = std::min(x, visible.x() + visible.width() - size.width() - 8);
+    return QPoint(x, y);
+}
+
+void ScrollCaptureSession::showPanel() {
+    auto* panel = new ControlPanel();
+    auto* row = new QHBoxLayout(panel);
+    row->setSpacing(8);
+    row->setContentsMargins(12, 8, 8, 8);
+
+    auto* icon = new QLabel(panel);
+    const QIcon themed = QIcon::fromTheme("go-down");
+    if (!themed.isNull()) icon->setPixmap(themed.pixmap(18, 18));
+    status_ = new QLabel("Scroll down slowly…", panel);
+    QFont f = status_->font();
+    f.setPointSizeF(12);
+    f.setWeight(QFont::Medium);
+    status_->setFont(f);
+    status_->setFixedWidth(250);
+    autoButton_ = new QPushButton("Auto-scroll", panel);
+    autoButton_->setToolTip("Scroll automatically until the end of the page");
+    auto* cancel = new QPushButton("Cancel", panel);
+    auto* done = new QPushButton("Done", panel);
+    for (QPushButton* b : {autoButton_, cancel, done}) b->setFocusPolicy(Qt::NoFocus);
+    connect(autoButton_, &QPushButton::clicked, this, &ScrollCaptureSession::toggleAuto);
+    connect(cancel, &QPushButton::clicked, this, &ScrollCaptureSession::cancelClicked);
+    connect(done, &QPushButton::clicked, this, &ScrollCaptureSession::doneClicked);
+    for (QWidget* w : std::initializer_list<QWidget*>{icon, status_, autoButton_, cancel, done}) row->addWidget(w);
+
+    panel->adjustSize();
+    const QRect visible = screen_ ? screen_->availableGeometry() : QRect();
+    panel->move(panelPosition(areaInGlobal(), visible, panel->size()));
+    panel_ = panel;
+    panel_->show();
+}
+
+void ScrollCaptureSession::begin() {
+    HotKeys::registerKey(100, 53, 0, [] {
+        if (ScrollCaptureSession* s = current()) s->finish(false);
+    });
+    HotKeys::registerKey(101, 36, 0, [] {
+        if (ScrollCaptureSession* s = current()) s->finish(true);
+    });
+    QTimer::singleShot(0, this, &ScrollCaptureSession::tick);
+}
+
+void ScrollCaptureSession::tick() {
+    if (!running_) return;
+    if (!screen_) {
+        finish(false);
+        return;
+    }
+    platform::ScreenGrabber& grabber = platform::screenGrabber();
+    const QRect native = grabber.nativeGeometry(screen_);
+    const int screenHeight = screen_->geometry().height();
+    const QRect source(native.x() + int(rect_.x() * scale_), native.y() + int((screenHeight - rect_.y() - rect_.height()) * scale_),
+                       int(rect_.width() * scale_), int(rect_.height() * scale_));
+    // Our border and panel are left out of the grab, so they never reach the stitched image.
+    if (Result<QImage> frame = grabber.grab(source)) handle(stitcher_.add(*frame));
+    if (!running_) return;
+    if (autoScroll_) platform::PointerControl::scrollDown(std::max(rect_.height() * 0.35, 40.0) * scale_);
+    QTimer::singleShot(autoScroll_ ? 220 : 110, this, &ScrollCaptureSession::tick);
+}
+
+QString ScrollCaptureSession::sizeText(int pixels, double scale) {
+    const int divisor = int(scale) >= 2 ? int(scale) : 1;
+    return QString("%1 pt tall").arg(pixels / divisor);
+}
+
+void ScrollCaptureSession::setStatus(const QString& text, bool warning) {
+    status_->setText(text);
+    QPalette pal = status_->palette();
+    pal.setColor(QPalette::WindowText, warning ? kOrange : Qt::white);
+    status_->setPalette(pal);
+}
+
+QString ScrollCaptureSession::statusText() const { return status_ ? status_->text() : QString(); }
+
+void ScrollCaptureSession::handle(const ScrollStitcher::Status& status) {
+    const QString size = sizeText(stitcher_.height(), scale_);
+    using Kind = ScrollStitcher::Status::Kind;
+    switch (status.kind) {
+    case Kind::added:
+        idleTicks_ = 0;
+        setStatus("Capturing…  " + size, false);
+        break;
+    case Kind::firstFrame: status_->setText("Scroll down slowly…  (" + size + ")"); break;
+    case Kind::unchanged:
+        if (autoScroll_ && ++idleTicks_ > 5) finish(true);  // the page has reached its end
+        break;
+    case Kind::tooFast: setStatus("Scrolled too fast — scroll back up a little", true); break;
+    case Kind::full:
+        setStatus("Maximum length reached", false);
+        finish(true);
+        break;
+    }
+}
+
+void ScrollCaptureSession::toggleAuto() {
+    if (autoScroll_) {
+        autoScroll_ = false;
+        autoButton_->setText("Auto-scroll");
+        idleTicks_ = 0;
+        return;
+    }
+    if (Status s = platform::PointerControl::available(); !s) {
+        setStatus(s.error(), true);
+        return;
+    }
+    QCursor::setPos(screen_, areaInGlobal().center());
+    autoScroll_ = true;
+    autoButton_->setText("Stop Auto-scroll");
+    idleTicks_ = 0;
+}
+
+void ScrollCaptureSession::finish(bool save) {
+    if (!running_) return;
+    running_ = false;
+    HotKeys::unregisterKey(100);
+    HotKeys::unregisterKey(101);
+    if (border_) border_->hide();
+    if (panel_) panel_->hide();
+    if (currentSession() == this) currentSession() = nullptr;
+    if (save) {
+        if (std::optional<QImage> image = stitcher_.result()) CaptureController::deliver(*image, scale_);
+        else Toast::show("Nothing captured");
+    }
+    deleteLater();
+}
