@@ -64,6 +64,13 @@ TextReader::Settings settings() {
     return s;
 }
 
+Status available(const TextReader::Settings& s) {
+    platform::OcrOptions options;
+    options.languages = s.languages;
+    options.dataPath = s.dataPath;
+    return platform::ocrEngine().available(options);
+}
+
 QString joinInReadingOrder(const QList<platform::OcrLine>& lines, const QSize& imageSize) {
     const double w = std::max(1, imageSize.width()), h = std::max(1, imageSize.height());
     QList<Placed> placed;

@@ -35,6 +35,10 @@ void recognize(const QImage& image, QObject* context, std::function<void(const Q
 // user's locale.
 TextReader::Settings settings();
 
+// Whether recognition with these settings can run; the error says what is missing (for the
+// command line, which reports it instead of printing nothing).
+Status available(const TextReader::Settings& settings);
+
 // Engine language codes for a locale's languages ("de-DE" → "deu"), English first, each once.
 QStringList languagesFor(const QStringList& uiLanguages);
 

@@ -51,14 +51,53 @@ struct LineJob {
     QRect rect;  // in the source image
 };
 
-OcrLine readOne(const QImage& gray, const LineJob& job, const platform::OcrOptions& options) {
+// Pieces of one line far apart (a label and its value across a panel, toolbar buttons) are
+// separate pieces of text, as a person reads them: the line is cut where the gap between two
+// characters is wider than this many line heights. Spaces between words stay far below it.
+constexpr double kSplitGap = 1.5;
+
+QList<OcrLine> splitAtWideGaps(const OcrLine& line) {
+    QList<OcrLine> out;
+    const int gapLimit = int(std::lround(kSplitGap * std::max(1, line.box.height())));
+    int pieceBegin = 0;
+    int first = 0;  // first symbol of the piece
+    auto finish = [&](int lastSymbol, int textEnd) {
+        OcrLine piece;
+        const QString text = line.text.mid(pieceBegin, textEnd - pieceBegin);
+        int lead = 0;
+        while (lead < text.size() && text[lead].isSpace()) ++lead;
+        piece.text = text.trimmed();
+        const int shift = pieceBegin + lead;
+        for (int i = first; i <= lastSymbol; ++i) {
+            OcrSymbol sym = line.symbols[i];
+            sym.begin -= shift;
+            sym.end -= shift;
+            piece.symbols.append(sym);
+            if (!sym.box.isEmpty()) piece.box = piece.box.isEmpty() ? sym.box : piece.box.united(sym.box);
+        }
+        if (!piece.text.isEmpty()) out.append(piece);
+    };
+    for (int i = 1; i < line.symbols.size(); ++i) {
+        const QRect& a = line.symbols[i - 1].box;
+        const QRect& b = line.symbols[i].box;
+        if (a.isEmpty() || b.isEmpty() || b.left() - (a.right() + 1) <= gapLimit) continue;
+        finish(i - 1, line.symbols[i].begin);
+        pieceBegin = line.symbols[i].begin;
+        first = i;
+    }
+    if (first == 0) return {line};
+    finish(int(line.symbols.size()) - 1, int(line.text.size()));
+    return out;
+}
+
+QList<OcrLine> readOne(const QImage& gray, const LineJob& job, const platform::OcrOptions& options) {
     const double factor = std::clamp(kTargetLineHeight / std::max(1, job.rect.height()), 1.0, kMaxEnlargement);
     const int margin = int(std::lround(kTargetLineHeight / 3));
     const QImage img = ImagePrep::lineImage(gray, job.rect, factor, margin);
     OcrLine merged;
-    if (img.isNull()) return merged;
+    if (img.isNull()) return {};
     Result<QList<OcrLine>> read = platform::ocrEngine().readLines(img, platform::OcrLayout::singleLine, options);
-    if (!read) return merged;
+    if (!read) return {};
     // One line was asked for; should the recogniser still split it, the pieces are one line.
     for (const OcrLine& piece : *read) {
         if (!merged.text.isEmpty()) merged.text += QLatin1Char(' ');
@@ -73,7 +112,8 @@ OcrLine readOne(const QImage& gray, const LineJob& job, const platform::OcrOptio
         const QRect box = toSource(piece.box, factor, margin, job.rect.topLeft());
         merged.box = merged.box.isEmpty() ? box : merged.box.united(box);
     }
-    return merged;
+    if (merged.text.trimmed().isEmpty()) return {};
+    return splitAtWideGaps(merged);
 }
 
 }  // namespace
@@ -105,11 +145,12 @@ QList<OcrLine> read(const QImage& image, const Settings& settings) {
         const int pad = std::max(2, r.height() / 10);
         jobs.append({r.adjusted(-pad, -pad, pad, pad) & gray.rect()});
     }
-    const std::function<OcrLine(const LineJob&)> work = [&](const LineJob& job) { return readOne(gray, job, options); };
-    const QList<OcrLine> lines = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), jobs, work);
+    const std::function<QList<OcrLine>(const LineJob&)> work = [&](const LineJob& job) { return readOne(gray, job, options); };
+    const QList<QList<OcrLine>> pieces = QtConcurrent::blockingMapped<QList<QList<OcrLine>>>(&linePool(), jobs, work);
     QList<OcrLine> kept;
-    for (const OcrLine& l : lines)
-        if (!l.text.trimmed().isEmpty()) kept.append(l);
+    for (const QList<OcrLine>& line : pieces)
+        for (const OcrLine& l : line)
+            if (!l.text.trimmed().isEmpty()) kept.append(l);
     return kept;
 }
 

@@ -134,57 +134,73 @@ QRect spanRect(const QString& line, const QRect& lineRect, int begin, int end, c
     return QRectF(lineRect.x() + x0, lineRect.y(), x1 - x0, lineRect.height()).toAlignedRect();
 }
 
-Shot screen() {
-    Style page;
-    page.pointSize = 11;
-    Style side = page;
-    side.dark = true;
-    side.pointSize = 12;
+Shot screen(const Style& style, QSize sizePt) {
+    // Grounds of the parts of the window: the page in the style's theme, a sidebar that is dark in
+    // both themes (as in many chat and mail programs), a toolbar and a status bar.
+    const QColor page = style.dark ? kDarkGround : kLightGround;
+    const QColor pageInk = style.dark ? kDarkInk : kLightInk;
+    const QColor sideGround = style.dark ? QColor(0x2b, 0x2d, 0x31) : kDarkGround;
+    const QColor barGround = style.dark ? QColor(0x2b, 0x2d, 0x31) : QColor(0xf0, 0xf1, 0xf3);
+    const QColor statusGround = style.dark ? QColor(0x11, 0x12, 0x14) : QColor(0x2b, 0x57, 0x9a);
+    const double W = sizePt.width(), H = sizePt.height();
+    const double sideW = std::max(200.0, std::round(W * 0.16));
+
+    Style side = style;
+    side.pointSize = style.pointSize + 1;
+    Style bar = side;
     Shot shot;
-    shot.image = QImage(1920, 1080, QImage::Format_RGB32);
-    shot.image.fill(kLightGround);
+    shot.image = canvas(sizePt, style);
+    shot.image.fill(page);
     QPainter p(&shot.image);
 
-    // Sidebar: dark, one entry per line.
-    p.fillRect(QRect(0, 0, 300, 1080), kDarkGround);
+    p.fillRect(QRectF(0, 0, sideW, H), sideGround);
     p.setPen(kDarkInk);
-    const QStringList entries = wrap(prose(), side, 260).mid(0, 36);
-    auto sideRects = drawLines(p, entries, QPointF(20, 20), side, 1.45);
+    const QFontMetricsF sfm(fontOf(side), &shot.image);
+    const int sideLines = int((H - 40) / (sfm.height() * 1.45));
+    const QStringList entries = wrap(prose(), Style{side.dark, side.pointSize, 1.0, side.family}, int(sideW - 40)).mid(0, sideLines);
+    const QList<QRect> sideRects = drawLines(p, entries, QPointF(20, 20), side, 1.45);
 
-    // Toolbar: a light grey strip with button labels.
-    p.fillRect(QRect(300, 0, 1620, 44), QColor(0xf0, 0xf1, 0xf3));
-    p.setPen(kLightInk);
-    Style bar = page;
-    bar.pointSize = 12;
+    const double barH = sfm.height() + 20;
+    p.fillRect(QRectF(sideW, 0, W - sideW, barH), barGround);
+    p.setPen(pageInk);
     const QStringList buttons{"New message", "Reply to all", "Forward", "Archive", "Move to folder", "Print"};
-    double x = 330;
-    QFontMetricsF fm(fontOf(bar));
+    QStringList barLines;
+    QList<QRect> barRects;
+    double x = sideW + 30;
     for (const QString& b : buttons) {
-        shot.lineRects += drawLines(p, {b}, QPointF(x, 12), bar);
-        shot.lines << b;
-        x += fm.horizontalAdvance(b) + 48;
+        if (x + sfm.horizontalAdvance(b) > W - 20) break;
+        barRects += drawLines(p, {b}, QPointF(x, 10), bar);
+        barLines << b;
+        x += sfm.horizontalAdvance(b) + 48;
     }
 
-    // Page: two columns of prose.
+    const double statusH = sfm.height() + 12;
+    const QFontMetricsF pfm(fontOf(style), &shot.image);
+    const double colW = (W - sideW - 30 - 40 - 30) / 2;
     QString body;
     for (int i = 0; i < 8; ++i) body += prose() + ' ';
-    const QStringList text = wrap(body, page, 760);
-    const QFontMetricsF pfm(fontOf(page));
-    const int perColumn = int((1080 - 44 - 36 - 30) / (pfm.height() * 1.3));
+    const QStringList text = wrap(body, Style{style.dark, style.pointSize, 1.0, style.family}, int(colW));
+    const int perColumn = int((H - barH - statusH - 40) / (pfm.height() * 1.3));
     const QStringList left = text.mid(0, perColumn), right = text.mid(perColumn, perColumn);
-    auto leftRects = drawLines(p, left, QPointF(330, 64), page);
-    auto rightRects = drawLines(p, right, QPointF(1130, 64), page);
+    const QList<QRect> leftRects = drawLines(p, left, QPointF(sideW + 30, barH + 20), style);
+    const QList<QRect> rightRects = drawLines(p, right, QPointF(sideW + 30 + colW + 40, barH + 20), style);
 
-    // Status bar: dark strip along the bottom.
-    p.fillRect(QRect(300, 1050, 1620, 30), QColor(0x2b, 0x2d, 0x31));
-    p.setPen(kDarkInk);
+    p.fillRect(QRectF(sideW, H - statusH, W - sideW, statusH), statusGround);
+    p.setPen(QColor(0xf2, 0xf3, 0xf5));
     const QString status = "Connected to the mail server, all folders are up to date";
-    auto statusRects = drawLines(p, {status}, QPointF(330, 1056), page);
+    const QList<QRect> statusRects = drawLines(p, {status}, QPointF(sideW + 30, H - statusH + 6), style);
     p.end();
+    shot.image.setDevicePixelRatio(1);
 
-    shot.lines += entries + left + right + QStringList{status};
-    shot.lineRects += sideRects + leftRects + rightRects + statusRects;
+    shot.lines = entries + barLines + left + right + QStringList{status};
+    shot.lineRects = sideRects + barRects + leftRects + rightRects + statusRects;
     return shot;
+}
+
+Shot screen() {
+    Style style;
+    style.pointSize = 11;
+    return screen(style, QSize(1920, 1080));
 }
 
 int editDistance(const QString& a, const QString& b) {

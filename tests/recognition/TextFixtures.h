@@ -44,8 +44,11 @@ Shot blocks(const QList<Block>& blocks, const Style& style, QSize sizePt);
 // (device pixels, top-left origin).
 QRect spanRect(const QString& line, const QRect& lineRect, int begin, int end, const Style& style);
 
-// A 1920 × 1080 application screenshot packed with text: a dark sidebar, a light page of two
-// columns, a toolbar and a dark status bar.
+// An application window packed with text, `sizePt` points at the style's scale: a dark sidebar,
+// a toolbar of buttons, a page of two columns in the style's theme and a status bar.
+Shot screen(const Style& style, QSize sizePt);
+
+// The comparison screenshot: 1920 × 1080 pixels, light theme, 11-point page text.
 Shot screen();
 
 // Character error rate of `actual` against `expected`: each expected line is paired with the

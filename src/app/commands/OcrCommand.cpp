@@ -18,7 +18,9 @@ int ocr(const QStringList& args) {
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) return cli::fail(QString("Cannot read the image %1: %2").arg(path, reader.errorString()));
-    const QString text = OCR::recognizeSync(image);
+    const TextReader::Settings settings = OCR::settings();
+    if (Status s = OCR::available(settings); !s) return cli::fail("Text recognition is unavailable: " + s.error());
+    const QString text = OCR::recognizeSync(image, settings);
     if (text.isEmpty()) {
         std::fputs("No text found\n", stderr);
         return cli::kOk;
