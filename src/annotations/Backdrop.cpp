@@ -1,5 +1,6 @@
 #include "annotations/Backdrop.h"
 
+#include "annotations/ImageBuffer.h"
 #include "annotations/Shadow.h"
 #include "app/store/Prefs.h"
 
@@ -107,10 +108,9 @@ QImage Backdrop::apply(const QImage& image, double scale) const {
     const double pad = std::isfinite(padding) ? padding : 0;
     // Negative padding would crop the capture; no margin is the nearest sensible frame.
     const int p = std::max(0, int(std::lround(std::min(pad * scale, 1e5))));
-    QImage out(image.width() + 2 * p, image.height() + 2 * p, QImage::Format_ARGB32_Premultiplied);
+    QImage out = ImageBuffer::create(QSize(image.width() + 2 * p, image.height() + 2 * p));
     if (out.isNull()) return image;
     out.setColorSpace(image.colorSpace().isValid() ? image.colorSpace() : QColorSpace(QColorSpace::SRgb));
-    out.fill(Qt::transparent);
 
     const QRectF imageRect(p, p, W, H);  // symmetric margins: the same in either row order
     const double r = std::max(0.0, std::min({H / 2, W / 2, scale * (std::isfinite(radius) ? radius : 0)}));
@@ -130,6 +130,10 @@ QImage Backdrop::apply(const QImage& image, double scale) const {
     }
     painter.save();
     painter.setClipRegion(visibleRegion);
+    // Start from transparent (the fill may be transparent or translucent), then fill.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(out.rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     fill(painter, QRectF(out.rect()));
     if (shadow) {
         // Black under the image, so only its shadow, dropped downwards, shows on the fill.
@@ -137,10 +141,19 @@ QImage Backdrop::apply(const QImage& image, double scale) const {
     }
     painter.restore();
 
-    painter.setClipPath(rounded);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QImage source = image;
     source.setDevicePixelRatio(1.0);
+    if (!image.hasAlphaChannel()) {
+        // The straight part of an opaque image is a plain copy; only its corners need the clip.
+        painter.setClipRegion(QRegion(out.rect()) - visibleRegion);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(imageRect.topLeft(), source);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setClipRegion(visibleRegion);
+        painter.setClipPath(rounded, Qt::IntersectClip);
+    } else {
+        painter.setClipPath(rounded);
+    }
     painter.drawImage(imageRect.topLeft(), source);
     painter.end();
     out.setDevicePixelRatio(image.devicePixelRatio());

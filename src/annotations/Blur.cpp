@@ -7,9 +7,7 @@
 #include <vector>
 
 namespace Blur {
-namespace {
 
-// Half widths of three box filters whose succession has standard deviation close to sigma.
 std::array<int, 3> boxRadii(double sigma) {
     constexpr int n = 3;
     const double ideal = std::sqrt(12.0 * sigma * sigma / n + 1.0);
@@ -22,6 +20,8 @@ std::array<int, 3> boxRadii(double sigma) {
     for (int i = 0; i < n; ++i) radii[std::size_t(i)] = ((i < m ? lower : upper) - 1) / 2;
     return radii;
 }
+
+namespace {
 
 // One box pass along rows: src and dst are separate buffers of the same layout.
 void horizontal(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int stride, int channels, int r) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Our own Gaussian blur over 8-bit samples: three box passes in each direction (which come within
@@ -12,6 +13,9 @@ namespace Blur {
 // ARGB32) of a width × height buffer whose rows are `stride` bytes apart, with standard
 // deviation `sigma` pixels. Each channel is blurred on its own, which is correct for
 // premultiplied colour.
+// Half widths of the three box filters whose succession approximates a Gaussian of `sigma`.
+std::array<int, 3> boxRadii(double sigma);
+
 void gaussian(std::uint8_t* data, int width, int height, int stride, int channels, double sigma);
 
 }  // namespace Blur

@@ -1,15 +1,19 @@
 // Drawing annotations. The look of every kind is fixed here (colours other than the annotation's
 // own, proportions, shadows, caps and joins), so the canvas and the exported image agree.
 #include "annotations/AnnotationText.h"
+#include "annotations/ImageBuffer.h"
 #include "annotations/ImageSpace.h"
 #include "annotations/Renderer.h"
 #include "annotations/Shadow.h"
 
+#include <QColorSpace>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace Renderer {
 namespace {
@@ -25,6 +29,46 @@ const QColor kPendingOutline = QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f);
 QPen strokePen(const QColor& c, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
     QPen pen(c, width, Qt::SolidLine, cap, join);
     return pen;
+}
+
+// The convex polygon `corners` grown by `radius` with round corners (a capsule for two points): the
+// area that filling the polygon and stroking it with a round-joined pen of width 2·radius
+// covers. Always counter-clockwise, so such outlines fill as their union.
+QPainterPath roundedConvex(QList<QPointF> corners, double radius) {
+    double area2 = 0;
+    for (qsizetype i = 0; i < corners.size(); ++i) {
+        const QPointF a = corners[i], b = corners[(i + 1) % corners.size()];
+        area2 += a.x() * b.y() - b.x() * a.y();
+    }
+    if (area2 < 0) std::reverse(corners.begin(), corners.end());
+    const qsizetype n = corners.size();
+    // Enough segments that the arcs stay within a tenth of a pixel of true circles.
+    const double step = radius > 0.1 ? std::max(std::acos(std::max(-1.0, 1 - 0.1 / radius)), std::numbers::pi / 64) : std::numbers::pi / 2;
+    QPainterPath path;
+    bool first = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF prev = corners[(i + n - 1) % n], v = corners[i], next = corners[(i + 1) % n];
+        // Outward normals (right of the direction of travel) of the edges into and out of v.
+        const auto normal = [](QPointF d) {
+            const double len = std::hypot(d.x(), d.y());
+            return len > 0 ? QPointF(d.y() / len, -d.x() / len) : QPointF(0, 0);
+        };
+        const QPointF nIn = normal(v - prev), nOut = normal(next - v);
+        const double a0 = std::atan2(nIn.y(), nIn.x());
+        double a1 = std::atan2(nOut.y(), nOut.x());
+        while (a1 < a0) a1 += 2 * std::numbers::pi;
+        if (n == 2 && a1 - a0 < 1e-9) a1 = a0 + std::numbers::pi;  // a capsule's end turns half a circle
+        const int segments = std::max(1, int(std::ceil((a1 - a0) / step)));
+        for (int k = 0; k <= segments; ++k) {
+            const double t = a0 + (a1 - a0) * k / segments;
+            const QPointF q = v + radius * QPointF(std::cos(t), std::sin(t));
+            if (first) path.moveTo(q);
+            else path.lineTo(q);
+            first = false;
+        }
+    }
+    path.closeSubpath();
+    return path;
 }
 
 // The outline that stroking `path` with `pen` covers, for the shadow of strokes.
@@ -51,31 +95,14 @@ struct Drawer {
         // The shaft stops a fifth of the head length inside the head, hidden under its fill.
         const QPointF shaftEnd = arrow.tip - QPointF(0.8 * c * head.length, 0.8 * s * head.length);
 
-        QPainterPath triangle;
-        triangle.moveTo(arrow.tip);
-        triangle.lineTo(p1);
-        triangle.lineTo(p2);
-        triangle.closeSubpath();
-        const QRectF extent = triangle.boundingRect().united(fromEdges(std::min(arrow.tail.x(), shaftEnd.x()),
-                                                                       std::min(arrow.tail.y(), shaftEnd.y()),
-                                                                       std::max(arrow.tail.x(), shaftEnd.x()),
-                                                                       std::max(arrow.tail.y(), shaftEnd.y())));
-        // One layer for shaft and head: a single shadow, and no double darkening where they overlap
-        // (both are painted opaque and the layer takes the colour's opacity).
-        QColor color = a.color;
-        const double opacity = color.alphaF();
-        color.setAlphaF(1.0);
-        Shadow::drawLayer(
-            p, grown(extent, w + 1), ShadowStyle{0, 0, w, kStrokeShadow},
-            [&](QPainter& lp) {
-            lp.setPen(strokePen(color, w, Qt::RoundCap, Qt::MiterJoin));
-            lp.setBrush(Qt::NoBrush);
-            lp.drawLine(arrow.tail, shaftEnd);
-            lp.setPen(strokePen(color, 0.5 * w, Qt::RoundCap, Qt::RoundJoin));
-            lp.setBrush(color);
-            lp.drawPath(triangle);
-            },
-            opacity);
+        // Shaft (round caps, width w) and head (filled, outlined 0.5·w with round joins) as two
+        // convex outlines turning the same way: filled together they are one shape, so shaft and
+        // head cast a single shadow and a see-through colour is not doubled where they overlap.
+        QPainterPath shape = roundedConvex({arrow.tail, shaftEnd}, w / 2);
+        shape.addPath(roundedConvex({arrow.tip, p1, p2}, 0.25 * w));
+        shape.setFillRule(Qt::WindingFill);
+        Shadow::cast(p, shape, ShadowStyle{0, 0, w, kStrokeShadow}, a.color.alphaF());
+        p.fillPath(shape, a.color);
     }
 
     void operator()(const kind::Rect& r) const {
@@ -179,14 +206,19 @@ void draw(const Annotation& a, QPainter& painter) {
 
 QImage render(const QImage& base, const QList<Annotation>& annotations) {
     if (annotations.isEmpty() || base.isNull()) return base;
-    // Keeps the base's colour space; premultiplied ARGB is what QPainter draws fastest into.
-    QImage out = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (out.isNull() || out.size() != base.size()) return base;
-    // Annotations are in pixels: paint at one device pixel per unit whatever the base's ratio.
-    out.setDevicePixelRatio(1.0);
+    // Premultiplied ARGB is what QPainter draws fastest into; the base's colour space is kept.
+    QImage out = ImageBuffer::create(base.size());
+    if (out.isNull()) return base;
+    out.setColorSpace(base.colorSpace());
     {
         QPainter painter(&out);
         if (!painter.isActive()) return base;
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // Annotations are in pixels: one unit per pixel whatever the base's device pixel ratio.
+        QImage source = base;
+        source.setDevicePixelRatio(1.0);
+        painter.drawImage(QPointF(0, 0), source);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setTransform(imagespace::toImagePainter(out.height()));
         for (const Annotation& a : annotations) draw(a, painter);
     }

@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -41,41 +42,216 @@ QRect deviceArea(const QPainter& painter, const Plan& plan) {
     const QPaintDevice* d = painter.device();
     if (!d) return {};
     const int grow = plan.margin + int(std::ceil(std::abs(plan.offset.x()) + std::abs(plan.offset.y())));
-    return QRect(0, 0, d->width() * plan.dpr, d->height() * plan.dpr).adjusted(-grow, -grow, grow, grow);
+    return QRect(0, 0, int(d->width() * plan.dpr), int(d->height() * plan.dpr)).adjusted(-grow, -grow, grow, grow);
 }
 
-// Turns a reduced alpha mask (covering `area` in device pixels, one sample per factor × factor
-// block) into the blurred shadow and composites it onto the painter.
-void composite(QPainter& painter, std::vector<std::uint8_t>& mask, int mw, int mh, const QRect& area, const Plan& plan,
-               const QColor& color, double opacity) {
-    Blur::gaussian(mask.data(), mw, mh, mw, 1, plan.sigma / plan.factor);
-    QImage shadow(mw, mh, QImage::Format_ARGB32_Premultiplied);
-    if (shadow.isNull()) return;
-    const QColor c = color.toRgb();
-    const double alpha = c.alphaF() * std::clamp(opacity, 0.0, 1.0);
-    // Premultiplied colour at full mask coverage, in 8.8 fixed point per channel.
-    const int a8 = int(std::lround(alpha * 255 * 256));
-    const int r8 = int(std::lround(c.redF() * alpha * 255 * 256));
-    const int g8 = int(std::lround(c.greenF() * alpha * 255 * 256));
-    const int b8 = int(std::lround(c.blueF() * alpha * 255 * 256));
-    for (int y = 0; y < mh; ++y) {
-        const std::uint8_t* in = mask.data() + std::size_t(y) * mw;
-        auto* out = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        for (int x = 0; x < mw; ++x) {
-            const int m = in[x];
-            out[x] = qRgba((r8 * m) / (255 * 256), (g8 * m) / (255 * 256), (b8 * m) / (255 * 256), (a8 * m) / (255 * 256));
+// A reduced alpha mask of a shadow over `area` (device pixels; one sample per factor × factor
+// block), with a coarse map of the tiles that can hold anything. Thin shapes (a diagonal arrow,
+// the outline of a large box) touch few tiles of their bounding box, and all work below skips
+// the others: the cost follows the shadow's area, not its bounding box.
+class Mask {
+public:
+    static constexpr int kTile = 8;
+
+    Mask(const QRect& area, int factor)
+        : area_(area), factor_(factor), w_((area.width() + factor - 1) / factor),
+          h_((area.height() + factor - 1) / factor), tw_((w_ + kTile - 1) / kTile), th_((h_ + kTile - 1) / kTile),
+          a_(std::size_t(w_) * h_, 0), active_(std::size_t(tw_) * th_, 0) {}
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    std::uint8_t* row(int y) { return a_.data() + std::size_t(y) * w_; }
+
+    // Marks the tiles holding non-zero samples, grown by the distance the blur can carry them.
+    void findActive(int reach) {
+        std::vector<char> hit(active_.size(), 0);
+        for (int y = 0; y < h_; ++y) {
+            const std::uint8_t* r = row(y);
+            char* tiles = hit.data() + std::size_t(y / kTile) * tw_;
+            for (int tx = 0; tx < tw_; ++tx) {
+                if (tiles[tx]) continue;
+                const int x0 = tx * kTile, x1 = std::min(w_, x0 + kTile);
+                for (int x = x0; x < x1; ++x)
+                    if (r[x]) {
+                        tiles[tx] = 1;
+                        break;
+                    }
+            }
+        }
+        const int g = (reach + kTile - 1) / kTile;
+        for (int ty = 0; ty < th_; ++ty)
+            for (int tx = 0; tx < tw_; ++tx) {
+                if (!hit[std::size_t(ty) * tw_ + tx]) continue;
+                for (int y = std::max(0, ty - g); y <= std::min(th_ - 1, ty + g); ++y)
+                    for (int x = std::max(0, tx - g); x <= std::min(tw_ - 1, tx + g); ++x)
+                        active_[std::size_t(y) * tw_ + x] = 1;
+            }
+    }
+
+    // Gaussian blur (three box passes each way, as Blur::gaussian) over the active tiles only.
+    // Samples outside the active tiles are zero before and after, so each run of active tiles is
+    // blurred on its own with zeros beyond its ends.
+    void blur(double sigma) {
+        if (!(sigma > 0.2)) return;
+        for (int r : Blur::boxRadii(sigma)) {
+            if (r <= 0) continue;
+            horizontalPass(r);
+            verticalPass(r);
         }
     }
+
+    // The shadow colour at each sample's coverage, transparent elsewhere.
+    QImage colourise(const QColor& color, double opacity) const {
+        QImage img(w_, h_, QImage::Format_ARGB32_Premultiplied);
+        if (img.isNull()) return img;
+        img.fill(Qt::transparent);
+        const QColor c = color.toRgb();
+        const double alpha = c.alphaF() * std::clamp(opacity, 0.0, 1.0);
+        // Premultiplied colour at full coverage, in 8.8 fixed point per channel.
+        const int a8 = int(std::lround(alpha * 255 * 256));
+        const int r8 = int(std::lround(c.redF() * alpha * 255 * 256));
+        const int g8 = int(std::lround(c.greenF() * alpha * 255 * 256));
+        const int b8 = int(std::lround(c.blueF() * alpha * 255 * 256));
+        constexpr int one = 255 * 256;
+        for (int ty = 0; ty < th_; ++ty)
+            for (const auto& [x0, x1] : runs(ty)) {
+                for (int y = ty * kTile; y < std::min(h_, (ty + 1) * kTile); ++y) {
+                    const std::uint8_t* in = a_.data() + std::size_t(y) * w_;
+                    auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+                    for (int x = x0; x < x1; ++x) {
+                        const int m = in[x];
+                        if (m) out[x] = qRgba((r8 * m) / one, (g8 * m) / one, (b8 * m) / one, (a8 * m) / one);
+                    }
+                }
+            }
+        return img;
+    }
+
+    // The active tiles in device pixels, shifted by `offset`, in the painter's logical units.
+    QRegion activeRegion(QPointF offset, double dpr) const {
+        QList<QRect> rects;
+        for (int ty = 0; ty < th_; ++ty)
+            for (const auto& [x0, x1] : runs(ty)) {
+                const double left = (area_.x() + offset.x() + double(x0) * factor_) / dpr;
+                const double right = (area_.x() + offset.x() + double(x1) * factor_) / dpr;
+                const double top = (area_.y() + offset.y() + double(ty) * kTile * factor_) / dpr;
+                const double bottom =
+                    (area_.y() + offset.y() + double(std::min(h_, (ty + 1) * kTile)) * factor_) / dpr;
+                rects.append(QRect(QPoint(int(std::floor(left)), int(std::floor(top))),
+                                   QPoint(int(std::ceil(right)) - 1, int(std::ceil(bottom)) - 1)));
+            }
+        QRegion region;
+        region.setRects(rects.constData(), int(rects.size()));
+        return region;
+    }
+
+    bool empty() const { return std::find(active_.begin(), active_.end(), 1) == active_.end(); }
+
+private:
+    // Runs of active tiles in tile row `ty`, as sample column ranges [x0, x1).
+    std::vector<std::pair<int, int>> runs(int ty) const {
+        std::vector<std::pair<int, int>> out;
+        const char* t = active_.data() + std::size_t(ty) * tw_;
+        for (int tx = 0; tx < tw_;) {
+            if (!t[tx]) {
+                ++tx;
+                continue;
+            }
+            const int start = tx;
+            while (tx < tw_ && t[tx]) ++tx;
+            out.emplace_back(start * kTile, std::min(w_, tx * kTile));
+        }
+        return out;
+    }
+
+    void horizontalPass(int r) {
+        const std::uint32_t size = std::uint32_t(2 * r + 1);
+        const std::uint64_t inv = ((std::uint64_t(1) << 32) + size / 2) / size;
+        std::vector<std::uint8_t> line;
+        for (int ty = 0; ty < th_; ++ty)
+            for (const auto& [x0, x1] : runs(ty)) {
+                const int n = x1 - x0;
+                line.assign(std::size_t(n + 2 * r + 1), 0);  // zeros beyond the run's ends
+                for (int y = ty * kTile; y < std::min(h_, (ty + 1) * kTile); ++y) {
+                    std::uint8_t* px = row(y) + x0;
+                    std::memcpy(line.data() + r, px, std::size_t(n));
+                    std::uint32_t sum = 0;
+                    for (int k = 0; k < 2 * r + 1; ++k) sum += line[std::size_t(k)];
+                    for (int x = 0; x < n; ++x) {
+                        px[x] = std::uint8_t((sum * inv + (std::uint64_t(1) << 31)) >> 32);
+                        sum += line[std::size_t(x + 2 * r + 1)];
+                        sum -= line[std::size_t(x)];
+                    }
+                }
+            }
+    }
+
+    void verticalPass(int r) {
+        const std::uint32_t size = std::uint32_t(2 * r + 1);
+        const std::uint64_t inv = ((std::uint64_t(1) << 32) + size / 2) / size;
+        std::vector<std::uint8_t> column;  // one tile column of a run, rows padded with zeros
+        std::vector<std::uint32_t> sums;
+        for (int tx = 0; tx < tw_; ++tx) {
+            const int x0 = tx * kTile, x1 = std::min(w_, x0 + kTile), n = x1 - x0;
+            for (int ty = 0; ty < th_;) {
+                if (!active_[std::size_t(ty) * tw_ + tx]) {
+                    ++ty;
+                    continue;
+                }
+                const int start = ty;
+                while (ty < th_ && active_[std::size_t(ty) * tw_ + tx]) ++ty;
+                const int y0 = start * kTile, y1 = std::min(h_, ty * kTile), rows = y1 - y0;
+                column.assign(std::size_t(rows + 2 * r + 1) * n, 0);
+                for (int y = y0; y < y1; ++y)
+                    std::memcpy(column.data() + std::size_t(y - y0 + r) * n, row(y) + x0, std::size_t(n));
+                sums.assign(std::size_t(n), 0);
+                for (int k = 0; k < 2 * r + 1; ++k)
+                    for (int i = 0; i < n; ++i) sums[std::size_t(i)] += column[std::size_t(k) * n + i];
+                for (int y = 0; y < rows; ++y) {
+                    std::uint8_t* out = row(y0 + y) + x0;
+                    const std::uint8_t* add = column.data() + std::size_t(y + 2 * r + 1) * n;
+                    const std::uint8_t* sub = column.data() + std::size_t(y) * n;
+                    for (int i = 0; i < n; ++i) {
+                        std::uint32_t& s = sums[std::size_t(i)];
+                        out[i] = std::uint8_t((s * inv + (std::uint64_t(1) << 31)) >> 32);
+                        s += add[i];
+                        s -= sub[i];
+                    }
+                }
+            }
+        }
+    }
+
+    QRect area_;
+    int factor_;
+    int w_, h_, tw_, th_;
+    std::vector<std::uint8_t> a_;
+    std::vector<char> active_;
+};
+
+bool visible(const ShadowStyle& style) { return style.color.isValid() && style.color.alpha() > 0; }
+
+// Blurs the mask and composites it, in the shadow colour, onto the painter's device.
+void composite(QPainter& painter, Mask& mask, const QRect& area, const Plan& plan, const QColor& color,
+               double opacity) {
+    const double sigma = plan.sigma / plan.factor;
+    int reach = 0;
+    for (int r : Blur::boxRadii(sigma)) reach += std::max(r, 0);
+    mask.findActive(sigma > 0.2 ? reach : 0);
+    if (mask.empty()) return;
+    mask.blur(sigma);
+    const QImage shadow = mask.colourise(color, opacity);
+    if (shadow.isNull()) return;
     painter.save();
     painter.resetTransform();
+    // Only the tiles that hold shadow are blended; the rest of the bounding box is left alone.
+    painter.setClipRegion(mask.activeRegion(plan.offset, plan.dpr), Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, plan.factor > 1);
     const QRectF target((area.x() + plan.offset.x()) / plan.dpr, (area.y() + plan.offset.y()) / plan.dpr,
-                        double(mw) * plan.factor / plan.dpr, double(mh) * plan.factor / plan.dpr);
+                        double(mask.width()) * plan.factor / plan.dpr, double(mask.height()) * plan.factor / plan.dpr);
     painter.drawImage(target, shadow);
     painter.restore();
 }
-
-bool visible(const ShadowStyle& style) { return style.color.isValid() && style.color.alpha() > 0; }
 
 }  // namespace
 
@@ -97,23 +273,27 @@ void drawLayer(QPainter& painter, const QRectF& userBounds, const ShadowStyle& s
     }
 
     if (visible(style)) {
-        // The reduced mask covers the layer grown by the blur's margin, aligned to the factor.
+        // The reduced mask covers the layer grown by the blur's margin; each sample is the mean
+        // alpha of its block.
         const int f = plan.factor;
         const QRect area = layerRect.adjusted(-plan.margin, -plan.margin, plan.margin, plan.margin);
-        const int mw = (area.width() + f - 1) / f;
-        const int mh = (area.height() + f - 1) / f;
-        std::vector<std::uint32_t> sums(std::size_t(mw) * mh, 0);
-        const int ox = layerRect.x() - area.x();
-        const int oy = layerRect.y() - area.y();
-        for (int y = 0; y < layer.height(); ++y) {
-            const auto* px = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-            std::uint32_t* row = sums.data() + std::size_t((y + oy) / f) * mw;
-            for (int x = 0; x < layer.width(); ++x) row[(x + ox) / f] += qAlpha(px[x]);
+        Mask mask(area, f);
+        std::vector<std::uint32_t> sums(std::size_t(mask.width()), 0);
+        const int ox = layerRect.x() - area.x(), oy = layerRect.y() - area.y();
+        const int lw = layer.width(), lh = layer.height();
+        for (int my = 0; my < mask.height(); ++my) {
+            const int y0 = std::max(0, my * f - oy), y1 = std::min(lh, (my + 1) * f - oy);
+            if (y0 >= y1) continue;
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int y = y0; y < y1; ++y) {
+                const auto* px = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+                for (int x = 0; x < lw; ++x) sums[std::size_t((x + ox) / f)] += qAlpha(px[x]);
+            }
+            std::uint8_t* out = mask.row(my);
+            const std::uint32_t cells = std::uint32_t(f * f);
+            for (int i = 0; i < mask.width(); ++i) out[i] = std::uint8_t((sums[std::size_t(i)] + cells / 2) / cells);
         }
-        std::vector<std::uint8_t> mask(sums.size());
-        const std::uint32_t cells = std::uint32_t(f * f);
-        for (std::size_t i = 0; i < sums.size(); ++i) mask[i] = std::uint8_t((sums[i] + cells / 2) / cells);
-        composite(painter, mask, mw, mh, area, plan, style.color, opacity);
+        composite(painter, mask, area, plan, style.color, opacity);
     }
 
     painter.save();
@@ -133,11 +313,10 @@ void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style
     if (shapeRect.isEmpty()) return;
     const int f = plan.factor;
     const QRect area = shapeRect.adjusted(-plan.margin, -plan.margin, plan.margin, plan.margin);
-    const int mw = (area.width() + f - 1) / f;
-    const int mh = (area.height() + f - 1) / f;
+    Mask mask(area, f);
     // The shape is rasterised straight into the reduced buffer: its antialiased coverage there is
     // the block average that drawLayer computes by hand.
-    QImage small(mw, mh, QImage::Format_ARGB32_Premultiplied);
+    QImage small(mask.width(), mask.height(), QImage::Format_ARGB32_Premultiplied);
     if (small.isNull()) return;
     small.fill(Qt::transparent);
     {
@@ -150,13 +329,12 @@ void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style
         filled.setFillRule(Qt::WindingFill);
         sp.drawPath(filled);
     }
-    std::vector<std::uint8_t> mask(std::size_t(mw) * mh);
-    for (int y = 0; y < mh; ++y) {
+    for (int y = 0; y < mask.height(); ++y) {
         const auto* px = reinterpret_cast<const QRgb*>(small.constScanLine(y));
-        std::uint8_t* out = mask.data() + std::size_t(y) * mw;
-        for (int x = 0; x < mw; ++x) out[x] = std::uint8_t(qAlpha(px[x]));
+        std::uint8_t* out = mask.row(y);
+        for (int x = 0; x < mask.width(); ++x) out[x] = std::uint8_t(qAlpha(px[x]));
     }
-    composite(painter, mask, mw, mh, area, plan, style.color, opacity);
+    composite(painter, mask, area, plan, style.color, opacity);
 }
 
 }  // namespace Shadow

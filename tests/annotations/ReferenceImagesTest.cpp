@@ -59,7 +59,7 @@ QImage fakeCapture(int w, int h) {
 QList<std::pair<QString, Annotation>> everyKind(const QImage& base) {
     const double H = base.height();
     const auto up = [&](double x, double yDown) { return QPointF(x, H - yDown); };
-    const Renderer::Patch patch = Renderer::pixelate(base, QRectF(150, H - 196, 330, 30), 10);
+    const Renderer::Patch patch = Renderer::pixelate(base, QRectF(140, H - 197, 340, 32), 10);
     return {
         {"arrow", Annotation{kind::Arrow{up(520, 330), up(655, 230)}, QColor(255, 59, 48), 5}},
         {"rect", Annotation{kind::Rect{QRectF(600, H - 250, 250, 170)}, QColor(255, 59, 48), 5}},
