@@ -119,7 +119,9 @@ int runRecord(const QStringList& args) {
         std::chrono::duration<double, std::milli>(recorder.firstFrameTime().time_since_epoch()).count();
     say(QString("first-frame-ms %1").arg(zero, 0, 'f', 3));
     say(QString("start-latency-ms %1").arg(zero - before, 0, 'f', 1));
-    QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, qApp, [&] {
+    // Stopped `seconds` after the first frame, so the movie should hold seconds × frame rate frames.
+    const int untilStop = std::max(0, int(seconds * 1000 - (monotonicMs() - zero)));
+    QTimer::singleShot(untilStop, Qt::PreciseTimer, qApp, [&] {
         stopClock.start();
         recorder.stop();
     });

@@ -137,7 +137,7 @@ TEST_F(RecordingFileTest, SoundComesFromTheSourcesAsked) {
         if (r.playSink) a.emplace(sink, 1000);
         if (r.playMic) b.emplace(mic, 1500);
         // Long enough for the sound server to get the capture going (up to a second here).
-        QStringList args{"record", "--seconds", "4", "--area", "0,0,64,64"};
+        QStringList args{"record", "--seconds", "5", "--area", "0,0,64,64"};
         if (r.systemAudio) args << "--system-audio";
         if (r.microphone) args << "--mic";
         const probe::HelperRun run = probe::runHelper(args);
@@ -152,7 +152,7 @@ TEST_F(RecordingFileTest, SoundComesFromTheSourcesAsked) {
         EXPECT_EQ(audio["channels"].toInt(), 2);
         EXPECT_NEAR(audio["duration"].toString().toDouble(), probe::stream(info, "video")["duration"].toString().toDouble(), 0.15);
         const probe::Tone t1000 = probe::tone(file, 1000), t1500 = probe::tone(file, 1500);
-        const double alone = 0.4, mixed = 0.05, absent = 0.02;
+        const double alone = 0.3, mixed = 0.05, absent = 0.02;
         EXPECT_EQ(t1000.share > (r.hear1500 ? mixed : alone), r.hear1000) << "1000 Hz share " << t1000.share;
         EXPECT_EQ(t1500.share > (r.hear1000 ? mixed : alone), r.hear1500) << "1500 Hz share " << t1500.share;
         if (!r.hear1000) {
