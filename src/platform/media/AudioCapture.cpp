@@ -15,10 +15,11 @@ extern "C" {
 namespace platform::media {
 namespace {
 constexpr int kChunkFrames = AudioCapture::kRate / 100;  // 10 ms per read: stop is quick
-// A source this far off the clock is put back in place (a gap becomes silence).
-constexpr int64_t kResyncFrames = AudioCapture::kRate / 25;
+// A source this far off the clock is put back in place (a gap becomes silence). Generous, since
+// the latency the server reports jumps by tens of milliseconds from one read to the next.
+constexpr int64_t kResyncFrames = AudioCapture::kRate / 4;
 // How long the mixer waits for a late source before it counts the missing part as silence.
-constexpr auto kSourceSlack = std::chrono::milliseconds(300);
+constexpr auto kSourceSlack = std::chrono::milliseconds(500);
 
 struct SimpleDeleter {
     void operator()(pa_simple* s) const { pa_simple_free(s); }
