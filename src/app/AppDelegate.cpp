@@ -12,6 +12,7 @@
 #include "platform/Desktop.h"
 #include "platform/ScreenGrabber.h"
 #include "recording/Recorder.h"
+#include "scroll/session/ScrollCaptureSession.h"
 #include "settings/SettingsWindowController.h"
 
 #include <QAction>
@@ -58,6 +59,14 @@ void AppDelegate::applicationDidFinishLaunching() {
         Toast::show("Recording saved");
         platform::revealInFileManager(file);
     };
+
+    capture.startScrollCapture = [](const Selection& s) { ScrollCaptureSession::start(s.screen, s.rect); };
+    finishScrollCapture = [] {
+        ScrollCaptureSession* running = ScrollCaptureSession::current();
+        if (running) running->finish(true);
+        return running != nullptr;
+    };
+    scrollCaptureAvailable = true;
 
     updateIcon();
     statusItem_->show();

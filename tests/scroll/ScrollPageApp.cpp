@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const double dpr = app.devicePixelRatio();
-    const int w = 600, h = 2400;
+    const int w = 420, h = 2400;
     QImage page(int(w * dpr), int(h * dpr), QImage::Format_RGB32);
     page.setDevicePixelRatio(dpr);
     {
@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area.verticalScrollBar()->setSingleStep(20);
-    area.setGeometry(200, 150, w + area.verticalScrollBar()->sizeHint().width(), 420);
+    // Small enough for a 960 × 540-point screen (1920 × 1080 at scale 2).
+    area.setGeometry(60, 60, w + area.verticalScrollBar()->sizeHint().width(), 300);
     area.setWindowTitle("scroll page");
     area.show();
     QTimer::singleShot(800, [&] {

@@ -60,8 +60,8 @@ TEST_F(ScrollSession, AutoScrollDeliversTheWholePage) {
     EXPECT_EQ(ScrollCaptureSession::current(), session);
     QTest::qWait(300);
     session->toggleAuto();
-    ASSERT_TRUE(QTest::qWaitFor([] { return ScrollCaptureSession::current() == nullptr; }, 90000))
-        << "auto-scroll never reached the end";
+    ASSERT_TRUE(QTest::qWaitFor([] { return ScrollCaptureSession::current() == nullptr; }, 60000))
+        << "auto-scroll never reached the end: " << (ScrollCaptureSession::current() ? ScrollCaptureSession::current()->statusText().toStdString() : "");
     ASSERT_EQ(saved().size(), 1);
     const QImage result(home.file("Pictures/Orvindel/" + saved().first()));
     const QImage whole(home.file("page.png"));

@@ -187,7 +187,7 @@ void ScrollCaptureSession::tick() {
     // Our border and panel are left out of the grab, so they never reach the stitched image.
     if (Result<QImage> frame = grabber.grab(source)) handle(stitcher_.add(*frame));
     if (!running_) return;
-    if (autoScroll_) platform::PointerControl::scrollDown(std::max(rect_.height() * 0.35, 40.0) * scale_);
+    if (autoScroll_) platform::PointerControl::scrollDown(std::max(rect_.height() * 0.35, 40.0));
     QTimer::singleShot(autoScroll_ ? 220 : 110, this, &ScrollCaptureSession::tick);
 }
 
