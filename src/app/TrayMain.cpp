@@ -12,7 +12,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QSocketNotifier>
+
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 QStringList trayVerbs() {
     return {"full", "area", "ocr", "scroll", "record-area", "record-screen", "stop-recording", "settings", "quit"};
@@ -25,6 +29,31 @@ namespace {
 // A relaunched instance starts once the old process has gone (at most a few seconds).
 void waitForExit(qint64 pid) {
     for (int i = 0; i < 100 && pid > 0 && ::kill(pid_t(pid), 0) == 0; ++i) QThread::msleep(50);
+}
+
+// SIGTERM and SIGINT (a logout, `kill`, Ctrl+C) end the program through its normal quit, so a
+// running recording is finished rather than cut off. The handler only writes a byte.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char b = 1;
+    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &b, 1);
+}
+
+void quitOnTermination(AppDelegate& delegate) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &delegate);
+    QObject::connect(notifier, &QSocketNotifier::activated, &delegate, [&delegate] {
+        char b;
+        [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &b, 1);
+        delegate.quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
 }
 
 }  // namespace
@@ -66,6 +95,7 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     channel.onVerb = [&delegate](const QString& v) { delegate.performVerb(v); };
+    quitOnTermination(delegate);
     if (!verb.isEmpty()) QTimer::singleShot(0, &delegate, [&delegate, verb] { delegate.performVerb(verb); });
     if (const QString notice = Prefs::takeNotice(); !notice.isEmpty())
         QTimer::singleShot(0, [notice] { Toast::show(notice); });
