@@ -23,19 +23,55 @@ std::array<int, 3> boxRadii(double sigma) {
 
 namespace {
 
-// One box pass along rows: src and dst are separate buffers of the same layout.
+// 1/size in 16.16 fixed point. A sum is at most 255 × size, so sum × inverse stays below 2^24 and
+// the arithmetic fits 32-bit lanes, which the compiler vectorises; the rounding error of the
+// inverse is below half a level for every box the blur uses.
+inline std::uint32_t inverse(int r) {
+    const std::uint32_t size = std::uint32_t(2 * r + 1);
+    return (65536u + size / 2) / size;
+}
+inline std::uint8_t scaled(std::uint32_t sum, std::uint32_t inv) { return std::uint8_t(std::min((sum * inv + 32768u) >> 16, 255u)); }
+
+// One box pass along rows: src and dst are separate buffers of the same layout. All channels of a
+// pixel advance together; the edge clamping is confined to the first and last r pixels.
+template <int C>
+void horizontalFixed(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int stride, int r) {
+    const std::uint32_t inv = inverse(r);
+    const int last = width - 1;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = src + std::size_t(y) * stride;
+        std::uint8_t* out = dst + std::size_t(y) * stride;
+        std::uint32_t sum[C] = {};
+        for (int k = -r; k <= r; ++k)
+            for (int c = 0; c < C; ++c) sum[c] += in[std::clamp(k, 0, last) * C + c];
+        for (int x = 0; x < width; ++x) {
+            const int add = std::min(x + r + 1, last) * C, sub = std::max(x - r, 0) * C;
+            for (int c = 0; c < C; ++c) {
+                out[x * C + c] = scaled(sum[c], inv);
+                sum[c] += in[add + c];
+                sum[c] -= in[sub + c];
+            }
+        }
+    }
+}
+
 void horizontal(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int stride, int channels, int r) {
-    const std::uint64_t size = std::uint64_t(2 * r + 1);
-    const std::uint64_t inv = ((std::uint64_t(1) << 32) + size / 2) / size;  // fixed-point 1/size
+    switch (channels) {
+    case 1: horizontalFixed<1>(src, dst, width, height, stride, r); return;
+    case 4: horizontalFixed<4>(src, dst, width, height, stride, r); return;
+    default: break;
+    }
+    // Any other channel count: each channel as its own single-channel line.
+    const std::uint32_t inv = inverse(r);
     const int last = width - 1;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* in = src + std::size_t(y) * stride;
         std::uint8_t* out = dst + std::size_t(y) * stride;
         for (int c = 0; c < channels; ++c) {
-            std::uint64_t sum = 0;
+            std::uint32_t sum = 0;
             for (int k = -r; k <= r; ++k) sum += in[std::clamp(k, 0, last) * channels + c];
             for (int x = 0; x < width; ++x) {
-                out[x * channels + c] = std::uint8_t((sum * inv + (std::uint64_t(1) << 31)) >> 32);
+                out[x * channels + c] = scaled(sum, inv);
                 sum += in[std::min(x + r + 1, last) * channels + c];
                 sum -= in[std::max(x - r, 0) * channels + c];
             }
@@ -47,8 +83,7 @@ void horizontal(const std::uint8_t* src, std::uint8_t* dst, int width, int heigh
 void vertical(const std::uint8_t* src, std::uint8_t* dst, int width, int height, int stride, int channels, int r,
               std::vector<std::uint32_t>& sums) {
     const int n = width * channels;
-    const std::uint64_t size = std::uint64_t(2 * r + 1);
-    const std::uint64_t inv = ((std::uint64_t(1) << 32) + size / 2) / size;
+    const std::uint32_t inv = inverse(r);
     const int last = height - 1;
     sums.assign(std::size_t(n), 0);
     for (int k = -r; k <= r; ++k) {
@@ -61,7 +96,7 @@ void vertical(const std::uint8_t* src, std::uint8_t* dst, int width, int height,
         const std::uint8_t* sub = src + std::size_t(std::max(y - r, 0)) * stride;
         for (int i = 0; i < n; ++i) {
             std::uint32_t& s = sums[std::size_t(i)];
-            out[i] = std::uint8_t((std::uint64_t(s) * inv + (std::uint64_t(1) << 31)) >> 32);
+            out[i] = scaled(s, inv);
             s += add[i];
             s -= sub[i];
         }

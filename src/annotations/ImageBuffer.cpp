@@ -9,7 +9,7 @@ namespace ImageBuffer {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kWorthIt = std::size_t(8) << 20;  // below this, the ordinary allocator is as good
+constexpr std::size_t kWorthIt = std::size_t(2) << 20;  // below one huge page there is nothing to gain
 
 #ifdef MADV_HUGEPAGE
 void adviseHugePages(void* data, std::size_t bytes) { madvise(data, bytes, MADV_HUGEPAGE); }

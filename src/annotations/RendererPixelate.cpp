@@ -1,5 +1,6 @@
 // The pixelated patch of a pixelate box.
 #include "annotations/Blur.h"
+#include "annotations/ImageBuffer.h"
 #include "annotations/ImageSpace.h"
 #include "annotations/Renderer.h"
 
@@ -44,9 +45,18 @@ Patch pixelate(const QImage& base, const QRectF& rect, double block) {
     if (!(x1 > x0) || !(y1 > y0)) return {};
     const QRectF covered = fromEdges(x0, y0, x1, y1);
 
-    QImage crop = base.copy(toImageRect(covered, H).toRect()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (crop.isNull()) return {};
-    const int w = crop.width(), h = crop.height();
+    // Formats that are premultiplied ARGB already (opaque RGB32 is) are read in place; any other is
+    // converted once, over the crop only.
+    const QRect source = toImageRect(covered, H).toRect();
+    const bool direct = base.format() == QImage::Format_RGB32 || base.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage converted =
+        direct ? QImage() : base.copy(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!direct && converted.isNull()) return {};
+    const int w = source.width(), h = source.height();
+    const auto sourceRow = [&](int y) {
+        return direct ? reinterpret_cast<const QRgb*>(base.constScanLine(source.y() + y)) + source.x()
+                      : reinterpret_cast<const QRgb*>(converted.constScanLine(y));
+    };
     const int cell = std::max(1, int(std::lround(std::isfinite(block) ? std::min(block, 1e6) : 1.0)));
     const int k = reductionFor(cell);
     const int cellSmall = cell / k;
@@ -59,7 +69,7 @@ Patch pixelate(const QImage& base, const QRectF& rect, double block) {
     std::vector<std::uint32_t> counts(std::size_t(sw) * sh, 0);
     for (int y = 0; y < h; ++y) {
         const int j = (h - 1 - y) / k;
-        const auto* px = reinterpret_cast<const QRgb*>(crop.constScanLine(y));
+        const QRgb* px = sourceRow(y);
         std::uint32_t* srow = sums.data() + std::size_t(j) * sw * 4;
         std::uint32_t* crow = counts.data() + std::size_t(j) * sw;
         for (int i = 0; i < sw; ++i) {
@@ -82,9 +92,12 @@ Patch pixelate(const QImage& base, const QRectF& rect, double block) {
     // Reduced image stored bottom row first, channels b, g, r, a (their order does not matter to
     // the blur, which treats each on its own).
     std::vector<std::uint8_t> small(std::size_t(sw) * sh * 4);
-    for (std::size_t i = 0; i < counts.size(); ++i)
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const std::uint64_t n = std::max<std::uint32_t>(counts[i], 1);
+        const std::uint64_t inv = ((std::uint64_t(1) << 32) + n / 2) / n;  // fixed-point 1/n
         for (int c = 0; c < 4; ++c)
-            small[i * 4 + c] = std::uint8_t((sums[i * 4 + c] + counts[i] / 2) / std::max<std::uint32_t>(counts[i], 1));
+            small[i * 4 + c] = std::uint8_t((sums[i * 4 + c] * inv + (std::uint64_t(1) << 31)) >> 32);
+    }
 
     // 2. Gaussian blur of radius 0.6 × block, edges clamped so the patch does not fade at its rim.
     Blur::gaussian(small.data(), sw, sh, sw * 4, 4, 0.6 * cell / k);
@@ -108,9 +121,9 @@ Patch pixelate(const QImage& base, const QRectF& rect, double block) {
     }
 
     // 4. Paint the cells, again counting cell rows from the bottom.
-    QImage patch(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage patch = ImageBuffer::create(QSize(w, h));
     if (patch.isNull()) return {};
-    patch.setColorSpace(crop.colorSpace());
+    patch.setColorSpace(base.colorSpace());
     for (int y = 0; y < h; ++y) {
         const QRgb* cellRow = colours.data() + std::size_t((h - 1 - y) / cell) * cw;
         auto* out = reinterpret_cast<QRgb*>(patch.scanLine(y));

@@ -314,14 +314,15 @@ void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style
     const int f = plan.factor;
     const QRect area = shapeRect.adjusted(-plan.margin, -plan.margin, plan.margin, plan.margin);
     Mask mask(area, f);
-    // The shape is rasterised straight into the reduced buffer: its antialiased coverage there is
-    // the block average that drawLayer computes by hand.
+    // The shape is rasterised straight into the reduced buffer. Antialiasing only matters for a
+    // nearly hard shadow: a blur of 1.5 reduced pixels or more hides the half-pixel steps of an
+    // aliased edge, and Qt's antialiased rasteriser costs far more than everything else here.
     QImage small(mask.width(), mask.height(), QImage::Format_ARGB32_Premultiplied);
     if (small.isNull()) return;
     small.fill(Qt::transparent);
     {
         QPainter sp(&small);
-        sp.setRenderHint(QPainter::Antialiasing);
+        sp.setRenderHint(QPainter::Antialiasing, plan.sigma / f < 1.5);
         sp.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(1.0 / f, 1.0 / f));
         sp.setPen(Qt::NoPen);
         sp.setBrush(Qt::black);
