@@ -15,6 +15,7 @@ namespace {
 constexpr int kMaxHeight = 30000;
 constexpr int kScrollBarPoints = 24;
 
+const char* const kSynopsis = "orvindel stitch FRAME… -o OUT [--scale S] [--ignore-right PX]";
 const char* const kUsage =
     "orvindel stitch FRAME… -o OUT [--scale S] [--ignore-right PX]\n"
     "  FRAME…            frames of one region, top of the page first, as it scrolled down\n"
@@ -80,7 +81,7 @@ Result<QImage> readFrame(const QString& path) {
 int stitch(const QStringList& args) {
     if (cli::wantsHelp(args)) return cli::help(kUsage);
     Result<Options> parsed = parse(args);
-    if (!parsed) return cli::misuse(parsed.error(), kUsage);
+    if (!parsed) return cli::misuse(parsed.error(), QString(kSynopsis) + "   (--help for more)");
     const Options& o = *parsed;
 
     ScrollStitcher stitcher(kMaxHeight, o.ignoreRight.value_or(int(o.scale * kScrollBarPoints)));
