@@ -11,6 +11,7 @@
 #include "capture/CaptureController.h"
 #include "platform/Desktop.h"
 #include "platform/ScreenGrabber.h"
+#include "platform/Sound.h"
 #include "recording/Recorder.h"
 #include "scroll/session/ScrollCaptureSession.h"
 #include "settings/SettingsWindowController.h"
@@ -218,6 +219,7 @@ QString AppDelegate::elapsed() const {
 }
 
 void AppDelegate::recordingStateChanged() {
+    platform::sound().setSuppressed(recorder_->isRecording() && recorder_->recordsSystemAudio());
     if (timer_) {
         timer_->stop();
         timer_->deleteLater();

@@ -56,6 +56,7 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
     options.showPointer = Prefs::boolean("showCursor", true);
     options.microphone = mic;
     options.systemAudio = systemAudio;
+    systemAudio_ = systemAudio;
     options.outputPath = path;
 
     auto pipeline = platform::createScreenRecording();

@@ -46,6 +46,8 @@ public:
     Status stopAndWait();
 
     bool isRecording() const { return isRecording_; }
+    // Whether the current recording takes the system's sound.
+    bool recordsSystemAudio() const { return isRecording_ && systemAudio_; }
     bool stopping() const { return stopping_; }
     std::optional<QDateTime> startDate() const { return startDate_; }
     // The movie of the current or last recording.
@@ -79,6 +81,7 @@ private:
 
     bool isRecording_ = false;
     bool stopping_ = false;
+    bool systemAudio_ = false;
     std::optional<QDateTime> startDate_;
     QString url_;
     recording::RecordingArea area_;

@@ -191,7 +191,7 @@ double textSize() {
 QString screenshotName() { return filePrefix() + ' ' + Folders::timestamp() + '.' + extensionOf(imageFormat()); }
 
 void playCaptureSound() {
-    if (!boolean("playSound", true)) return;
+    if (!boolean("playSound", true) || platform::sound().suppressed()) return;
     platform::sound().playCaptureSound();
 }
 
