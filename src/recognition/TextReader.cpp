@@ -19,7 +19,7 @@ using platform::OcrSymbol;
 
 // Lines are enlarged to about this height before they are read: the recogniser's line model
 // reads small screen text (7-pixel x-height) far better once it is two or three times larger.
-constexpr double kTargetLineHeight = 48.0;
+constexpr double kTargetLineHeight = 36.0;
 constexpr double kMaxEnlargement = 4.0;
 
 // Independent lines are read at the same time, one recogniser per worker.

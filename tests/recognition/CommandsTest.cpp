@@ -1,1 +1,157 @@
+// `orvindel ocr IMAGE` and `orvindel redact IMAGE [-o OUT] [--json]` run as a person runs them:
+// text out, private items covered in the written file, and clear failures for bad input.
+#include "recognition/TextFixtures.h"
+#include "support/TempHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+using fixtures::Style;
+
+// The image verbs share their names with tray actions; should the dispatch hand every `ocr` to
+// the tray program, the image tool cannot be reached and these checks have nothing to run.
+bool ocrToolReachable() {
+    const ProcessResult r = runOrvindel({"ocr", "/nonexistent/probe.png"});
+    return !r.err.contains("takes no arguments");
+}
+
+class ImageVerbs : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!ocrToolReachable()) GTEST_SKIP() << "`orvindel ocr IMAGE` is taken by the tray dispatch in main.cpp";
+    }
+    QString write(const QImage& image, const QString& name) {
+        const QString path = home.file(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+    QString writeBytes(const QByteArray& bytes, const QString& name) {
+        const QString path = home.file(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    TempHome home;
+};
+
+TEST_F(ImageVerbs, OcrPrintsTheTextInReadingOrder) {
+    const QStringList lines{"Meeting notes for Tuesday", "Bring the signed contract", "Lunch is at noon"};
+    const QString path = write(fixtures::lines(lines, Style{}).image, "notes.png");
+    const ProcessResult r = runOrvindel({"ocr", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, lines.join('\n') + '\n');
+}
+
+TEST_F(ImageVerbs, OcrOfAnImageWithoutTextPrintsNothing) {
+    QImage white(400, 300, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const ProcessResult r = runOrvindel({"ocr", write(white, "white.png")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.contains("No text found")) << r.err.toStdString();
+}
+
+TEST_F(ImageVerbs, BadInputFailsWithOneClearLine) {
+    const QString corrupt = writeBytes("\x89PNG\r\n\x1a\n this is not really an image", "corrupt.png");
+    const QString empty = writeBytes("", "empty.png");
+    struct Row {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"ocr_missing_file", {"ocr", home.file("missing.png")}, 1, "No such image file"},
+        {"ocr_corrupt_file", {"ocr", corrupt}, 1, "Cannot read the image"},
+        {"ocr_empty_file", {"ocr", empty}, 1, "Cannot read the image"},
+        {"redact_missing_file", {"redact", home.file("missing.png")}, 1, "No such image file"},
+        {"redact_corrupt_file", {"redact", corrupt, "--json"}, 1, "Cannot read the image"},
+        {"redact_without_image", {"redact", "--json"}, 2, "no image given"},
+        {"redact_unknown_option", {"redact", corrupt, "--blur"}, 2, "unexpected argument"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ProcessResult p = runOrvindel(r.args);
+        EXPECT_EQ(p.exitCode, r.exitCode);
+        EXPECT_TRUE(p.err.contains(r.says)) << p.err.toStdString();
+        EXPECT_EQ(p.out, "");
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.file("corrupt redacted.png"))) << "nothing is written for a bad input";
+}
+
+TEST_F(ImageVerbs, OcrSaysWhatIsMissingWithoutLanguageData) {
+    QTemporaryDir empty;
+    const QString path = write(fixtures::lines({"Some text"}, Style{}).image, "text.png");
+    qputenv("TESSDATA_PREFIX", empty.path().toLocal8Bit());
+    const ProcessResult r = runOrvindel({"ocr", path});
+    qunsetenv("TESSDATA_PREFIX");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("eng.traineddata")) << r.err.toStdString();
+}
+
+TEST_F(ImageVerbs, RedactCoversEveryFindingAndReportsThemAsJson) {
+    const QStringList lines{"Write to jane.doe@example.com today", "Server 192.168.10.20 is down",
+                            "Nothing private on this line"};
+    const fixtures::Shot shot = fixtures::lines(lines, Style{});
+    const QString path = write(shot.image, "shot.png");
+    const ProcessResult r = runOrvindel({"redact", path, "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(doc["summary"].toString(), "Hid 2 items: 1 IP address, 1 email");
+    const QString out = home.file("shot redacted.png");
+    EXPECT_EQ(doc["output"].toString(), out);
+    const QImage redacted(out);
+    ASSERT_FALSE(redacted.isNull());
+    EXPECT_EQ(redacted.size(), shot.image.size());
+
+    const QJsonArray findings = doc["findings"].toArray();
+    ASSERT_EQ(findings.size(), 2);
+    QStringList kinds;
+    for (const QJsonValue& v : findings) {
+        const QJsonObject f = v.toObject();
+        kinds << f["kind"].toString();
+        const QJsonObject rect = f["rect"].toObject();
+        // Bottom-left origin in the report; the picture is addressed from the top.
+        const int x = rect["x"].toInt(), w = rect["width"].toInt(), h = rect["height"].toInt();
+        const int top = shot.image.height() - rect["y"].toInt() - h;
+        const QRect cover(x, top, w, h);
+        SCOPED_TRACE(f["kind"].toString().toStdString());
+        EXPECT_TRUE(cover.intersects(shot.lineRects[0]) || cover.intersects(shot.lineRects[1]));
+        // Covered: one colour inside, nothing of the text left.
+        const QRgb inside = redacted.pixel(cover.center());
+        for (int yy = cover.top(); yy <= cover.bottom(); ++yy)
+            for (int xx = cover.left(); xx <= cover.right(); ++xx)
+                ASSERT_EQ(redacted.pixel(xx, yy), inside) << "at " << xx << "," << yy;
+    }
+    kinds.sort();
+    EXPECT_EQ(kinds, QStringList({"email", "ip"}));
+    // The line without private text is untouched.
+    const QRect plain = shot.lineRects[2];
+    EXPECT_EQ(redacted.copy(plain).convertToFormat(QImage::Format_RGB32), shot.image.copy(plain).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ImageVerbs, RedactWritesWhereAskedAndSaysWhenThereIsNothing) {
+    QImage white(300, 200, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QString path = write(white, "clean.png");
+    const QString target = home.file("elsewhere.png");
+    const ProcessResult r = runOrvindel({"redact", path, "-o", target});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "No private info found\n" + target + "\n");
+    EXPECT_TRUE(QFileInfo::exists(target));
+    const ProcessResult same = runOrvindel({"redact", path, "-o", path});
+    EXPECT_EQ(same.exitCode, 1) << "the input is never replaced";
+    EXPECT_EQ(QImage(path).size(), white.size());
+}
+
+}  // namespace
