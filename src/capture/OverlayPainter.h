@@ -1,0 +1,72 @@
+#pragma once
+
+#include "capture/Selection.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QRegion>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+// What the overlay of one display shows at a moment, in view points (bottom-left origin).
+struct OverlayState {
+    std::optional<QPointF> mouse;
+    std::optional<QRectF> dragRect;
+    std::optional<QRectF> hoverWindow;
+};
+
+// Draws one display's overlay: the frozen picture dimmed outside the selection or hovered window,
+// the blue window highlight, the selection frame with its pixel size, the dashed guides, the 8×
+// loupe with colour and position, and the hint for the purpose.
+//
+// Everything that does not change while the overlay is up is prepared once by the constructor:
+// the frozen picture in a format that blits 1:1, its dimmed copy, the label font and the hint's
+// size. Painting then reads only the state it is given, never preferences.
+class OverlayPainter {
+public:
+    // `image` is the display's frozen picture in device pixels; `viewSize` its size in points.
+    OverlayPainter(const QImage& image, QSizeF viewSize, CapturePurpose purpose);
+
+    // Paints the region `dirty` (widget points) of the view into `p`, a painter on the view.
+    void paint(QPainter& p, const QRegion& dirty, const OverlayState& state) const;
+
+    // The part of the view (widget points) that differs between the two states: only that needs
+    // to be painted again after a mouse move.
+    [[nodiscard]] QRegion changed(const OverlayState& before, const OverlayState& after) const;
+
+    // The colour of the frozen pixel under a view point, "#RRGGBB" in sRGB; "#000000" if unreadable.
+    [[nodiscard]] QString colorHex(QPointF viewPoint) const;
+
+    [[nodiscard]] static QString hintFor(CapturePurpose purpose);
+    double scale() const { return s_; }
+    const QImage& image() const { return image_; }
+    const QFont& labelFont() const { return font_; }
+
+private:
+    // A label box in view points: the text's size plus its padding, placed near p.
+    [[nodiscard]] QRectF tagBox(const QString& text, QPointF near) const;
+    [[nodiscard]] QRectF tagBox(QSizeF textSize, QPointF near) const;
+    [[nodiscard]] QRegion footprint(const OverlayState& state) const;
+
+    void drawBackdrop(QPainter& p, const QRegion& dirty, const std::optional<QRectF>& bright) const;
+    void drawTag(QPainter& p, const QString& text, QPointF near) const;
+    void drawTag(QPainter& p, const QString& text, QSizeF textSize, QPointF near) const;
+    void drawLoupe(QPainter& p, QPointF mouse) const;
+
+    [[nodiscard]] QRectF toWidget(const QRectF& viewRect) const;
+
+    QImage image_;   // the frozen picture, RGB32 or premultiplied ARGB32, device pixels
+    QImage dimmed_;  // the same, darkened as by black at alpha 0.38
+    QSizeF view_;
+    double s_ = 1;
+    QFont font_;
+    QString hint_;
+    QSizeF hintSize_;
+    double textHeight_ = 0;
+};
