@@ -68,6 +68,17 @@ void BM_Render5KWith50Annotations(benchmark::State& state) {
 }
 BENCHMARK(BM_Render5KWith50Annotations)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The floor under the figure above: a new 5K output and the copy of the base, with one tiny mark.
+void BM_Render5KCopyOnly(benchmark::State& state) {
+    const QImage base = capture(5120, 2880);
+    const QList<Annotation> one = {{kind::Highlight{QRectF(10, 10, 4, 4)}, Qt::red, 8}};
+    for (auto _ : state) {
+        QImage out = Renderer::render(base, one);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+BENCHMARK(BM_Render5KCopyOnly)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
 void BM_Pixelate1000x1000Block16(benchmark::State& state) {
     const QImage base = capture(2560, 1440);
     for (auto _ : state) {

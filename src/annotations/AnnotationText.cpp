@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace AnnotationText {
 namespace {
@@ -52,6 +53,15 @@ void draw(QPainter& painter, const QString& text, QPointF origin, double size, W
     // descent above it.
     painter.drawText(QPointF(0, -fm.descent()), text);
     painter.restore();
+}
+
+QPainterPath outline(const QString& text, QPointF origin, double size, Weight weight) {
+    QPainterPath path;
+    if (text.isEmpty() || !(size > 0)) return path;
+    const QFont& f = font(weight);
+    path.addText(QPointF(0, -QFontMetricsF(f).descent()), f, text);
+    const double k = size / kReferencePixels;
+    return (QTransform::fromScale(k, k) * imagespace::uprightFrameAt(origin)).map(path);
 }
 
 }  // namespace AnnotationText

@@ -7,6 +7,7 @@
 
 class QColor;
 class QPainter;
+class QPainterPath;
 
 // The one font path of annotations: text annotations (bold) and step labels (heavy) are measured
 // and drawn here, so that a measured box is exactly the box that is drawn.
@@ -28,5 +29,8 @@ QSizeF measure(const QString& text, double size, Weight weight);
 // Draws `text` with its layout box's bottom-left corner at `origin`; the painter is in annotation
 // space (y up). The pen colour is `color`; nothing else of the painter's state changes.
 void draw(QPainter& painter, const QString& text, QPointF origin, double size, Weight weight, const QColor& color);
+
+// The glyph outlines that draw() fills, in annotation space (for the shadow of a text).
+QPainterPath outline(const QString& text, QPointF origin, double size, Weight weight);
 
 }  // namespace AnnotationText

@@ -90,15 +90,16 @@ void vertical(const std::uint8_t* src, std::uint8_t* dst, int width, int height,
         const std::uint8_t* row = src + std::size_t(std::clamp(k, 0, last)) * stride;
         for (int i = 0; i < n; ++i) sums[std::size_t(i)] += row[i];
     }
+    // The row pointers never overlap the sums; saying so lets the compiler vectorise the loop.
+    std::uint32_t* __restrict acc = sums.data();
     for (int y = 0; y < height; ++y) {
-        std::uint8_t* out = dst + std::size_t(y) * stride;
-        const std::uint8_t* add = src + std::size_t(std::min(y + r + 1, last)) * stride;
-        const std::uint8_t* sub = src + std::size_t(std::max(y - r, 0)) * stride;
+        std::uint8_t* __restrict out = dst + std::size_t(y) * stride;
+        const std::uint8_t* __restrict add = src + std::size_t(std::min(y + r + 1, last)) * stride;
+        const std::uint8_t* __restrict sub = src + std::size_t(std::max(y - r, 0)) * stride;
         for (int i = 0; i < n; ++i) {
-            std::uint32_t& s = sums[std::size_t(i)];
+            const std::uint32_t s = acc[i];
             out[i] = scaled(s, inv);
-            s += add[i];
-            s -= sub[i];
+            acc[i] = s + add[i] - sub[i];
         }
     }
 }

@@ -145,13 +145,9 @@ struct Drawer {
 
     void operator()(const kind::Text& t) const {
         if (t.text.isEmpty() || !(t.size > 0)) return;
-        const QRectF box(t.origin, textSize(t.text, t.size));
-        const QColor color = a.color;
-        // Bold glyphs may overhang their advance box a little; give the layer room for it.
-        Shadow::drawLayer(p, grown(box, 0.25 * t.size), ShadowStyle{0, 0, t.size / 6, kTextShadow},
-                          [&](QPainter& lp) {
-                              AnnotationText::draw(lp, t.text, t.origin, t.size, AnnotationText::Weight::bold, color);
-                          });
+        Shadow::cast(p, AnnotationText::outline(t.text, t.origin, t.size, AnnotationText::Weight::bold),
+                     ShadowStyle{0, 0, t.size / 6, kTextShadow}, a.color.alphaF());
+        AnnotationText::draw(p, t.text, t.origin, t.size, AnnotationText::Weight::bold, a.color);
     }
 
     void operator()(const kind::Step& s) const {

@@ -1,6 +1,7 @@
 #include "PixelHelpers.h"
 #include "annotations/ImageSpace.h"
 #include "annotations/Renderer.h"
+#include "annotations/Shadow.h"
 
 #include <QPainter>
 
@@ -214,6 +215,27 @@ TEST(Pixelate, PatchIsDrawnUprightIntoItsBox) {
     // The middle rows are mixed, which they are not in the base.
     EXPECT_GT(pixelUp(out, 60, 60).red(), 40);
     EXPECT_GT(pixelUp(out, 60, 60).blue(), 40);
+}
+
+TEST(ShadowLayer, OverlappingShapesShadowOnceAndDoNotDarkenTwice) {
+    QImage img = filled(200, 120, Qt::white);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        Shadow::drawLayer(
+            p, QRectF(20, 20, 160, 80), ShadowStyle{0, -6, 8, QColor(0, 0, 0, 128)},
+            [](QPainter& lp) {
+                lp.fillRect(QRectF(30, 30, 80, 50), Qt::blue);
+                lp.fillRect(QRectF(80, 30, 80, 50), Qt::blue);
+            },
+            0.5);
+    }
+    // At half opacity the overlap (x 80…110) looks like either shape alone.
+    EXPECT_LE(maxChannelDelta(img.pixelColor(95, 40), img.pixelColor(50, 40)), 2);
+    EXPECT_LE(maxChannelDelta(img.pixelColor(95, 40), img.pixelColor(140, 40)), 2);
+    EXPECT_GT(img.pixelColor(95, 40).red(), 90);  // see-through: half blue over white
+    // The shadow, offset downwards in y-up terms, shows below the shapes and not above them.
+    EXPECT_LT(luminance(img.pixelColor(95, 84)), luminance(img.pixelColor(95, 26)) - 5);
 }
 
 TEST(Draw, LeavesThePainterAsItWas) {
