@@ -1,7 +1,7 @@
 #include "app/shell/Toast.h"
 
 #include "app/shell/ScreenUtil.h"
-#include "platform/Display.h"
+#include "app/shell/WindowShape.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -34,13 +34,7 @@ public:
         font_.setWeight(QFont::DemiBold);
         const int w = QFontMetrics(font_).horizontalAdvance(message_) + 32;
         resize(w, kHeight);
-        // Without a compositor the transparent corners would show black: cut them off instead.
-        static const bool composited = platform::compositingActive();
-        if (!composited) {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(0, 0, w, kHeight), 10, 10);
-            setMask(QRegion(path.toFillPolygon().toPolygon()));
-        }
+        WindowShape::roundCorners(this, 10);
     }
 
 protected:

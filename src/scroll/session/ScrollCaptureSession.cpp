@@ -2,8 +2,8 @@
 
 #include "app/shell/HotKeys.h"
 #include "app/shell/Toast.h"
+#include "app/shell/WindowShape.h"
 #include "capture/CaptureController.h"
-#include "platform/Display.h"
 #include "platform/PointerControl.h"
 #include "platform/ScreenGrabber.h"
 
@@ -67,13 +67,7 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
-        static const bool composited = platform::compositingActive();
-        if (composited) return;
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 12, 12);
-        setMask(QRegion(path.toFillPolygon().toPolygon()));
-    }
+    void resizeEvent(QResizeEvent*) override { WindowShape::roundCorners(this, 12); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
