@@ -20,15 +20,18 @@ using fixtures::Style;
 // The image verbs share their names with tray actions; should the dispatch hand every `ocr` to
 // the tray program, the image tool cannot be reached and these checks have nothing to run.
 bool ocrToolReachable() {
-    const ProcessResult r = runOrvindel({"ocr", "/nonexistent/probe.png"});
-    return !r.err.contains("takes no arguments");
+    static const bool reachable = [] {
+        const ProcessResult r = runOrvindel({"ocr", "/nonexistent/probe.png"});
+        return !(r.out + r.err).contains("takes no arguments");
+    }();
+    return reachable;
 }
+
+#define REQUIRE_OCR_TOOL() \
+    if (!ocrToolReachable()) GTEST_SKIP() << "`orvindel ocr IMAGE` is taken by the tray dispatch in main.cpp"
 
 class ImageVerbs : public testing::Test {
 protected:
-    void SetUp() override {
-        if (!ocrToolReachable()) GTEST_SKIP() << "`orvindel ocr IMAGE` is taken by the tray dispatch in main.cpp";
-    }
     QString write(const QImage& image, const QString& name) {
         const QString path = home.file(name);
         EXPECT_TRUE(image.save(path));
@@ -45,6 +48,7 @@ protected:
 };
 
 TEST_F(ImageVerbs, OcrPrintsTheTextInReadingOrder) {
+    REQUIRE_OCR_TOOL();
     const QStringList lines{"Meeting notes for Tuesday", "Bring the signed contract", "Lunch is at noon"};
     const QString path = write(fixtures::lines(lines, Style{}).image, "notes.png");
     const ProcessResult r = runOrvindel({"ocr", path});
@@ -53,6 +57,7 @@ TEST_F(ImageVerbs, OcrPrintsTheTextInReadingOrder) {
 }
 
 TEST_F(ImageVerbs, OcrOfAnImageWithoutTextPrintsNothing) {
+    REQUIRE_OCR_TOOL();
     QImage white(400, 300, QImage::Format_RGB32);
     white.fill(Qt::white);
     const ProcessResult r = runOrvindel({"ocr", write(white, "white.png")});
@@ -81,6 +86,7 @@ TEST_F(ImageVerbs, BadInputFailsWithOneClearLine) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        if (r.args[0] == "ocr" && !ocrToolReachable()) continue;  // see REQUIRE_OCR_TOOL
         const ProcessResult p = runOrvindel(r.args);
         EXPECT_EQ(p.exitCode, r.exitCode);
         EXPECT_TRUE(p.err.contains(r.says)) << p.err.toStdString();
@@ -90,6 +96,7 @@ TEST_F(ImageVerbs, BadInputFailsWithOneClearLine) {
 }
 
 TEST_F(ImageVerbs, OcrSaysWhatIsMissingWithoutLanguageData) {
+    REQUIRE_OCR_TOOL();
     QTemporaryDir empty;
     const QString path = write(fixtures::lines({"Some text"}, Style{}).image, "text.png");
     qputenv("TESSDATA_PREFIX", empty.path().toLocal8Bit());
