@@ -9,6 +9,7 @@
 #include "support/TempHome.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
@@ -265,4 +266,33 @@ TEST(TrayLifetime, LosingTheXServerEndsTheProgram) {
     xvfb.waitForFinished();
     EXPECT_TRUE(app.waitForFinished(10000)) << "still running without its display";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "crashed instead of ending";
+}
+
+TEST_F(Tray, RecordingVerbsAndQuittingLeaveCompleteMovies) {
+    Prefs::setBool("recordSystemAudio", false);
+    Prefs::setInt("frameRate", 30);
+    const QString folder = home.file("Videos/Orvindel");
+    const auto movies = [&] { return QDir(folder).entryList({"*.mov"}, QDir::Files); };
+    const auto seconds = [&](const QString& name) {
+        return tool("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", folder + "/" + name})
+            .toDouble();
+    };
+    {
+        Instance app;
+        ASSERT_TRUE(app.ready);
+        ASSERT_EQ(runOrvindel({"record-screen"}).exitCode, 0);
+        QTest::qWait(1500);
+        ASSERT_EQ(runOrvindel({"stop-recording"}).exitCode, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return movies().size() == 1 && seconds(movies().first()) > 0.8; }, 8000));
+        EXPECT_TRUE(movies().first().startsWith("Orvindel Recording ")) << movies().first().toStdString();
+
+        // Quitting in the middle of a recording finishes the movie before the program ends.
+        ASSERT_EQ(runOrvindel({"record-screen"}).exitCode, 0);
+        QTest::qWait(1500);
+        ASSERT_EQ(runOrvindel({"quit"}).exitCode, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.process.state() == QProcess::NotRunning; }, 8000));
+        EXPECT_EQ(app.process.exitStatus(), QProcess::NormalExit);
+    }
+    ASSERT_EQ(movies().size(), 2);
+    for (const QString& m : movies()) EXPECT_GT(seconds(m), 0.8) << m.toStdString();
 }
