@@ -111,6 +111,22 @@ void BM_DrawArrowAtCanvasScale(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawArrowAtCanvasScale)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The floor under the figure above: QPainter filling the same arrow's shaft as one antialiased
+// four-sided polygon, no head, no shadow.
+void BM_QtAntialiasedShaftOnly(benchmark::State& state) {
+    QImage view(1600, 900, QImage::Format_ARGB32_Premultiplied);
+    view.fill(Qt::white);
+    QPainter p(&view);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double f = 0.3125;
+    p.setTransform(imagespace::toImagePainter(2880) * QTransform::fromScale(f, f));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 59, 48));
+    const QPolygonF shaft({QPointF(998, 1004), QPointF(2598, 1904), QPointF(2602, 1896), QPointF(1002, 996)});
+    for (auto _ : state) p.drawPolygon(shaft);
+}
+BENCHMARK(BM_QtAntialiasedShaftOnly)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {

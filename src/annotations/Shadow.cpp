@@ -127,19 +127,21 @@ public:
         return img;
     }
 
-    // The active tiles in device pixels, shifted by `offset`, in the painter's logical units.
+    // The active tiles in device pixels, shifted by `offset`, in the painter's logical units. Every
+    // tile edge is rounded down the same way, so neighbouring rectangles never overlap (QRegion's
+    // banding rules for setRects); the shift of under a pixel only moves the all-zero outer edge.
     QRegion activeRegion(QPointF offset, double dpr) const {
+        const auto edgeX = [&](int x) { return int(std::floor((area_.x() + offset.x() + double(x) * factor_) / dpr)); };
+        const auto edgeY = [&](int y) { return int(std::floor((area_.y() + offset.y() + double(y) * factor_) / dpr)); };
         QList<QRect> rects;
-        for (int ty = 0; ty < th_; ++ty)
+        for (int ty = 0; ty < th_; ++ty) {
+            const int top = edgeY(ty * kTile), bottom = edgeY(std::min(h_, (ty + 1) * kTile));
+            if (bottom <= top) continue;
             for (const auto& [x0, x1] : runs(ty)) {
-                const double left = (area_.x() + offset.x() + double(x0) * factor_) / dpr;
-                const double right = (area_.x() + offset.x() + double(x1) * factor_) / dpr;
-                const double top = (area_.y() + offset.y() + double(ty) * kTile * factor_) / dpr;
-                const double bottom =
-                    (area_.y() + offset.y() + double(std::min(h_, (ty + 1) * kTile)) * factor_) / dpr;
-                rects.append(QRect(QPoint(int(std::floor(left)), int(std::floor(top))),
-                                   QPoint(int(std::ceil(right)) - 1, int(std::ceil(bottom)) - 1)));
+                const int left = edgeX(x0), right = edgeX(x1);
+                if (right > left) rects.append(QRect(left, top, right - left, bottom - top));
             }
+        }
         QRegion region;
         region.setRects(rects.constData(), int(rects.size()));
         return region;
