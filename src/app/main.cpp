@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
         std::printf("usage: orvindel [VERB [ARGS]]\n%s\n", qPrintable(verbList()));
         return cli::kOk;
     }
-    if (isTrayVerb(QString::fromLocal8Bit(argv[1]))) {
+    // `orvindel ocr` alone asks the tray for an OCR selection; `orvindel ocr IMAGE` is the tool.
+    const bool toolVerb = std::strcmp(argv[1], "ocr") == 0 && argc > 2;
+    if (isTrayVerb(QString::fromLocal8Bit(argv[1])) && !toolVerb) {
         if (argc > 2) {
             std::printf("usage: orvindel %s   (takes no arguments)\n", argv[1]);
             return argc == 3 && (std::strcmp(argv[2], "--help") == 0) ? cli::kOk : cli::kMisuse;

@@ -11,24 +11,13 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using fixtures::Style;
-
-// The image verbs share their names with tray actions; should the dispatch hand every `ocr` to
-// the tray program, the image tool cannot be reached and these checks have nothing to run.
-bool ocrToolReachable() {
-    static const bool reachable = [] {
-        const ProcessResult r = runOrvindel({"ocr", "/nonexistent/probe.png"});
-        return !(r.out + r.err).contains("takes no arguments");
-    }();
-    return reachable;
-}
-
-#define REQUIRE_OCR_TOOL() \
-    if (!ocrToolReachable()) GTEST_SKIP() << "`orvindel ocr IMAGE` is taken by the tray dispatch in main.cpp"
 
 class ImageVerbs : public testing::Test {
 protected:
@@ -48,7 +37,6 @@ protected:
 };
 
 TEST_F(ImageVerbs, OcrPrintsTheTextInReadingOrder) {
-    REQUIRE_OCR_TOOL();
     const QStringList lines{"Meeting notes for Tuesday", "Bring the signed contract", "Lunch is at noon"};
     const QString path = write(fixtures::lines(lines, Style{}).image, "notes.png");
     const ProcessResult r = runOrvindel({"ocr", path});
@@ -57,7 +45,6 @@ TEST_F(ImageVerbs, OcrPrintsTheTextInReadingOrder) {
 }
 
 TEST_F(ImageVerbs, OcrOfAnImageWithoutTextPrintsNothing) {
-    REQUIRE_OCR_TOOL();
     QImage white(400, 300, QImage::Format_RGB32);
     white.fill(Qt::white);
     const ProcessResult r = runOrvindel({"ocr", write(white, "white.png")});
@@ -86,7 +73,6 @@ TEST_F(ImageVerbs, BadInputFailsWithOneClearLine) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        if (r.args[0] == "ocr" && !ocrToolReachable()) continue;  // see REQUIRE_OCR_TOOL
         const ProcessResult p = runOrvindel(r.args);
         EXPECT_EQ(p.exitCode, r.exitCode);
         EXPECT_TRUE(p.err.contains(r.says)) << p.err.toStdString();
@@ -96,7 +82,6 @@ TEST_F(ImageVerbs, BadInputFailsWithOneClearLine) {
 }
 
 TEST_F(ImageVerbs, OcrSaysWhatIsMissingWithoutLanguageData) {
-    REQUIRE_OCR_TOOL();
     QTemporaryDir empty;
     const QString path = write(fixtures::lines({"Some text"}, Style{}).image, "text.png");
     qputenv("TESSDATA_PREFIX", empty.path().toLocal8Bit());
@@ -129,16 +114,24 @@ TEST_F(ImageVerbs, RedactCoversEveryFindingAndReportsThemAsJson) {
         kinds << f["kind"].toString();
         const QJsonObject rect = f["rect"].toObject();
         // Bottom-left origin in the report; the picture is addressed from the top.
-        const int x = rect["x"].toInt(), w = rect["width"].toInt(), h = rect["height"].toInt();
-        const int top = shot.image.height() - rect["y"].toInt() - h;
+        // The pixelate box covers the finding widened to whole pixels.
+        const int x = int(std::floor(rect["x"].toDouble())), y = int(std::floor(rect["y"].toDouble()));
+        const int w = int(std::ceil(rect["x"].toDouble() + rect["width"].toDouble())) - x;
+        const int h = int(std::ceil(rect["y"].toDouble() + rect["height"].toDouble())) - y;
+        const int top = shot.image.height() - y - h;
         const QRect cover(x, top, w, h);
         SCOPED_TRACE(f["kind"].toString().toStdString());
         EXPECT_TRUE(cover.intersects(shot.lineRects[0]) || cover.intersects(shot.lineRects[1]));
-        // Covered: one colour inside, nothing of the text left.
-        const QRgb inside = redacted.pixel(cover.center());
+        // Covered: one colour per 8-pixel cell (cells counted from the box's bottom-left corner),
+        // so nothing of the text's shape is left.
+        constexpr int block = 8;
         for (int yy = cover.top(); yy <= cover.bottom(); ++yy)
-            for (int xx = cover.left(); xx <= cover.right(); ++xx)
-                ASSERT_EQ(redacted.pixel(xx, yy), inside) << "at " << xx << "," << yy;
+            for (int xx = cover.left(); xx <= cover.right(); ++xx) {
+                const int cellLeft = cover.left() + (xx - cover.left()) / block * block;
+                const int cellBottom = cover.bottom() - (cover.bottom() - yy) / block * block;
+                ASSERT_EQ(redacted.pixel(xx, yy), redacted.pixel(cellLeft, cellBottom)) << "at " << xx << "," << yy;
+            }
+        EXPECT_NE(redacted.copy(cover), shot.image.copy(cover));
     }
     kinds.sort();
     EXPECT_EQ(kinds, QStringList({"email", "ip"}));

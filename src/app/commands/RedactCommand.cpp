@@ -1,3 +1,4 @@
+#include "annotations/Renderer.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "app/store/ImageUtil.h"
@@ -18,11 +19,15 @@ namespace {
 
 // Hides one finding: an opaque fill of its rectangle, so nothing of what was there survives.
 // `rect` is in image pixels with a bottom-left origin.
-void cover(QImage& image, const QRectF& rect) {
-    const QRectF topLeft(rect.x(), image.height() - rect.y() - rect.height(), rect.width(), rect.height());
+// Pixelates the finding's rectangle (image pixels, bottom-left origin) as the editor's boxes do:
+// the patch is computed from a blurred copy, so nothing of the text under it can be read back.
+void cover(QImage& image, const QRectF& rect, double scale) {
+    const Renderer::Patch patch = Renderer::pixelate(image, rect, std::max(8 * scale, 6.0));
+    if (patch.image.isNull()) return;
+    const QRectF& r = patch.rect;
     QPainter p(&image);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(topLeft, QColor(0x80, 0x80, 0x80));
+    p.drawImage(QPointF(r.x(), image.height() - r.y() - r.height()), patch.image);
 }
 
 // Next to the input: "shot.png" becomes "shot redacted.png" (PNG unless the input is a JPEG).
@@ -70,7 +75,7 @@ int redact(const QStringList& args) {
 
     const QList<PrivacyFinding> findings = PrivacyScanner::scanSync(image);
     QImage covered = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    for (const PrivacyFinding& f : findings) cover(covered, f.rect);
+    for (const PrivacyFinding& f : findings) cover(covered, f.rect, scaleOf(image));
 
     const QString target = output.value_or(defaultOutput(input));
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(input).absoluteFilePath())
