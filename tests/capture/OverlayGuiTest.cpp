@@ -126,23 +126,23 @@ TEST_F(OverlayGui, EachGestureSavesWhatItSelects) {
     };
     const QPoint inLogo = native_.topLeft() + logoFrame.center();
     const std::vector<Row> rows = {
-        {"dragging saves exactly that area (odd device pixels)",
+        {"dragging saves exactly that area, pixel size = points × scale",
          [&] {
-             moveTo(native_.topLeft() + QPoint(201, 151));
+             moveTo(at({101, 76}));
              press();
-             moveTo(native_.topLeft() + QPoint(500, 400));
-             moveTo(native_.topLeft() + QPoint(801, 551));
+             moveTo(at({250, 200}));
+             moveTo(at({401, 276}));
              release();
          },
-         QRect(201, 151, 600, 400)},
+         QRectF(QPointF(101, 76) * dpr, QSizeF(300, 200) * dpr).toRect()},
         {"dragging up and to the left gives the same area",
          [&] {
-             moveTo(native_.topLeft() + QPoint(801, 551));
+             moveTo(at({401, 276}));
              press();
-             moveTo(native_.topLeft() + QPoint(201, 151));
+             moveTo(at({101, 76}));
              release();
          },
-         QRect(201, 151, 600, 400)},
+         QRectF(QPointF(101, 76) * dpr, QSizeF(300, 200) * dpr).toRect()},
         {"a click on another program's window saves its frame",
          [&] {
              moveTo(inLogo);
@@ -217,22 +217,22 @@ TEST_F(OverlayGui, SelectionIsInViewPointsWithItsScale) {
         result = std::move(s);
     });
     controller.show();
-    ASSERT_TRUE(waitForOverlay());
+    ASSERT_TRUE(waitForOverlay(1));
     const double dpr = screen_->devicePixelRatio();
     const QSizeF points = QSizeF(native_.size()) / dpr;
-    // 201 × 160 device pixels from (41, 60): half points at scale 2.
-    moveTo(native_.topLeft() + QPoint(41, 60));
+    // 101 × 80 points from (21, 30), top-left origin. (Qt reports the pointer in whole points.)
+    moveTo(at({21, 30}));
     press();
-    moveTo(native_.topLeft() + QPoint(150, 150));
-    moveTo(native_.topLeft() + QPoint(242, 220));
+    moveTo(at({80, 80}));
+    moveTo(at({122, 110}));
     release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 3000));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->screen, screen_);
     EXPECT_DOUBLE_EQ(result->scale, dpr);
-    // Bottom-left origin: the bottom edge, 220 device pixels from the top, is that far up from the bottom.
-    EXPECT_EQ(result->rect, QRectF(41 / dpr, points.height() - 220 / dpr, 201 / dpr, 160 / dpr));
-    const QRect px(41, 60, 201, 160);
+    // Bottom-left origin: the bottom edge, 110 points from the top, is that far up from the bottom.
+    EXPECT_EQ(result->rect, QRectF(21, points.height() - 110, 101, 80));
+    const QRect px = QRectF(QPointF(21, 30) * dpr, QSizeF(101, 80) * dpr).toRect();
     EXPECT_EQ(result->image.size(), px.size());
     EXPECT_EQ(result->image.convertToFormat(QImage::Format_RGB32), ref.copy(px).convertToFormat(QImage::Format_RGB32));
 

@@ -7,7 +7,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
@@ -16,18 +17,18 @@ namespace overlay_test {
 
 Output run(const QString& program, const QStringList& args, int timeoutMs) {
     QProcess p;
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     p.start(program, args);
     Output o;
-    if (!p.waitForStarted(5000)) return o;
-    QElapsedTimer t;
-    t.start();
-    while (!p.waitForFinished(5)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (t.elapsed() > timeoutMs) {
-            p.kill();
-            p.waitForFinished();
-            return o;
-        }
+    if (p.state() != QProcess::NotRunning) loop.exec();
+    if (p.state() != QProcess::NotRunning) {
+        qWarning("%s %s did not finish", qPrintable(program), qPrintable(args.join(' ')));
+        p.kill();
+        p.waitForFinished();
+        return o;
     }
     o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     o.out = QString::fromLocal8Bit(p.readAllStandardOutput());
@@ -36,7 +37,14 @@ Output run(const QString& program, const QStringList& args, int timeoutMs) {
 
 namespace {
 void xdotool(const QStringList& args) {
-    run("xdotool", args);
+    // XTest input needs nothing from this process, so a plain blocking wait will do.
+    QProcess p;
+    p.start("xdotool", args);
+    if (!p.waitForFinished(10000)) {
+        qWarning("xdotool %s did not finish", qPrintable(args.join(' ')));
+        p.kill();
+        p.waitForFinished();
+    }
     // Let the events reach us and be handled before the next step.
     QTest::qWait(60);
 }
@@ -61,8 +69,8 @@ QList<OverlayWindow*> visibleOverlays() {
     return out;
 }
 
-bool waitForOverlay() {
-    const qsizetype screens = QGuiApplication::screens().size();
+bool waitForOverlay(qsizetype screens) {
+    if (screens < 0) screens = QGuiApplication::screens().size();
     if (!QTest::qWaitFor([&] { return visibleOverlays().size() == screens; }, 5000)) return false;
     for (OverlayWindow* w : visibleOverlays())
         if (!QTest::qWaitForWindowExposed(w, 5000)) return false;

@@ -38,8 +38,9 @@ QRect nativeGeometry(QScreen* screen);
 
 // Our overlay windows now visible.
 QList<OverlayWindow*> visibleOverlays();
-// Waits until an overlay is up on every screen, exposed, and holding the keyboard.
-bool waitForOverlay();
+// Waits until an overlay is up on every screen (or on as many as given), exposed, and holding
+// the keyboard.
+bool waitForOverlay(qsizetype screens = -1);
 
 // Another program's window; closed when the object goes.
 class ForeignWindow {
