@@ -74,7 +74,7 @@ void CaptureController::handle(const Selection& selection, CapturePurpose purpos
     switch (purpose) {
     case CapturePurpose::edit: deliver(selection.image, selection.scale); break;
     case CapturePurpose::ocr:
-        OCR::recognize(selection.image, this, [](const QString& text) { deliverText(text); });
+        OCR::recognize(selection.image, this, [](const QString& text) { Toast::show(OCR::copyToClipboard(text)); });
         break;
     case CapturePurpose::record:
         if (size.width() >= 32 && size.height() >= 32) {
@@ -91,20 +91,6 @@ void CaptureController::handle(const Selection& selection, CapturePurpose purpos
         }
         break;
     }
-}
-
-int CaptureController::countLines(const QString& text) {
-    return int(text.split('\n', Qt::SkipEmptyParts).size());
-}
-
-void CaptureController::deliverText(const QString& text) {
-    if (text.isEmpty()) {
-        Toast::show("No text found");
-        return;
-    }
-    QGuiApplication::clipboard()->setText(text);
-    const int n = countLines(text);
-    Toast::show(QString("Copied text (%1 line%2)").arg(n).arg(n == 1 ? "" : "s"));
 }
 
 void CaptureController::deliver(const QImage& image, double scale) {

@@ -34,11 +34,6 @@ public:
     // whole request (images already taken are dropped); the error says why.
     static Result<QList<FrozenScreen>> snapshot(const QList<QScreen*>& screens);
 
-    // Puts recognised text on the clipboard with its toast, or says that there was none.
-    static void deliverText(const QString& text);
-    // "Copied text (3 lines)": the non-empty lines of the text.
-    static int countLines(const QString& text);
-
     // Set at launch by the application.
     QPointer<Recorder> recorder;
     std::function<bool()> recordMic = [] { return false; };
