@@ -74,12 +74,17 @@ int main(int argc, char** argv) {
         return cli::kMisuse;
     }
 
+    // The verb's words are taken before Qt sees them: Qt would take options such as --style or
+    // -platform for itself. The application only gets the program name.
+    QStringList args;
+    for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    int appArgc = 1;
     std::unique_ptr<QCoreApplication> app;
     switch (verb->needs) {
-    case Needs::core: app = std::make_unique<QCoreApplication>(argc, argv); break;
+    case Needs::core: app = std::make_unique<QCoreApplication>(appArgc, argv); break;
     case Needs::offscreen:
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = std::make_unique<QGuiApplication>(appArgc, argv);
         break;
     case Needs::display: {
         const bool help = argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0);
@@ -89,12 +94,11 @@ int main(int argc, char** argv) {
         } else {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = std::make_unique<QGuiApplication>(appArgc, argv);
         break;
     }
     }
     QCoreApplication::setApplicationName("orvindel");
-    QStringList args = QCoreApplication::arguments().mid(2);
     const int status = verb->run(args);
     // One-shot verbs have written and closed everything by now; tearing the GUI down would only
     // initialise the font database on the way out, which costs more than the shot itself.

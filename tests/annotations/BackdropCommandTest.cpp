@@ -59,14 +59,12 @@ TEST_F(BackdropCommand, UsesTheSavedBackdropWhereNoOptionIsGiven) {
     EXPECT_EQ(QImage(output).size(), QSize(132, 82));
 }
 
-// Disabled: the GUI application object that main.cpp creates before running the verb takes
-// "--style VALUE" for itself (Qt's widget-style switch), so the verb never sees it. Enable these
-// once main.cpp hands the verb the words of argv as they were before the application existed.
-TEST_F(BackdropCommand, DISABLED_StyleOption) {
+// "--style" is also a Qt option; the verb must get it, not the application object.
+TEST_F(BackdropCommand, StyleOption) {
     ASSERT_EQ(runOrvindel({"backdrop", input, "-o", output, "--style", "12"}).exitCode, 2);
     ASSERT_EQ(runOrvindel({"backdrop", input, "-o", output, "--style", "ocean"}).exitCode, 2);
     ASSERT_FALSE(QFile::exists(output));
-    const ProcessResult framed = runOrvindel({"backdrop", input, "-o", output, "--style", "7", "--padding", "10"});
+    const ProcessResult framed = runOrvindel({"backdrop", input, "-o", output, "--style", "7", "--padding", "10", "--shadow", "off"});
     ASSERT_EQ(framed.exitCode, 0) << framed.err.toStdString();
     EXPECT_EQ(QImage(output).pixelColor(2, 2), QColor(Qt::white));
     const ProcessResult r = runOrvindel({"backdrop", input, "-o", output, "--style", "-1"});
