@@ -6,10 +6,12 @@
 #include <QColorTransform>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+#include <cstring>
 
 namespace G = OverlayGeometry;
 
@@ -67,6 +69,48 @@ OverlayPainter::OverlayPainter(const QImage& image, QSizeF viewSize, CapturePurp
     textHeight_ = fm.height();
     hint_ = hintFor(purpose);
     hintSize_ = QSizeF(fm.horizontalAdvance(hint_), textHeight_);
+    prepareGuides();
+    prepareLoupe();
+}
+
+void OverlayPainter::prepareGuides() {
+    // White at alpha 0.7, 1 point wide, dashes of 4 points on and 4 off.
+    const quint32 on = qPremultiply(kGuide.rgba());
+    const int thick = std::max(1, int(std::lround(s_)));
+    const int dash = std::max(1, int(std::lround(4 * s_)));
+    hGuide_ = QImage(image_.width(), thick, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < thick; ++y) {
+        auto* line = reinterpret_cast<quint32*>(hGuide_.scanLine(y));
+        for (int x = 0; x < hGuide_.width(); ++x) line[x] = (x / dash) % 2 == 0 ? on : 0u;
+    }
+    vGuide_ = QImage(thick, image_.height(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < vGuide_.height(); ++y) {
+        const int fromBottom = vGuide_.height() - 1 - y;
+        auto* line = reinterpret_cast<quint32*>(vGuide_.scanLine(y));
+        for (int x = 0; x < thick; ++x) line[x] = (fromBottom / dash) % 2 == 0 ? on : 0u;
+    }
+}
+
+void OverlayPainter::prepareLoupe() {
+    const double side = G::kLoupeSize + 2 * kLoupeMargin;
+    const QSize px = QSizeF(side * s_, side * s_).toSize();
+    const QRectF inner(kLoupeMargin, kLoupeMargin, G::kLoupeSize, G::kLoupeSize);
+    QPainterPath rounded;
+    rounded.addRoundedRect(inner, 8, 8);
+
+    loupe_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    loupeMask_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    loupeMask_.fill(Qt::transparent);
+    loupeBorder_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    loupeBorder_.fill(Qt::transparent);
+    QPainter mask(&loupeMask_);
+    mask.setRenderHint(QPainter::Antialiasing);
+    mask.scale(s_, s_);
+    mask.fillPath(rounded, Qt::black);
+    QPainter border(&loupeBorder_);
+    border.setRenderHint(QPainter::Antialiasing);
+    border.scale(s_, s_);
+    border.strokePath(rounded, QPen(kLoupeBorder, 2));
 }
 
 QString OverlayPainter::hintFor(CapturePurpose purpose) {
@@ -122,9 +166,42 @@ void OverlayPainter::drawTag(QPainter& p, const QString& text, QPointF near) con
     drawTag(p, text, QSizeF(QFontMetricsF(font_).horizontalAdvance(text), textHeight_), near);
 }
 
+namespace {
+
+// Copies the pieces (image pixels) of `src` onto the painter's device unchanged. When the device
+// is an image in the same pixel layout whose pixels are the picture's (a window's backing store
+// at the display's own scale) that is a plain copy of rows; otherwise Qt draws them.
+void copyPieces(QPainter& p, const QImage& src, const QRegion& pieces, double s) {
+    auto* device = dynamic_cast<QImage*>(p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr);
+    const QTransform dt = p.deviceTransform();
+    const bool sameLayout = device && (device->format() == QImage::Format_RGB32 ||
+                                       device->format() == QImage::Format_ARGB32_Premultiplied);
+    const bool onePixelEach = dt.type() <= QTransform::TxScale && qFuzzyCompare(dt.m11(), s) &&
+                              qFuzzyCompare(dt.m22(), s) && dt.dx() == std::floor(dt.dx()) &&
+                              dt.dy() == std::floor(dt.dy());
+    if (sameLayout && onePixelEach) {
+        const QPoint offset(int(dt.dx()), int(dt.dy()));
+        const QRect bounds = device->rect().translated(-offset) & src.rect();
+        for (const QRect& piece : pieces) {
+            const QRect r = piece & bounds;
+            if (r.isEmpty()) continue;
+            const size_t bytes = size_t(r.width()) * 4;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(device->scanLine(y + offset.y()) + size_t(r.left() + offset.x()) * 4,
+                            src.constScanLine(y) + size_t(r.left()) * 4, bytes);
+        }
+        return;
+    }
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / s, 1 / s));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : pieces) p.drawImage(r.topLeft(), src, r);
+    p.restore();
+}
+
+}  // namespace
+
 void OverlayPainter::drawBackdrop(QPainter& p, const QRegion& dirty, const std::optional<QRectF>& bright) const {
-    // Drawn in image pixels: with s equal to the screen's pixel ratio every piece is a 1:1 copy
-    // of the frozen (or dimmed) picture, never a scaled one.
     const QRect all(QPoint(0, 0), image_.size());
     QRegion dirtyPx;
     for (const QRect& r : dirty) dirtyPx += QRectF(r.x() * s_, r.y() * s_, r.width() * s_, r.height() * s_).toAlignedRect();
@@ -135,40 +212,53 @@ void OverlayPainter::drawBackdrop(QPainter& p, const QRegion& dirty, const std::
     QRegion brightPx;
     if (bright) brightPx = QRegion(G::pixelRect(*bright, view_.height(), s_)) & all;
     const QRegion dimPx = QRegion(all).xored(brightPx);
+    copyPieces(p, dimmed_, dimPx & dirtyPx, s_);
+    copyPieces(p, image_, brightPx & dirtyPx, s_);
+}
 
+void OverlayPainter::drawGuides(QPainter& p, QPointF m) const {
+    // Each guide covers the point row (column) the pointer is on; the dash patterns start at the
+    // view's left and bottom edges, as a line drawn from there would.
     p.save();
     p.setWorldTransform(QTransform::fromScale(1 / s_, 1 / s_));
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : dimPx & dirtyPx) p.drawImage(r.topLeft(), dimmed_, r);
-    for (const QRect& r : brightPx & dirtyPx) p.drawImage(r.topLeft(), image_, r);
+    p.drawImage(QPointF(0, std::round((view_.height() - m.y() - 1) * s_)), hGuide_);
+    p.drawImage(QPointF(std::round(m.x() * s_), 0), vGuide_);
     p.restore();
 }
 
 void OverlayPainter::drawLoupe(QPainter& p, QPointF mouse) const {
     const QPoint px = G::pixelAt(mouse, view_.height(), s_, image_.size());
     const QRectF box = G::loupeRect(mouse, view_);
-    const QRectF boxW = toWidget(box);
-    QPainterPath rounded;
-    rounded.addRoundedRect(boxW, 8, 8);
 
-    p.save();
-    p.setClipPath(rounded, Qt::IntersectClip);
-    p.fillRect(boxW, Qt::black);
-    const QRect sample = G::loupeSample(px, image_.size());
-    if (!sample.isEmpty()) {
-        // Each frozen pixel becomes a sharp 8 × 8 point block.
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(boxW, image_, QRectF(sample));
+    // Composed in a small image of its own (box plus the border's margin, image pixels), so that
+    // no rounded clip is applied to the view itself.
+    loupe_.fill(Qt::transparent);
+    {
+        QPainter lp(&loupe_);
+        lp.scale(s_, s_);
+        const QRectF inner(kLoupeMargin, kLoupeMargin, G::kLoupeSize, G::kLoupeSize);
+        lp.fillRect(inner, Qt::black);
+        const QRect sample = G::loupeSample(px, image_.size());
+        if (!sample.isEmpty()) {
+            // Each frozen pixel becomes a sharp 8 × 8 point block.
+            lp.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            lp.drawImage(inner, image_, QRectF(sample));
+        }
+        // The outline of the magnified centre pixel (symmetric, so the same from either origin).
+        lp.setRenderHint(QPainter::Antialiasing, true);
+        lp.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        lp.drawRect(inner.adjusted(56, 56, -56, -56));
+        lp.resetTransform();
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        lp.drawImage(0, 0, loupeMask_);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        lp.drawImage(0, 0, loupeBorder_);
     }
-    const QRectF centre = toWidget(QRectF(box.x() + 56, box.y() + 56, 8, 8));
-    p.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(centre);
+    const QRectF boxW = toWidget(box);
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / s_, 1 / s_));
+    p.drawImage(QPointF(std::round((boxW.x() - kLoupeMargin) * s_), std::round((boxW.y() - kLoupeMargin) * s_)), loupe_);
     p.restore();
-
-    p.setPen(QPen(kLoupeBorder, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(rounded);
 
     drawTag(p, G::loupeLabel(colorHex(mouse), px), QPointF(box.x(), box.y() - 26));
 }
@@ -195,17 +285,7 @@ void OverlayPainter::paint(QPainter& p, const QRegion& dirty, const OverlayState
     }
     if (st.mouse) {
         const QPointF m = *st.mouse;
-        if (!st.dragRect) {
-            p.save();
-            QPen guide(kGuide, 1, Qt::CustomDashLine, Qt::FlatCap);
-            guide.setDashPattern({4, 4});
-            guide.setDashOffset(0);
-            p.setPen(guide);
-            const double y = view_.height() - (m.y() + 0.5);
-            p.drawLine(QPointF(0, y), QPointF(view_.width(), y));
-            p.drawLine(QPointF(m.x() + 0.5, 0), QPointF(m.x() + 0.5, view_.height()));
-            p.restore();
-        }
+        if (!st.dragRect) drawGuides(p, m);
         drawLoupe(p, m);
     }
     drawTag(p, hint_, hintSize_, QPointF(view_.width() / 2 - (hintSize_.width() + 14) * 0.5, view_.height() - 60));

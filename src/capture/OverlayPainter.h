@@ -58,6 +58,10 @@ private:
     void drawTag(QPainter& p, const QString& text, QPointF near) const;
     void drawTag(QPainter& p, const QString& text, QSizeF textSize, QPointF near) const;
     void drawLoupe(QPainter& p, QPointF mouse) const;
+    void drawGuides(QPainter& p, QPointF mouse) const;
+    void prepareGuides();
+    void prepareLoupe();
+    static constexpr double kLoupeMargin = 2;  // room for the border outside the loupe's box
 
     [[nodiscard]] QRectF toWidget(const QRectF& viewRect) const;
 
@@ -69,4 +73,7 @@ private:
     QString hint_;
     QSizeF hintSize_;
     double textHeight_ = 0;
+    QImage hGuide_, vGuide_;          // the dashed guides, image pixels
+    QImage loupeMask_, loupeBorder_;  // the loupe's rounded shape and its border
+    mutable QImage loupe_;            // the loupe of the frame being painted
 };

@@ -317,7 +317,8 @@ TEST_F(OverlayGui, WindowListHasOtherProgramsNormalWindowsFrontMostFirst) {
     const QRect n = native_;
     ForeignWindow tiny("orv-logo-tiny", QRect(n.x() + 80, n.y() + 600, 30, 30), "#ff0000");
     ForeignWindow ghost("orv-logo-ghost", QRect(n.x() + 100, n.y() + 650, 200, 150), "#00ff00");
-    ASSERT_TRUE(tiny.ok() && ghost.ok());
+    ASSERT_TRUE(tiny.ok()) << tiny.diagnostics().toStdString();
+    ASSERT_TRUE(ghost.ok()) << ghost.diagnostics().toStdString();
     run("xprop", {"-id", QString::number(ghost.id()), "-f", "_NET_WM_WINDOW_OPACITY", "32c", "-set",
                   "_NET_WM_WINDOW_OPACITY", "0"});
     QTest::qWait(200);

@@ -85,8 +85,11 @@ ForeignWindow::ForeignWindow(const QString& title, const QRect& g, const QString
     process_->start("xlogo", {"-title", title, "-bg", background, "-fg", "#202080", "-geometry",
                               QString("%1x%2+%3+%4").arg(g.width()).arg(g.height()).arg(g.x()).arg(g.y())});
     if (!process_->waitForStarted(5000)) return;
-    const Output found = run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, 10000);
-    const QStringList ids = found.out.split('\n', Qt::SkipEmptyParts);
+    QStringList ids;
+    for (int attempt = 0; attempt < 100 && ids.isEmpty(); ++attempt) {
+        ids = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).out.split('\n', Qt::SkipEmptyParts);
+        if (ids.isEmpty()) QTest::qWait(100);
+    }
     if (ids.isEmpty()) return;
     id_ = ids.first().trimmed().toUInt();
     // The window manager announces its frame shortly after mapping.
