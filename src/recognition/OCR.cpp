@@ -1,5 +1,7 @@
 #include "recognition/OCR.h"
 
+#include <QCoreApplication>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
@@ -105,9 +107,17 @@ QFuture<QString> recognize(const QImage& image) {
 }
 
 void recognize(const QImage& image, QObject* context, std::function<void(const QString&)> done) {
+    // Not QFuture::then(context): in Qt 6.4 a receiver deleted before the result arrives trips an
+    // assertion there. The result is posted to the application object and dropped once the
+    // receiver is gone.
     QPointer<QObject> guard(context);
-    recognize(image).then(context, [guard, done = std::move(done)](const QString& text) {
-        if (guard && done) done(text);
+    QThreadPool::globalInstance()->start([image, guard, done = std::move(done)] {
+        const QString text = recognizeSync(image);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [guard, done, text] {
+                if (guard && done) done(text);
+            },
+            Qt::QueuedConnection);
     });
 }
 
