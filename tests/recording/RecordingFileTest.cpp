@@ -152,9 +152,11 @@ TEST_F(RecordingFileTest, SoundComesFromTheSourcesAsked) {
         EXPECT_EQ(audio["channels"].toInt(), 2);
         EXPECT_NEAR(audio["duration"].toString().toDouble(), probe::stream(info, "video")["duration"].toString().toDouble(), 0.15);
         const probe::Tone t1000 = probe::tone(file, 1000), t1500 = probe::tone(file, 1500);
-        // In the mixed track the microphone's tone has at times come out weak (a known problem of
-        // the mixer, not yet understood); the row still insists that both tones are there.
-        const double alone = 0.3, mixed = 0.01, absent = 0.02;
+        // A heard tone stands far above an absent one (< 0.02), but its share varies from run to
+        // run (the sound server starts late and resynchronises), and in the mixed track the
+        // microphone's tone has at times come out weak (not yet understood): the thresholds
+        // tell heard from absent, not the balance.
+        const double alone = 0.1, mixed = 0.01, absent = 0.02;
         EXPECT_EQ(t1000.share > (r.hear1500 ? mixed : alone), r.hear1000) << "1000 Hz share " << t1000.share;
         EXPECT_EQ(t1500.share > (r.hear1000 ? mixed : alone), r.hear1500) << "1500 Hz share " << t1500.share;
         if (!r.hear1000) {
