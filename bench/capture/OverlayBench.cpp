@@ -49,10 +49,12 @@ std::string sizeLabel() {
 
 void BM_RequestToOverlayVisible(benchmark::State& state) {
     CaptureController& controller = CaptureController::shared();
+    double frozenAndShown = 0, painted = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         controller.beginSelection(CapturePurpose::edit);
+        frozenAndShown += t.nsecsElapsed() / 1e6;
         QList<OverlayView*> views;
         const bool shown = QTest::qWaitFor(
             [&] {
@@ -63,6 +65,7 @@ void BM_RequestToOverlayVisible(benchmark::State& state) {
                 return true;
             },
             5000);
+        painted += t.nsecsElapsed() / 1e6;
         roundTrip();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         if (!shown) {
@@ -72,6 +75,9 @@ void BM_RequestToOverlayVisible(benchmark::State& state) {
         QTest::keyClick(views.first(), Qt::Key_Escape);
         QTest::qWait(30);  // windows deleted, toast-free: a cancel shows nothing
     }
+    // Where the time goes: frozen and windows created (ms), then first frame painted (ms).
+    state.counters["shown_ms"] = benchmark::Counter(frozenAndShown, benchmark::Counter::kAvgIterations);
+    state.counters["painted_ms"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
     state.SetLabel(sizeLabel());
 }
 BENCHMARK(BM_RequestToOverlayVisible)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3)->ReportAggregatesOnly(true);

@@ -24,23 +24,29 @@ const QColor kGuide(255, 255, 255, 178);      // white at alpha 0.7
 const QColor kTagFill(0, 0, 0, 199);          // black at alpha 0.78
 const QColor kLoupeBorder(255, 255, 255, 230); // white at alpha 0.9
 
-// Every pixel as if black at alpha 0.38 had been painted over it: c × 0.62, two channels per
-// multiply (159/256 ≈ 0.62). Done once per display, so that the dimmed picture is a plain copy
-// later.
-QImage dimmedCopy(const QImage& src) {
-    QImage out(src.size(), QImage::Format_RGB32);
-    constexpr quint32 m = 159;
-    for (int y = 0; y < src.height(); ++y) {
-        const auto* s = reinterpret_cast<const quint32*>(src.constScanLine(y));
-        auto* d = reinterpret_cast<quint32*>(out.scanLine(y));
-        for (int x = 0; x < src.width(); ++x) {
-            const quint32 p = s[x];
-            const quint32 rb = (((p & 0x00ff00ffu) * m + 0x00800080u) >> 8) & 0x00ff00ffu;
-            const quint32 g = (((p & 0x0000ff00u) * m + 0x00008000u) >> 8) & 0x0000ff00u;
-            d[x] = 0xff000000u | rb | g;
-        }
+// A row of pixels as if black at alpha 0.38 had been painted over them: c × 0.62, two channels
+// per multiply (159/256 ≈ 0.62). Done while copying, so that no dimmed copy of the whole
+// picture has to be made before the overlay can appear.
+void dimRow(quint32* dst, const quint32* src, int n) {
+    constexpr quint64 m = 159;
+    // Two pixels at a time: each 8-bit channel gets a 16-bit lane, and 255 × 159 fits in one.
+    constexpr quint64 lanes = 0x00ff00ff00ff00ffull, half = 0x0080008000800080ull;
+    constexpr quint64 opaque = 0xff000000ff000000ull;
+    int x = 0;
+    for (; x + 1 < n; x += 2) {
+        quint64 p;
+        std::memcpy(&p, src + x, 8);
+        const quint64 rb = (((p & lanes) * m + half) >> 8) & lanes;
+        const quint64 ag = ((((p >> 8) & lanes) * m + half) & ~lanes);
+        const quint64 out = rb | ag | opaque;
+        std::memcpy(dst + x, &out, 8);
     }
-    return out;
+    for (; x < n; ++x) {
+        const quint32 p = src[x];
+        const quint32 rb = (((p & 0x00ff00ffu) * 159u + 0x00800080u) >> 8) & 0x00ff00ffu;
+        const quint32 g = (((p & 0x0000ff00u) * 159u + 0x00008000u) >> 8) & 0x0000ff00u;
+        dst[x] = 0xff000000u | rb | g;
+    }
 }
 
 // The largest whole-unit rectangle inside r.
@@ -58,8 +64,8 @@ OverlayPainter::OverlayPainter(const QImage& image, QSizeF viewSize, CapturePurp
     : image_(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32)),
       view_(viewSize),
       s_(G::pixelScale(image.width(), viewSize.width())) {
-    image_.setDevicePixelRatio(1);
-    dimmed_ = dimmedCopy(image_);
+    // (Setting the ratio would copy the whole picture; only a tagged one needs it.)
+    if (image_.devicePixelRatio() != 1) image_.setDevicePixelRatio(1);
     // The program's labels: the system font at 12 points, medium weight. The usual desktop fonts
     // (DejaVu Sans, Noto Sans, Cantarell) have tabular digits, so numbers do not jitter as they change.
     font_ = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -168,10 +174,11 @@ void OverlayPainter::drawTag(QPainter& p, const QString& text, QPointF near) con
 
 namespace {
 
-// Copies the pieces (image pixels) of `src` onto the painter's device unchanged. When the device
-// is an image in the same pixel layout whose pixels are the picture's (a window's backing store
-// at the display's own scale) that is a plain copy of rows; otherwise Qt draws them.
-void copyPieces(QPainter& p, const QImage& src, const QRegion& pieces, double s) {
+// Copies the pieces (image pixels) of `src` onto the painter's device, dimmed or as they are.
+// When the device is an image in the same pixel layout whose pixels are the picture's (a window's
+// backing store at the display's own scale) that is a loop over rows; otherwise Qt draws them.
+void copyPieces(QPainter& p, const QImage& src, const QRegion& pieces, double s, bool dim) {
+    if (pieces.isEmpty()) return;
     auto* device = dynamic_cast<QImage*>(p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr);
     const QTransform dt = p.deviceTransform();
     const bool sameLayout = device && (device->format() == QImage::Format_RGB32 ||
@@ -182,20 +189,33 @@ void copyPieces(QPainter& p, const QImage& src, const QRegion& pieces, double s)
     if (sameLayout && onePixelEach) {
         const QPoint offset(int(dt.dx()), int(dt.dy()));
         const QRect bounds = device->rect().translated(-offset) & src.rect();
+        uchar* const dstBits = device->bits();
+        const qsizetype dstStride = device->bytesPerLine();
+        const uchar* const srcBits = src.constBits();
+        const qsizetype srcStride = src.bytesPerLine();
         for (const QRect& piece : pieces) {
             const QRect r = piece & bounds;
             if (r.isEmpty()) continue;
-            const size_t bytes = size_t(r.width()) * 4;
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                std::memcpy(device->scanLine(y + offset.y()) + size_t(r.left() + offset.x()) * 4,
-                            src.constScanLine(y) + size_t(r.left()) * 4, bytes);
+            const int n = r.width();
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* d = reinterpret_cast<quint32*>(dstBits + (y + offset.y()) * dstStride) + r.left() + offset.x();
+                const auto* sp = reinterpret_cast<const quint32*>(srcBits + y * srcStride) + r.left();
+                if (dim)
+                    dimRow(d, sp, n);
+                else
+                    std::memcpy(d, sp, size_t(n) * 4);
+            }
         }
         return;
     }
     p.save();
     p.setWorldTransform(QTransform::fromScale(1 / s, 1 / s));
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : pieces) p.drawImage(r.topLeft(), src, r);
+    for (const QRect& r : pieces) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(r.topLeft(), src, r);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (dim) p.fillRect(r, kDim);
+    }
     p.restore();
 }
 
@@ -212,8 +232,8 @@ void OverlayPainter::drawBackdrop(QPainter& p, const QRegion& dirty, const std::
     QRegion brightPx;
     if (bright) brightPx = QRegion(G::pixelRect(*bright, view_.height(), s_)) & all;
     const QRegion dimPx = QRegion(all).xored(brightPx);
-    copyPieces(p, dimmed_, dimPx & dirtyPx, s_);
-    copyPieces(p, image_, brightPx & dirtyPx, s_);
+    copyPieces(p, image_, dimPx & dirtyPx, s_, true);
+    copyPieces(p, image_, brightPx & dirtyPx, s_, false);
 }
 
 void OverlayPainter::drawGuides(QPainter& p, QPointF m) const {

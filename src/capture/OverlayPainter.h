@@ -26,8 +26,8 @@ struct OverlayState {
 // loupe with colour and position, and the hint for the purpose.
 //
 // Everything that does not change while the overlay is up is prepared once by the constructor:
-// the frozen picture in a format that blits 1:1, its dimmed copy, the label font and the hint's
-// size. Painting then reads only the state it is given, never preferences.
+// the frozen picture in a format that copies 1:1, the guides' dashes, the loupe's shape, the label
+// font and the hint's size. Painting then reads only the state it is given, never preferences.
 class OverlayPainter {
 public:
     // `image` is the display's frozen picture in device pixels; `viewSize` its size in points.
@@ -66,7 +66,6 @@ private:
     [[nodiscard]] QRectF toWidget(const QRectF& viewRect) const;
 
     QImage image_;   // the frozen picture, RGB32 or premultiplied ARGB32, device pixels
-    QImage dimmed_;  // the same, darkened as by black at alpha 0.38
     QSizeF view_;
     double s_ = 1;
     QFont font_;

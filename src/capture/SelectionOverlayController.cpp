@@ -15,7 +15,10 @@ SelectionOverlayController::SelectionOverlayController(QList<FrozenScreen> froze
     : frozen_(std::move(frozen)), purpose_(purpose), completion_(std::move(completion)) {}
 
 SelectionOverlayController::~SelectionOverlayController() {
-    for (OverlayWindow* w : std::as_const(windows_)) delete w;
+    for (OverlayWindow* w : std::as_const(windows_)) {
+        if (OverlayView* v = w->view()) v->releaseKeyboard();
+        w->release();
+    }
 }
 
 void SelectionOverlayController::show() {
@@ -28,7 +31,7 @@ void SelectionOverlayController::show() {
     for (const FrozenScreen& f : std::as_const(frozen_)) {
         if (!f.screen) continue;
         const QRect geometry = f.screen->geometry();
-        auto* window = new OverlayWindow(f.screen);
+        OverlayWindow* window = OverlayWindow::acquire(f.screen);
 
         QList<QRectF> rects;
         rects.reserve(globalRects.size());
@@ -66,8 +69,7 @@ void SelectionOverlayController::finish(std::optional<Selection> selection) {
     const QList<OverlayWindow*> windows = std::exchange(windows_, {});
     for (OverlayWindow* w : windows) {
         if (OverlayView* v = w->view()) v->releaseKeyboard();
-        w->hide();
-        w->deleteLater();
+        w->release();
     }
     if (completion_) {
         // The completion may release this controller; nothing of it is touched afterwards.
