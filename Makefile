@@ -1,5 +1,6 @@
 # make run     build and start Orvindel (on a private virtual desktop when there is no display)
 # make test    install what is needed, build, and run every test (unit, sanitizers, gui at scale 1 and 2)
+#              (builds are unity builds: several sources per compiler run, for speed)
 # make bench   run the benchmarks and the side-by-side comparisons with peer tools
 # make install install the program, its .desktop file and icon under PREFIX (default ~/.local)
 
@@ -16,21 +17,21 @@ setup:
 	@tools/setup
 
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
 	@tools/run $(BUILD)/src/app/orvindel
 
 unit: build
-	@cd $(BUILD) && ctest -L unit --output-on-failure
+	@cd $(BUILD) && ctest -L unit -j $(JOBS) --output-on-failure
 
 asan: build-asan
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest -L unit --output-on-failure
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest -L unit -j $(JOBS) --output-on-failure
 
 gui: build
 	@tools/test-session -- ctest --test-dir $(BUILD) -L gui --output-on-failure
