@@ -3,6 +3,7 @@
 // hovers over, and two monitors.
 #include "OverlaySession.h"
 
+#include "app/shell/Shortcut.h"
 #include "app/shell/Toast.h"
 #include "app/store/Folders.h"
 #include "app/store/Prefs.h"
@@ -389,6 +390,67 @@ TEST_F(OverlayGui, KeysGoToTheMonitorThePointerIsOn) {
         ASSERT_TRUE(saved.has_value());
         EXPECT_EQ(saved->size(), tn.size());
         EXPECT_EQ(*saved, ref.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// The whole path as a person uses it: the tray program running, its area shortcut pressed (twice),
+// a rectangle dragged, the file in the screenshots folder.
+TEST_F(OverlayGui, AreaShortcutOfTheTrayProgramCapturesADraggedArea) {
+    QProcess tray;
+    tray.start(qEnvironmentVariable("ORV_BINARY"), {});
+    ASSERT_TRUE(tray.waitForStarted(5000));
+    QTest::qWait(1500);
+    ASSERT_EQ(tray.state(), QProcess::Running) << tray.readAllStandardError().toStdString();
+
+    const Shortcut area = Shortcut::defaultFor(ShortcutAction::area);
+    QStringList parts;
+    if (area.carbonMods & 0x1000) parts << "ctrl";
+    if (area.carbonMods & 0x0800) parts << "alt";
+    if (area.carbonMods & 0x0200) parts << "shift";
+    if (area.carbonMods & 0x0100) parts << "super";
+    parts << area.key;
+    const QString combo = parts.join('+');
+    auto shownOverlays = [] {
+        return run("xdotool", {"search", "--onlyvisible", "--name", "^Orvindel selection$"})
+            .out.split('\n', Qt::SkipEmptyParts)
+            .size();
+    };
+
+    const QImage ref = reference(screen_);
+    const QString folder = Folders::screenshots();
+    moveTo(desktop());
+    // The program may still be registering its shortcuts: press until the overlay comes.
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+        key(combo);
+        shown = QTest::qWaitFor([&] { return shownOverlays() == QGuiApplication::screens().size(); }, 2000);
+    }
+    ASSERT_TRUE(shown) << "no overlay after " << combo.toStdString();
+    QTest::qWait(300);
+    key(combo);  // while the overlay is up: nothing more
+    QTest::qWait(500);
+    EXPECT_EQ(shownOverlays(), QGuiApplication::screens().size());
+
+    moveTo(at({61, 41}));
+    press();
+    moveTo(at({100, 100}));
+    moveTo(at({261, 191}));
+    release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !imageFiles(folder).isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownOverlays() == 0; }, 3000));
+    QTest::qWait(300);
+    const QStringList files = imageFiles(folder);
+    EXPECT_EQ(files.size(), 1);
+    const double dpr = screen_->devicePixelRatio();
+    const QRect px = QRectF(QPointF(61, 41) * dpr, QSizeF(200, 150) * dpr).toRect();
+    const QImage saved = QImage(files.first()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(saved.size(), px.size());
+    EXPECT_EQ(saved, ref.copy(px).convertToFormat(QImage::Format_RGB32));
+
+    runOrvindel({"quit"});
+    if (!tray.waitForFinished(5000)) {
+        tray.kill();
+        tray.waitForFinished();
     }
 }
 
