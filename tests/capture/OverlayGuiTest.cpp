@@ -310,7 +310,7 @@ TEST_F(OverlayGui, SecondRequestWhileShownIsIgnored) {
 }
 
 TEST_F(OverlayGui, WindowListHasOtherProgramsNormalWindowsFrontMostFirst) {
-    // Ours never counts, a tiny window never counts, an invisible one never counts.
+    // Ours never counts, nor a tiny window, an invisible one, or one kept above the others.
     QWidget ours;
     ours.setGeometry(100, 100, 300, 200);
     ours.show();
@@ -318,6 +318,9 @@ TEST_F(OverlayGui, WindowListHasOtherProgramsNormalWindowsFrontMostFirst) {
     const QRect n = native_;
     ForeignWindow tiny("orv-logo-tiny", QRect(n.x() + 80, n.y() + 600, 30, 30), "#ff0000");
     ForeignWindow ghost("orv-logo-ghost", QRect(n.x() + 100, n.y() + 650, 200, 150), "#00ff00");
+    ForeignWindow above("orv-logo-above", QRect(n.x() + 400, n.y() + 650, 200, 150), "#0000ff");
+    ASSERT_TRUE(above.ok()) << above.diagnostics().toStdString();
+    above.keepAbove();
     ASSERT_TRUE(tiny.ok()) << tiny.diagnostics().toStdString();
     ASSERT_TRUE(ghost.ok()) << ghost.diagnostics().toStdString();
     run("xprop", {"-id", QString::number(ghost.id()), "-f", "_NET_WM_WINDOW_OPACITY", "32c", "-set",

@@ -13,6 +13,11 @@
 #include <QScreen>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
 namespace overlay_test {
 
 Output run(const QString& program, const QStringList& args, int timeoutMs) {
@@ -131,6 +136,32 @@ QRect ForeignWindow::frameRect() const {
 void ForeignWindow::raise() const {
     run("xdotool", {"windowactivate", "--sync", QString::number(id_)});
     QTest::qWait(200);
+}
+
+void ForeignWindow::keepAbove() const {
+    // The EWMH request a pager would send: _NET_WM_STATE, add, _NET_WM_STATE_ABOVE.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !id_) return;
+    auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = id_;
+    ev.type = atom("_NET_WM_STATE");
+    ev.data.data32[0] = 1;  // add
+    ev.data.data32[1] = atom("_NET_WM_STATE_ABOVE");
+    ev.data.data32[3] = 1;  // from an application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    QTest::qWait(300);
 }
 
 QStringList imageFiles(const QString& folder) {

@@ -54,6 +54,8 @@ public:
     // The client rectangle with the window manager's frame, X screen pixels.
     QRect frameRect() const;
     void raise() const;
+    // Asks the window manager to keep the window above the others.
+    void keepAbove() const;
 
 private:
     std::unique_ptr<QProcess> process_;

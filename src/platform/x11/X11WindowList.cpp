@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -25,11 +26,13 @@ enum AtomIndex {
     wmWindowTypeNormal,
     wmWindowOpacity,
     frameExtents,
+    wmState,
+    wmStateAbove,
     atomCount
 };
 constexpr std::array<const char*, atomCount> kAtomNames = {
     "_NET_CLIENT_LIST_STACKING", "_NET_WM_PID",          "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-    "_NET_WM_WINDOW_OPACITY",    "_NET_FRAME_EXTENTS",
+    "_NET_WM_WINDOW_OPACITY",    "_NET_FRAME_EXTENTS",  "_NET_WM_STATE",       "_NET_WM_STATE_ABOVE",
 };
 
 struct Screen {
@@ -140,7 +143,7 @@ QList<QRect> onScreenWindowRects() {
     // Every request goes out before the first reply is awaited.
     const size_t n = stacking.size();
     std::vector<xcb_get_window_attributes_cookie_t> attrs(n);
-    std::vector<xcb_get_property_cookie_t> pids(n), types(n), opacity(n), extents(n);
+    std::vector<xcb_get_property_cookie_t> pids(n), types(n), opacity(n), extents(n), states(n);
     for (size_t i = 0; i < n; ++i) {
         const xcb_window_t w = stacking[i];
         attrs[i] = xcb_get_window_attributes(c, w);
@@ -148,6 +151,7 @@ QList<QRect> onScreenWindowRects() {
         types[i] = property(c, w, atom[wmWindowType], XCB_ATOM_ATOM, 16);
         opacity[i] = property(c, w, atom[wmWindowOpacity], XCB_ATOM_CARDINAL, 1);
         extents[i] = property(c, w, atom[frameExtents], XCB_ATOM_CARDINAL, 4);
+        states[i] = property(c, w, atom[wmState], XCB_ATOM_ATOM, 32);
     }
     struct Candidate {
         xcb_window_t id;
@@ -163,10 +167,13 @@ QList<QRect> onScreenWindowRects() {
         const std::vector<xcb_atom_t> type = cardinals<xcb_atom_t>(c, types[i]);
         const std::vector<uint32_t> alpha = cardinals<uint32_t>(c, opacity[i]);
         std::vector<uint32_t> frame = cardinals<uint32_t>(c, extents[i]);
+        const std::vector<xcb_atom_t> state = cardinals<xcb_atom_t>(c, states[i]);
         if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
         // Normal application windows only: docks, panels, menus, desktops and dialogs of other
         // types are not candidates. The first type listed is the one the window prefers.
         if (!type.empty() && type.front() != atom[wmWindowTypeNormal]) continue;
+        // Kept above the others, the window is not in the normal layer.
+        if (std::find(state.begin(), state.end(), atom[wmStateAbove]) != state.end()) continue;
         if (!pid.empty() && pid.front() == ownPid) continue;
         if ((w & ~ownMask) == ownBase) continue;
         if (!alpha.empty() && alpha.front() <= uint32_t(0.01 * 0xffffffffu)) continue;
