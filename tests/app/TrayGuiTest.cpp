@@ -93,13 +93,20 @@ QString focused() { return tool("xdotool", {"getwindowfocus"}); }
 
 }  // namespace
 
+// xsetroot frees the resources of the client named in _XSETROOT_ID before it sets a colour; that
+// id may by now belong to a window of another test, so it is forgotten first.
+void setRoot(const QString& colour) {
+    tool("xprop", {"-root", "-remove", "_XSETROOT_ID"});
+    tool("xsetroot", {"-solid", colour});
+}
+
 class Tray : public ::testing::Test {
 protected:
     void SetUp() override {
-        tool("xsetroot", {"-solid", "#d0d8e0"});
+        setRoot("#d0d8e0");
         Prefs::setInt("afterCapture", 2);
     }
-    void TearDown() override { tool("xsetroot", {"-solid", "#30343c"}); }
+    void TearDown() override { setRoot("#30343c"); }
     TempHome home;
 };
 
