@@ -15,7 +15,7 @@ constexpr size_t kQueueDepth = 6;
 constexpr auto kMaxLag = std::chrono::milliseconds(100);
 }  // namespace
 
-FfmpegScreenRecording::FfmpegScreenRecording() {
+FfmpegScreenRecording::FfmpegScreenRecording(ScreenGrabber& grabber) : screen_(grabber) {
     // FFmpeg's own chatter stays off the program's standard error; failures come back as errors.
     av_log_set_level(AV_LOG_ERROR);
 }
@@ -35,7 +35,7 @@ void FfmpegScreenRecording::fail(const QString& reason) {
 }
 
 Result<FramePtr> FfmpegScreenRecording::grabFrame(int64_t index) {
-    Result<QImage> picture = screenGrabber().grab(options_.sourceRect);
+    Result<QImage> picture = screen_.grab(options_.sourceRect);
     if (!picture) return Result<FramePtr>::failure("The screen could not be recorded any further: " + picture.error());
     if (pointer_) pointer_->drawInto(*picture, options_.sourceRect);
     return video_.convert(*picture, index);
@@ -78,7 +78,6 @@ Status FfmpegScreenRecording::start(const ScreenRecordingOptions& options) {
     if (Status s = writer_.writeHeader(); !s) return cleanupFile(), s;
 
     // The first frame is grabbed here so that an area the server will not give fails the start.
-    screenGrabber();  // the backend is chosen on this (the GUI) thread
     if (options.showPointer) pointer_ = std::make_unique<PointerOverlay>();
     timeZero_ = Clock::now();
     Result<FramePtr> first = grabFrame(0);
@@ -189,7 +188,3 @@ ScreenRecordingSummary FfmpegScreenRecording::stop() {
 }
 
 }  // namespace platform::media
-
-namespace platform {
-std::unique_ptr<ScreenRecording> createScreenRecording() { return std::make_unique<media::FfmpegScreenRecording>(); }
-}  // namespace platform

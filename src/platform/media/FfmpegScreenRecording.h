@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ScreenGrabber.h"
 #include "platform/ScreenRecording.h"
 #include "platform/media/AudioCapture.h"
 #include "platform/media/MovWriter.h"
@@ -21,7 +22,7 @@ namespace platform::media {
 // n seconds has n × frame rate frames and sound and picture share one time line.
 class FfmpegScreenRecording final : public ScreenRecording {
 public:
-    FfmpegScreenRecording();
+    explicit FfmpegScreenRecording(ScreenGrabber& grabber);
     ~FfmpegScreenRecording() override;
 
     Status start(const ScreenRecordingOptions& options) override;
@@ -35,6 +36,7 @@ private:
     Result<FramePtr> grabFrame(int64_t index);
     void fail(const QString& reason);
 
+    ScreenGrabber& screen_;
     ScreenRecordingOptions options_;
     MovWriter writer_;
     VideoEncoder video_;

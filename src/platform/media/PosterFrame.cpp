@@ -49,7 +49,7 @@ Result<QImage> toImage(const AVFrame* frame, int maxSide, int rotation) {
 }
 }  // namespace
 
-Result<QImage> posterFrame(const QString& moviePath, int maxSide) {
+Result<QImage> readPosterFrame(const QString& moviePath, int maxSide) {
     using R = Result<QImage>;
     AVFormatContext* raw = nullptr;
     const QByteArray path = QFile::encodeName(moviePath);
