@@ -1,15 +1,10 @@
 // Loads the movie module on first use and stands in for it when it cannot be loaded.
+#include "platform/ModuleLoader.h"
 #include "platform/PosterFrame.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/ScreenRecording.h"
 #include "platform/media/MediaBackend.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QStringList>
-
-#include <mutex>
 
 namespace platform {
 namespace {
@@ -20,32 +15,19 @@ struct Loaded {
 };
 
 const Loaded& media() {
-    static Loaded loaded;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const QString name = "liborvindel-media.so";
-        const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-        // Next to the program in a build, in lib/orvindel when installed, else where it was built.
-        const QStringList candidates = {dir + "/" + name, dir + "/../lib/orvindel/" + name, QStringLiteral(ORV_MEDIA_MODULE)};
-        QStringList tried;
-        for (const QString& path : candidates) {
-            if (!QFileInfo::exists(path)) continue;
-            QLibrary lib(path);
-            using Entry = const MediaBackend* (*)();
-            if (auto entry = reinterpret_cast<Entry>(lib.resolve(kMediaBackendEntry))) {
-                const MediaBackend* b = entry();
-                if (b && b->version == kMediaBackendVersion) {
-                    loaded.backend = b;
-                    return;
-                }
-                tried << path + ": another version";
-            } else {
-                tried << lib.errorString();
-            }
+    static const Loaded loaded = [] {
+        Loaded l;
+        using Entry = const MediaBackend* (*)();
+        Result<void*> entry = loadModuleEntry("liborvindel-media.so", kMediaBackendEntry, QStringLiteral(ORV_MEDIA_MODULE));
+        if (!entry) {
+            l.error = entry.error();
+            return l;
         }
-        loaded.error = tried.isEmpty() ? QString("the movie module %1 is not installed").arg(name)
-                                       : "the movie module could not be loaded (" + tried.join("; ") + ")";
-    });
+        const MediaBackend* b = reinterpret_cast<Entry>(*entry)();
+        if (b && b->version == kMediaBackendVersion) l.backend = b;
+        else l.error = "the movie module is of another version";
+        return l;
+    }();
     return loaded;
 }
 

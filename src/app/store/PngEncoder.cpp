@@ -55,10 +55,11 @@ void unpackRow(const QImage& img, int y, bool alpha, uchar* dst) {
     }
 }
 
+// Branch-free, so that the loop over a row vectorises.
 inline int paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return (pa <= pb && pa <= pc) ? a : bc;
 }
 
 inline unsigned residual(uchar v) { return unsigned(std::abs(int(static_cast<signed char>(v)))); }

@@ -258,9 +258,10 @@ private:
 
 }  // namespace
 
-OcrEngine& ocrEngine() {
-    static TesseractEngine engine;
-    return engine;
-}
-
 }  // namespace platform
+
+// The entry point of the text-recognition module, the one symbol it exports.
+extern "C" __attribute__((visibility("default"))) platform::OcrEngine* orvindel_ocr_engine() {
+    static platform::TesseractEngine engine;
+    return &engine;
+}

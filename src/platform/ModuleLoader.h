@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Result.h"
+
+namespace platform {
+
+// Backends that pull in large libraries (FFmpeg for movies, Tesseract for text) are modules of
+// their own, loaded on first use, so that a start of the program, also of a one-shot verb, does not
+// pay for loading them. Looks next to the program (a build), in ../lib/orvindel (an installation),
+// then at `builtPath`; returns the module's entry function, or why there is none.
+Result<void*> loadModuleEntry(const QString& fileName, const char* entry, const QString& builtPath);
+
+}  // namespace platform
