@@ -40,6 +40,7 @@ gui: build
 test: unit asan gui
 
 bench: build
+	@cmake --build $(BUILD) --target orv_benchmarks -j $(JOBS)
 	@tools/bench $(BUILD)
 
 install: build
