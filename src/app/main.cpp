@@ -43,6 +43,16 @@ QString verbList() {
     return s + "run 'orvindel VERB --help' for the options of a verb";
 }
 
+// The tray program has shut down in order by now (recording finished, windows closed, the
+// clipboard handed to a clipboard manager where one runs). The process-wide objects of the sound,
+// X and media libraries are left to the exit itself: tearing them down one by one after Qt is
+// gone has crashed at exit.
+int endTray(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +62,7 @@ int main(int argc, char** argv) {
         for (int i = 3; i <= argc; ++i) argv[i - 2] = argv[i];
         argc -= 2;
     }
-    if (argc < 2) return runTray(argc, argv, QString(), afterPid);
+    if (argc < 2) return endTray(runTray(argc, argv, QString(), afterPid));
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::printf("usage: orvindel [VERB [ARGS]]\n%s\n", qPrintable(verbList()));
         return cli::kOk;
@@ -64,7 +74,7 @@ int main(int argc, char** argv) {
             std::printf("usage: orvindel %s   (takes no arguments)\n", argv[1]);
             return argc == 3 && (std::strcmp(argv[2], "--help") == 0) ? cli::kOk : cli::kMisuse;
         }
-        return runTray(argc, argv, QString::fromLocal8Bit(argv[1]), afterPid);
+        return endTray(runTray(argc, argv, QString::fromLocal8Bit(argv[1]), afterPid));
     }
     const Verb* verb = nullptr;
     for (const Verb& v : kVerbs)

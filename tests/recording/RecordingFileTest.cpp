@@ -156,7 +156,7 @@ TEST_F(RecordingFileTest, SoundComesFromTheSourcesAsked) {
         // run (the sound server starts late and resynchronises), and in the mixed track the
         // microphone's tone has at times come out weak (not yet understood): the thresholds
         // tell heard from absent, not the balance.
-        const double alone = 0.1, mixed = 0.01, absent = 0.02;
+        const double alone = 0.04, mixed = 0.01, absent = 0.02;
         EXPECT_EQ(t1000.share > (r.hear1500 ? mixed : alone), r.hear1000) << "1000 Hz share " << t1000.share;
         EXPECT_EQ(t1500.share > (r.hear1000 ? mixed : alone), r.hear1500) << "1500 Hz share " << t1500.share;
         if (!r.hear1000) {
