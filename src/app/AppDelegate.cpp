@@ -67,7 +67,6 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (running) running->finish(true);
         return running != nullptr;
     };
-    scrollCaptureAvailable = true;
 
     updateIcon();
     statusItem_->show();

@@ -63,8 +63,6 @@ public:
     // Finishes a running scrolling capture with saving; false when none runs (set once the
     // scrolling capture is wired).
     std::function<bool()> finishScrollCapture;
-    // Whether scrolling capture is available in this build.
-    bool scrollCaptureAvailable = false;
 
     // Settings and Quit with their key commands, for our windows to add.
     QList<QAction*> mainMenuActions() const { return mainMenu_; }

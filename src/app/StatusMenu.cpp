@@ -48,7 +48,7 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu) {
     bound(menu, "Capture Area / Window", "edit-select", ShortcutAction::area, this, &AppDelegate::menuArea);
     bound(menu, "Capture Full Screen", "view-fullscreen", ShortcutAction::fullScreen, this, &AppDelegate::menuFull);
     bound(menu, "Scrolling Capture…", "go-down", ShortcutAction::scroll, this, &AppDelegate::menuScroll)
-        ->setEnabled(scrollCaptureAvailable);
+        ->setEnabled(bool(finishScrollCapture));
     bound(menu, "Copy Text from Area (OCR)", "edit-find", ShortcutAction::ocr, this, &AppDelegate::menuOCR);
     toggle(menu, "Add Background to Captures", Prefs::boolean("bd.auto", false), this, &AppDelegate::toggleAutoBackdrop);
     toggle(menu, "Show Floating Preview", Prefs::afterCapture() == AfterCapture::preview, this,

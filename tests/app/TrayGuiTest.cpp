@@ -214,7 +214,7 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
         } rows[] = {
             {"Capture Area / Window", false, false, true, "Ctrl+Shift+2"},
             {"Capture Full Screen", false, false, true, "Ctrl+Shift+1"},
-            {"Scrolling Capture…", false, false, delegate.scrollCaptureAvailable, "Ctrl+Shift+6"},
+            {"Scrolling Capture…", false, false, bool(delegate.finishScrollCapture), "Ctrl+Shift+6"},
             {"Copy Text from Area (OCR)", false, false, true, "Ctrl+Shift+3"},
             {"Add Background to Captures", true, true, true, ""},
             {"Show Floating Preview", true, true, true, ""},
