@@ -68,6 +68,21 @@ void BM_Render5KWith50Annotations(benchmark::State& state) {
 }
 BENCHMARK(BM_Render5KWith50Annotations)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The same 50 annotations one kind at a time (argument: the kind's place in mixed()), to see which
+// kind the figure above goes to.
+void BM_Render5KOneKind(benchmark::State& state) {
+    const QImage base = capture(5120, 2880);
+    const QList<Annotation> all = mixed(base);
+    QList<Annotation> list;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (i % 7 == state.range(0)) list.append(all[i]);
+    for (auto _ : state) {
+        QImage out = Renderer::render(base, list);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+BENCHMARK(BM_Render5KOneKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The floor under the figure above: a new 5K output and the copy of the base, with one tiny mark.
 void BM_Render5KCopyOnly(benchmark::State& state) {
     const QImage base = capture(5120, 2880);

@@ -1,6 +1,7 @@
 // Drawing annotations. The look of every kind is fixed here (colours other than the annotation's
 // own, proportions, shadows, caps and joins), so the canvas and the exported image agree.
 #include "annotations/AnnotationText.h"
+#include "annotations/Coverage.h"
 #include "annotations/ImageBuffer.h"
 #include "annotations/ImageSpace.h"
 #include "annotations/Renderer.h"
@@ -102,7 +103,7 @@ struct Drawer {
         shape.addPath(roundedConvex({arrow.tip, p1, p2}, 0.25 * w));
         shape.setFillRule(Qt::WindingFill);
         Shadow::cast(p, shape, ShadowStyle{0, 0, w, kStrokeShadow}, a.color.alphaF());
-        p.fillPath(shape, a.color);
+        fillPath(p, shape, a.color);
     }
 
     void operator()(const kind::Rect& r) const {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QPolygonF>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QPainterPath;
+class QTransform;
+
+// Our own antialiased scanline rasteriser for filled outlines: the exact area each pixel has
+// inside the outline (non-zero winding, clamped to one where outlines overlap), computed from
+// the outline's edges so the cost follows the shape's area and edge length, not its bounding
+// box. Thin diagonal shapes (an arrow, a shadow mask) are where QPainter's antialiased fill
+// spends most of its time on empty pixels.
+class Coverage {
+public:
+    // Covers `area` in the coordinates of the polygons that will be added (normally device
+    // pixels); nothing outside it is kept.
+    explicit Coverage(const QRect& area);
+    ~Coverage();
+    Coverage(const Coverage&) = delete;
+    Coverage& operator=(const Coverage&) = delete;
+
+    const QRect& area() const { return area_; }
+
+    // Adds a closed polygon (the last point joins the first).
+    void addPolygon(const QPolygonF& polygon);
+    // Adds every subpath of `path` mapped through `t`, each closed.
+    void addPath(const QPainterPath& path, const QTransform& t);
+
+    // Calls `row(y, x0, x1, coverage)` for every row holding coverage, top to bottom, with the
+    // 0…255 coverage of pixels x0…x1−1 (absolute coordinates like area()). Empties the buffer.
+    using RowFn = std::function<void(int y, int x0, int x1, const std::uint8_t* coverage)>;
+    void sweep(const RowFn& row);
+
+private:
+    void addLine(double x0, double y0, double x1, double y1);
+    void addClippedLine(double x0, double y0, double x1, double y1);
+
+    QRect area_;
+    int w_ = 0, h_ = 0;
+    void clear();
+
+    // (w_ + 2) × h_ signed area per cell, all zero outside a fill. The thread's scratch buffer
+    // when it is free, so a redraw does not clear a fresh buffer the size of the shape.
+    std::vector<float>* acc_ = nullptr;
+    std::vector<float> own_;
+    bool borrowed_ = false;
+    std::vector<int> rowMin_, rowMax_;
+    std::vector<std::uint8_t> line_;
+};
+
+// Fills `path` (the painter's user space, winding fill) in `color` with Coverage, composited
+// through `painter` in bands of device pixels: looks like QPainter::fillPath with antialiasing.
+void fillPath(QPainter& painter, const QPainterPath& path, const QColor& color);
