@@ -5,7 +5,8 @@
 //                            [--no-cursor] [--file-limit BYTES]
 //       area in screen-local points, origin bottom-left; prints "started PATH",
 //       "first-frame-ms T" (monotonic), "start-latency-ms", "stop-latency-ms", "finished PATH",
-//       "notice TEXT", "error TEXT". Exit status 0 when a movie was finished without error.
+//       "stop-ms T", "notice TEXT", "error TEXT". Exit status 0 when a movie was finished
+//       without error.
 //   orv_record_helper pattern --window X,Y,W,H
 //       a window at X,Y (Qt points, top-left) showing the monotonic time in milliseconds as 24
 //       cells (see TimeCode.h) and in digits, redrawn every millisecond; prints "ready".
@@ -24,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -119,11 +121,21 @@ int runRecord(const QStringList& args) {
         std::chrono::duration<double, std::milli>(recorder.firstFrameTime().time_since_epoch()).count();
     say(QString("first-frame-ms %1").arg(zero, 0, 'f', 3));
     say(QString("start-latency-ms %1").arg(zero - before, 0, 'f', 1));
-    // Stopped `seconds` after the first frame, so the movie should hold seconds × frame rate frames.
-    const int untilStop = std::max(0, int(seconds * 1000 - (monotonicMs() - zero)));
-    QTimer::singleShot(untilStop, Qt::PreciseTimer, qApp, [&] {
+    // Stopped in the middle of the last of seconds × fps frame slots: the movie holds the frames
+    // whose slots begin before the stop, so it should hold exactly seconds × fps of them. The timer
+    // only comes close (over tens of seconds it runs late by a frame or more); the last stretch is
+    // slept on the monotonic clock.
+    const int fps = Prefs::frameRate();
+    const auto stopAt = recorder.firstFrameTime() +
+                        std::chrono::nanoseconds(qint64((seconds * fps - 0.5) * 1e9 / fps));
+    const auto untilNear = std::chrono::duration_cast<std::chrono::milliseconds>(stopAt - std::chrono::steady_clock::now()) -
+                           std::chrono::milliseconds(50);
+    QTimer::singleShot(std::max<qint64>(0, untilNear.count()), Qt::PreciseTimer, qApp, [&, stopAt] {
+        std::this_thread::sleep_until(stopAt);
+        const double at = monotonicMs();
         stopClock.start();
         recorder.stop();
+        say(QString("stop-ms %1").arg(at, 0, 'f', 3));
     });
     qApp->exec();
     return status;

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <pthread.h>
 
 namespace platform::media {
@@ -94,22 +96,44 @@ Status FfmpegScreenRecording::start(const ScreenRecordingOptions& options) {
     return Done{};
 }
 
+FfmpegScreenRecording::Clock::time_point FfmpegScreenRecording::slotTime(int64_t index) const {
+    // Computed from the index rather than added up, so that slot n is exactly n / fps after time
+    // zero however long the recording runs.
+    return timeZero_ + std::chrono::nanoseconds(index * 1000000000LL / options_.frameRate);
+}
+
+int64_t FfmpegScreenRecording::slotsBefore(Clock::time_point t) const {
+    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t - timeZero_).count();
+    if (ns <= 0) return 0;
+    // The slots whose time lies in [time zero, t): the smallest n with slotTime(n) >= t.
+    int64_t n = ns * options_.frameRate / 1000000000LL;
+    while (slotTime(n) < t) ++n;
+    while (n > 0 && slotTime(n - 1) >= t) --n;
+    return n;
+}
+
 void FfmpegScreenRecording::grabLoop() {
     pthread_setname_np(pthread_self(), "orv-grab");
-    const auto period = std::chrono::nanoseconds(1000000000LL / options_.frameRate);
+    // Slots after the stop are not recorded; those before it are, even when the grabber runs a
+    // little behind when the stop comes.
+    auto pastStop = [this](int64_t index) {
+        return stopRequested_ && slotTime(index) >= Clock::time_point(Clock::duration(stopAt_.load()));
+    };
     int64_t index = 1;
     for (;;) {
-        const Clock::time_point due = timeZero_ + period * index;
+        if (failed_ || pastStop(index)) break;
+        const Clock::time_point due = slotTime(index);
         std::this_thread::sleep_until(due);
-        if (stopRequested_) break;
+        if (failed_ || pastStop(index)) break;
         // Running a little late (a busy machine), frames are grabbed back to back until the time
         // line is caught up, so every slot gets its own picture. Only far behind are slots given
         // up, so that the movie never lags behind the sound.
         const Clock::time_point now = Clock::now();
         if (now - due > kMaxLag) {
-            const int64_t current = (now - timeZero_) / period;
-            skipped_ += current - index;
-            index = current;
+            int64_t current = slotsBefore(now) - 1;
+            if (stopRequested_) current = std::min(current, slotsBefore(Clock::time_point(Clock::duration(stopAt_.load()))));
+            skipped_ += std::max<int64_t>(0, current - index);
+            index = std::max(current, index + 1);
             continue;
         }
         {
@@ -171,8 +195,11 @@ ScreenRecordingSummary FfmpegScreenRecording::stop() {
         return summary;
     }
     stopped_ = true;
+    // The movie ends here: it holds the slots before this moment and the sound up to it.
     const Clock::time_point end = Clock::now();
+    stopAt_ = end.time_since_epoch().count();
     stopRequested_ = true;
+    queueChanged_.notify_all();
     if (grabber_.joinable()) grabber_.join();
     if (encoder_.joinable()) encoder_.join();
     // Failures while finishing are the caller's to report (the summary), not onFailure's.

@@ -18,7 +18,8 @@ namespace platform::media {
 // Three stages joined by a short queue: the grabbing thread takes the area from the X server at
 // the frame rate (our own windows left out by the shared screen grabber), draws the pointer and
 // converts the picture; the encoding thread compresses it and writes the file; AudioCapture runs
-// its own threads. Every frame is stamped with its slot on the monotonic clock, so a movie of
+// its own threads. Every frame is stamped with its slot on the monotonic clock (slot n begins
+// n / fps after time zero); the movie holds the slots that begin before the stop, so a movie of
 // n seconds has n × frame rate frames and sound and picture share one time line.
 class FfmpegScreenRecording final : public ScreenRecording {
 public:
@@ -35,6 +36,10 @@ private:
     void encodeLoop();
     Result<FramePtr> grabFrame(int64_t index);
     void fail(const QString& reason);
+    // When slot `index` begins (frame `index` is stamped index / fps after time zero).
+    Clock::time_point slotTime(int64_t index) const;
+    // How many slots begin before `t`.
+    int64_t slotsBefore(Clock::time_point t) const;
 
     ScreenGrabber& screen_;
     ScreenRecordingOptions options_;
@@ -51,6 +56,7 @@ private:
     std::deque<FramePtr> queue_;
     bool grabbingDone_ = false;
     std::atomic<bool> stopRequested_{false};
+    std::atomic<Clock::rep> stopAt_{0};  // the stop's moment, valid once stopRequested_ is set
     std::atomic<bool> failed_{false};
     QString failure_;
     std::atomic<qint64> framesWritten_{0};
