@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray head(const QString& path, int n) {
@@ -126,4 +128,25 @@ TEST(ImageUtil, FailedWritesLeaveTheOldFileAndSayWhy) {
     EXPECT_FALSE(QFileInfo::exists(home.file("empty.png")));
     EXPECT_EQ(head(target, 1 << 20), before);
     EXPECT_EQ(QDir(home.path()).entryList({"keep.png*"}, QDir::Files).size(), 1);  // no temporary left behind
+}
+
+TEST(ImageUtil, ReplacingAFileKeepsItsPermissions) {
+    TempHome home;
+    const QString target = home.file("shared.png");
+    const auto mode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(target).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+    };
+    const QImage first = screenLike(30, 20, false), second = screenLike(50, 40, true);
+    ASSERT_TRUE(ImageUtil::save(first, 1, target));
+    // A new file gets the permissions the user's umask gives, as any program's would.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(mode(), 0666 & ~mask);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    ASSERT_TRUE(ImageUtil::save(second, 1, target));
+    EXPECT_EQ(QImage(target).size(), second.size());
+    EXPECT_EQ(mode(), mode_t(0600));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).filter("shared").size(), 1);  // no temporary left
 }

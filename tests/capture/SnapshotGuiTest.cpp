@@ -49,7 +49,45 @@ double differing(const QImage& a, const QImage& b, const QRect& r) {
     return total ? double(diff) / total : 0;
 }
 
+void setRoot(const QString& colour) {
+    // xsetroot frees whatever client last named itself in _XSETROOT_ID; forget it first.
+    QProcess::execute("xprop", {"-root", "-remove", "_XSETROOT_ID"});
+    QProcess::execute("xsetroot", {"-solid", colour});
+}
+
 }  // namespace
+
+// Grabs share memory with the X server, and that memory is reused once an image is gone: a later
+// grab must never write into an image that is still held.
+TEST(Snapshot, HeldGrabsKeepTheirPixelsWhileLaterGrabsRun) {
+    const QRect corner(0, 0, 40, 40);  // the root window shows there, nothing covers it
+    const struct {
+        const char* colour;
+        QRgb rgb;
+    } steps[] = {{"#102030", qRgb(0x10, 0x20, 0x30)}, {"#c08040", qRgb(0xc0, 0x80, 0x40)}, {"#20a060", qRgb(0x20, 0xa0, 0x60)}};
+    QList<QImage> held;
+    for (const auto& step : steps) {
+        setRoot(step.colour);
+        QTest::qWait(100);
+        held.append(grabPrimary());
+        ASSERT_FALSE(held.back().isNull());
+    }
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].colour);
+        const QImage& img = held[qsizetype(i)];
+        EXPECT_EQ(img.pixel(corner.center()), steps[i].rgb);
+        EXPECT_EQ(qAlpha(img.pixel(corner.center())), 255);  // X leaves the fourth byte undefined
+    }
+
+    // Released segments are reused, and a grab into a reused one shows the screen of now.
+    held.clear();
+    for (const auto& step : steps) {
+        setRoot(step.colour);
+        QTest::qWait(100);
+        const QImage again = grabPrimary();
+        EXPECT_EQ(again.pixel(corner.center()), step.rgb) << step.colour;
+    }
+}
 
 TEST(Snapshot, ShotVerbWritesTheScreenAtDevicePixels) {
     TempHome home;

@@ -8,7 +8,15 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 
@@ -16,6 +24,46 @@ namespace ImageUtil {
 namespace {
 
 int dotsPerMeter(double scale) { return int(std::lround(72.0 * scale / 0.0254)); }
+
+Status writeFailure(const QString& path, int error) {
+    return Status::failure(QString("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Temporary file beside the target, then rename, without waiting for the disk.
+Status writeReplacing(const QString& path, const QByteArray& data) {
+    const QByteArray target = QFile::encodeName(path);
+    const QFileInfo info(path);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = QFile::encodeName(info.path() + "/." + info.fileName() + "." +
+                                 QString::number(QRandomGenerator::global()->generate(), 36));
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return writeFailure(path, errno);
+    }
+    if (fd < 0) return writeFailure(path, EEXIST);
+    const auto fail = [&](int error) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.constData());
+        return writeFailure(path, error);
+    };
+    struct stat existing {};
+    if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
+    const char* at = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+        at += n;
+        left -= n;
+    }
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail(errno);
+    if (::rename(temp.constData(), target.constData()) != 0) return fail(errno);
+    return Done{};
+}
 
 }  // namespace
 
@@ -44,7 +92,8 @@ QByteArray jpegData(const QImage& image, double scale, double quality) {
     return out;
 }
 
-Status writeAtomically(const QString& path, const QByteArray& data) {
+Status writeAtomically(const QString& path, const QByteArray& data, bool syncToDisk) {
+    if (!syncToDisk) return writeReplacing(path, data);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(QString("Cannot write %1: %2").arg(path, file.errorString()));
@@ -65,7 +114,7 @@ Result<QString> write(const QImage& image, double scale, const std::optional<QSt
     const QByteArray data = (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::jpegQuality())
                                                            : pngData(image, scale);
     if (data.isEmpty()) return Result<QString>::failure(QString("Could not encode the image for %1.").arg(path));
-    if (Status s = writeAtomically(path, data); !s) return Result<QString>::failure(s.error());
+    if (Status s = writeAtomically(path, data, false); !s) return Result<QString>::failure(s.error());
     return path;
 }
 

@@ -29,6 +29,9 @@ QByteArray pngData(const QImage& image, double scale);
 QByteArray jpegData(const QImage& image, double scale, double quality);
 
 // Writes bytes atomically (temporary file in the folder, then rename); the error says why not.
-Status writeAtomically(const QString& path, const QByteArray& data);
+// `syncToDisk` also waits until the bytes are on the disk. Image files skip that: the rename
+// already keeps a crash from leaving half a file, and the flush costs more than encoding a
+// screenshot.
+Status writeAtomically(const QString& path, const QByteArray& data, bool syncToDisk = true);
 
 }  // namespace ImageUtil

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -114,13 +116,24 @@ void filterRow(const uchar* cur, const uchar* prev, int n, int bpp, uchar* out, 
     std::memcpy(out + 1, rows[best], size_t(n));
 }
 
+// A band's rows end up as one whole IDAT chunk (length, type, data, CRC), built by its worker.
 struct Band {
     int firstRow = 0;
     int rows = 0;
-    std::vector<uchar> deflated;
+    std::unique_ptr<uchar[]> chunk;  // not value-initialised: only what deflate writes is touched
+    size_t chunkSize = 0;
     uLong adler = 1;
     bool ok = true;
+    qsizetype offset = 0;  // where the chunk goes in the file
 };
+
+constexpr size_t kChunkHead = 8;  // length and type
+
+void finishChunk(uchar* chunk, size_t dataSize) {
+    putU32(chunk, quint32(dataSize));
+    std::memcpy(chunk + 4, "IDAT", 4);
+    putU32(chunk + kChunkHead + dataSize, quint32(crc32_z(0, chunk + 4, 4 + dataSize)));
+}
 
 }  // namespace
 
@@ -135,12 +148,18 @@ QByteArray encode(const QImage& source, const Options& options) {
     const qsizetype rowBytes = qsizetype(w) * bpp;
     const qsizetype stride = rowBytes + 1;
 
-    std::vector<uchar> filtered(size_t(stride * h));
+    // Not value-initialised: the workers write every byte, and fault the pages in in parallel.
+    std::unique_ptr<uchar[]> filtered(new (std::nothrow) uchar[size_t(stride * h)]);
+    if (!filtered) return {};
 
     const int threads = std::max(1, QThread::idealThreadCount());
     const int bandRows = std::max(16, int((h + threads * 2 - 1) / (threads * 2)));
     std::vector<Band> bands;
-    for (int y = 0; y < h; y += bandRows) bands.push_back({y, std::min(bandRows, h - y), {}, 1, true});
+    for (int y = 0; y < h; y += bandRows) {
+        Band& band = bands.emplace_back();
+        band.firstRow = y;
+        band.rows = std::min(bandRows, h - y);
+    }
 
     const auto filterBand = [&](Band& band) {
         const auto n = static_cast<size_t>(rowBytes);
@@ -149,13 +168,13 @@ QByteArray encode(const QImage& source, const Options& options) {
         for (int y = band.firstRow; y < band.firstRow + band.rows; ++y) {
             unpackRow(img, y, alpha, cur.data());
             filterRow(cur.data(), y > 0 ? prev.data() : nullptr, int(rowBytes), bpp,
-                      filtered.data() + size_t(stride * y), scratch.data());
+                      filtered.get() + size_t(stride * y), scratch.data());
             std::swap(prev, cur);
         }
     };
 
     const auto deflateBand = [&](Band& band) {
-        const uchar* begin = filtered.data() + size_t(stride * band.firstRow);
+        const uchar* begin = filtered.get() + size_t(stride * band.firstRow);
         const size_t size = size_t(stride * band.rows);
         band.adler = adler32_z(1, begin, size);
         z_stream zs{};
@@ -168,16 +187,32 @@ QByteArray encode(const QImage& source, const Options& options) {
             const size_t dict = std::min<size_t>(before, kWindow);
             deflateSetDictionary(&zs, begin - dict, uInt(dict));
         }
-        band.deflated.resize(deflateBound(&zs, uLong(size)) + 64);
+        // The zlib header goes in front of the first band's data; the Adler-32 of the whole
+        // stream follows in a last IDAT of its own once every band is done.
+        const size_t lead = band.firstRow == 0 ? 2 : 0;
+        const size_t room = lead + deflateBound(&zs, uLong(size)) + 64;
+        band.chunk.reset(new (std::nothrow) uchar[kChunkHead + room + 4]);
+        if (!band.chunk) {
+            deflateEnd(&zs);
+            band.ok = false;
+            return;
+        }
+        uchar* data = band.chunk.get() + kChunkHead;
+        if (lead) {
+            data[0] = 0x78;
+            data[1] = 0x5e;
+        }
         zs.next_in = const_cast<uchar*>(begin);
         zs.avail_in = uInt(size);
-        zs.next_out = band.deflated.data();
-        zs.avail_out = uInt(band.deflated.size());
+        zs.next_out = data + lead;
+        zs.avail_out = uInt(room - lead);
         const bool isLast = band.firstRow + band.rows == h;
         const int rc = deflate(&zs, isLast ? Z_FINISH : Z_SYNC_FLUSH);
         band.ok = isLast ? rc == Z_STREAM_END : rc == Z_OK;
-        band.deflated.resize(band.deflated.size() - zs.avail_out);
+        const size_t dataSize = size_t(zs.next_out - data);
         deflateEnd(&zs);
+        finishChunk(band.chunk.get(), dataSize);
+        band.chunkSize = kChunkHead + dataSize + 4;
     };
 
     if (bands.size() == 1) {
@@ -188,51 +223,44 @@ QByteArray encode(const QImage& source, const Options& options) {
         QtConcurrent::blockingMap(bands, deflateBand);
     }
 
-    QByteArray out;
-    size_t total = 0;
-    for (const Band& b : bands) {
-        if (!b.ok) return {};
-        total += b.deflated.size();
-    }
-    out.reserve(qsizetype(total + size_t(bands.size()) * 12 + 64));
-    static const char signature[8] = {char(0x89), 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    out.append(signature, 8);
-
     uchar ihdr[13];
     putU32(ihdr, quint32(w));
     putU32(ihdr + 4, quint32(h));
     ihdr[8] = 8;                // bit depth
     ihdr[9] = alpha ? 6 : 2;    // RGBA or RGB
     ihdr[10] = ihdr[11] = ihdr[12] = 0;
-    appendChunk(out, "IHDR", ihdr, 13);
-
     uchar phys[9];
     const quint32 ppm = quint32(std::lround(options.pixelsPerInch / 0.0254));
     putU32(phys, ppm);
     putU32(phys + 4, ppm);
     phys[8] = 1;  // metre
-    appendChunk(out, "pHYs", phys, 9);
 
-    // One IDAT per band: the zlib header goes in front of the first, the Adler-32 behind the last.
+    QByteArray head;
+    static const char signature[8] = {char(0x89), 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    head.append(signature, 8);
+    appendChunk(head, "IHDR", ihdr, 13);
+    appendChunk(head, "pHYs", phys, 9);
+
     uLong adler = 1;
-    for (size_t i = 0; i < bands.size(); ++i) {
-        const Band& b = bands[i];
-        std::vector<uchar> data;
-        data.reserve(b.deflated.size() + 6);
-        if (i == 0) {
-            data.push_back(0x78);
-            data.push_back(0x5e);
-        }
-        data.insert(data.end(), b.deflated.begin(), b.deflated.end());
+    qsizetype total = head.size();
+    for (Band& b : bands) {
+        if (!b.ok) return {};
         adler = adler32_combine(adler, b.adler, z_off_t(stride * b.rows));
-        if (i + 1 == bands.size()) {
-            uchar t[4];
-            putU32(t, quint32(adler));
-            data.insert(data.end(), t, t + 4);
-        }
-        appendChunk(out, "IDAT", data.data(), qsizetype(data.size()));
+        b.offset = total;
+        total += qsizetype(b.chunkSize);
     }
-    appendChunk(out, "IEND", nullptr, 0);
+    QByteArray tail;
+    uchar check[4];
+    putU32(check, quint32(adler));
+    appendChunk(tail, "IDAT", check, 4);
+    appendChunk(tail, "IEND", nullptr, 0);
+
+    QByteArray out(total + tail.size(), Qt::Uninitialized);
+    std::memcpy(out.data(), head.constData(), size_t(head.size()));
+    const auto place = [&](const Band& b) { std::memcpy(out.data() + b.offset, b.chunk.get(), b.chunkSize); };
+    if (bands.size() == 1) place(bands[0]);
+    else QtConcurrent::blockingMap(bands, place);
+    std::memcpy(out.data() + total, tail.constData(), size_t(tail.size()));
     return out;
 }
 

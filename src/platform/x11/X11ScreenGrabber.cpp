@@ -8,10 +8,15 @@
 #include <xcb/randr.h>
 #include <xcb/shm.h>
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace platform::x11 {
 namespace {
@@ -23,11 +28,98 @@ void copyOpaque(uchar* dst, const uchar* src, int pixels) {
     for (int i = 0; i < pixels; ++i) d[i] = s[i] | 0xff000000u;
 }
 
+// The same in place over a whole grab. Mapping the segment's pages with one call per piece is
+// far cheaper than taking a page fault for each, and the pieces run in parallel.
+void makeOpaque(uchar* pixels, size_t bytes) {
+    constexpr size_t kPiece = size_t(1) << 20;
+    std::vector<size_t> pieces;
+    for (size_t at = 0; at < bytes; at += kPiece) pieces.push_back(at);
+    QtConcurrent::blockingMap(pieces, [&](size_t at) {
+        const size_t n = std::min(kPiece, bytes - at);
+        madvise(pixels + at, n, MADV_POPULATE_WRITE);  // only a hint: where unsupported, the loop faults
+        copyOpaque(pixels + at, pixels + at, int(n / 4));
+    });
+}
+
 QString xcbErrorText(const xcb_generic_error_t* e) {
     return QString("X error %1 (request %2)").arg(e->error_code).arg(e->major_code);
 }
 
 }  // namespace
+
+struct X11ScreenGrabber::ShmPool {
+    struct Segment {
+        uint32_t seg = 0;  // the X server's name for it
+        void* addr = nullptr;
+        size_t size = 0;
+    };
+    static constexpr size_t kSpare = 2;
+
+    std::mutex mutex;
+    xcb_connection_t* conn = nullptr;  // null once the connection is gone; the server then forgot the segments
+    std::vector<Segment> spare;
+
+    // A segment of at least `bytes`, attached on the server; nullopt when shared memory is unusable.
+    std::optional<Segment> take(xcb_connection_t* c, size_t bytes, bool& serverRefused) {
+        {
+            std::lock_guard guard(mutex);
+            for (auto it = spare.begin(); it != spare.end(); ++it) {
+                if (it->size < bytes) continue;
+                Segment s = *it;
+                spare.erase(it);
+                return s;
+            }
+        }
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id < 0) return std::nullopt;
+        void* addr = shmat(id, nullptr, 0);
+        if (addr == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return std::nullopt;
+        }
+        const uint32_t seg = xcb_generate_id(c);
+        XcbPtr<xcb_generic_error_t> err(xcb_request_check(c, xcb_shm_attach_checked(c, seg, uint32_t(id), 0)));
+        // Marked for removal now: the segment goes away with the last process that has it attached.
+        shmctl(id, IPC_RMID, nullptr);
+        if (err) {
+            shmdt(addr);
+            serverRefused = true;
+            return std::nullopt;
+        }
+        return Segment{seg, addr, bytes};
+    }
+
+    void give(const Segment& s) {
+        std::lock_guard guard(mutex);
+        if (conn && spare.size() < kSpare) {
+            spare.push_back(s);
+            return;
+        }
+        if (conn) xcb_shm_detach(conn, s.seg);
+        shmdt(s.addr);
+    }
+
+    void close() {
+        std::lock_guard guard(mutex);
+        for (const Segment& s : spare) {
+            if (conn) xcb_shm_detach(conn, s.seg);
+            shmdt(s.addr);
+        }
+        spare.clear();
+        conn = nullptr;
+    }
+
+    // The image's cleanup: its segment goes back to the pool it came from.
+    struct Owner {
+        std::shared_ptr<ShmPool> pool;
+        Segment segment;
+    };
+    static void release(void* info) {
+        auto* owner = static_cast<Owner*>(info);
+        owner->pool->give(owner->segment);
+        delete owner;
+    }
+};
 
 X11ScreenGrabber::X11ScreenGrabber() = default;
 
@@ -51,6 +143,8 @@ Status X11ScreenGrabber::connect() {
 
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(conn_.get(), &xcb_shm_id);
     haveShm_ = shm && shm->present;
+    pool_ = std::make_shared<ShmPool>();
+    pool_->conn = conn_.get();
     const xcb_query_extension_reply_t* comp = xcb_get_extension_data(conn_.get(), &xcb_composite_id);
     haveComposite_ = false;
     if (comp && comp->present) {
@@ -70,7 +164,8 @@ Status X11ScreenGrabber::connect() {
 }
 
 void X11ScreenGrabber::disconnect() {
-    releaseShm();
+    if (pool_) pool_->close();
+    pool_.reset();
     conn_.reset();
     probe_ = 0;
     prepared_ = false;
@@ -130,65 +225,37 @@ QRect X11ScreenGrabber::nativeGeometry(const QScreen* screen) {
     return fallback;
 }
 
-bool X11ScreenGrabber::ensureShm(size_t bytes) {
-    if (!haveShm_) return false;
-    if (shmAddr_ && shmSize_ >= bytes) return true;
-    releaseShm();
-    shmId_ = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (shmId_ < 0) return false;
-    shmAddr_ = shmat(shmId_, nullptr, 0);
-    if (shmAddr_ == reinterpret_cast<void*>(-1)) {
-        shmAddr_ = nullptr;
-        shmctl(shmId_, IPC_RMID, nullptr);
-        return false;
-    }
-    shmSeg_ = xcb_generate_id(conn_.get());
-    XcbPtr<xcb_generic_error_t> err(
-        xcb_request_check(conn_.get(), xcb_shm_attach_checked(conn_.get(), shmSeg_, uint32_t(shmId_), 0)));
-    // Marked for removal now: the segment goes away with the last process that has it attached.
-    shmctl(shmId_, IPC_RMID, nullptr);
-    if (err) {
-        shmdt(shmAddr_);
-        shmAddr_ = nullptr;
-        haveShm_ = false;  // a remote display: plain GetImage from now on
-        return false;
-    }
-    shmSize_ = bytes;
-    return true;
-}
-
-void X11ScreenGrabber::releaseShm() {
-    if (!shmAddr_) return;
-    if (conn_ && !xcb_connection_has_error(conn_.get())) xcb_shm_detach(conn_.get(), shmSeg_);
-    shmdt(shmAddr_);
-    shmAddr_ = nullptr;
-    shmSize_ = 0;
-}
 
 Result<QImage> X11ScreenGrabber::grabFrameBuffer(const QRect& rect) {
-    QImage image(rect.size(), QImage::Format_RGB32);
-    if (image.isNull()) return Result<QImage>::failure("Not enough memory for a screen image.");
     const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
     if (rootDepth_ != 24 && rootDepth_ != 32)
         return Result<QImage>::failure(QString("The X screen has colour depth %1; only 24 and 32 are supported.").arg(rootDepth_));
 
-    if (ensureShm(bytes)) {
+    bool serverRefused = false;
+    if (std::optional<ShmPool::Segment> segment = haveShm_ ? pool_->take(conn_.get(), bytes, serverRefused) : std::nullopt) {
         xcb_generic_error_t* e = nullptr;
         XcbPtr<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
             conn_.get(),
             xcb_shm_get_image(conn_.get(), root_, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
-                              uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, shmSeg_, 0),
+                              uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg, 0),
             &e));
         XcbPtr<xcb_generic_error_t> err(e);
         if (reply) {
-            const auto* src = static_cast<const uchar*>(shmAddr_);
-            for (int y = 0; y < rect.height(); ++y)
-                copyOpaque(image.scanLine(y), src + size_t(y) * size_t(rect.width()) * 4, rect.width());
+            auto* px = static_cast<uchar*>(segment->addr);
+            const size_t rowBytes = size_t(rect.width()) * 4;
+            makeOpaque(px, bytes);
+            QImage image(px, rect.width(), rect.height(), qsizetype(rowBytes), QImage::Format_RGB32, &ShmPool::release,
+                         new ShmPool::Owner{pool_, *segment});
+            if (image.isNull()) return Result<QImage>::failure("Not enough memory for a screen image.");
             return image;
         }
+        pool_->give(*segment);
         if (err && err->error_code != XCB_MATCH) return Result<QImage>::failure("Screen grab failed: " + xcbErrorText(err.get()));
     }
+    if (serverRefused) haveShm_ = false;  // a remote display: plain GetImage from now on
 
+    QImage image(rect.size(), QImage::Format_RGB32);
+    if (image.isNull()) return Result<QImage>::failure("Not enough memory for a screen image.");
     xcb_generic_error_t* e = nullptr;
     XcbPtr<xcb_get_image_reply_t> reply(xcb_get_image_reply(
         conn_.get(),

@@ -5,6 +5,7 @@
 
 #include <QRegion>
 
+#include <memory>
 #include <mutex>
 
 namespace platform::x11 {
@@ -47,14 +48,12 @@ private:
     bool haveComposite_ = false;
     uint32_t ownBase_ = 0, ownMask_ = 0;  // resource ids of Qt's own connection
 
-    // One shared-memory segment, grown as needed.
+    // Grabs land in shared-memory segments that become the images' own buffers: a fresh process
+    // pays for a screen's worth of new pages once, not twice (segment and copy). A segment comes
+    // back to the pool when its last image goes, so repeated grabs reuse warm memory.
+    struct ShmPool;
     bool haveShm_ = false;
-    uint32_t shmSeg_ = 0;
-    int shmId_ = -1;
-    void* shmAddr_ = nullptr;
-    size_t shmSize_ = 0;
-    bool ensureShm(size_t bytes);
-    void releaseShm();
+    std::shared_ptr<ShmPool> pool_;
 };
 
 }  // namespace platform::x11
