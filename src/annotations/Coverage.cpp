@@ -1,5 +1,7 @@
 #include "annotations/Coverage.h"
 
+#include "annotations/Strips.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -190,52 +193,62 @@ void fillPath(QPainter& painter, const QPainterPath& path, const QColor& color) 
     const double dpr = device->devicePixelRatioF();
     const QTransform t = painter.deviceTransform();
     const QRect deviceRect(0, 0, int(std::ceil(device->width() * dpr)), int(std::ceil(device->height() * dpr)));
-    const QRect area = t.mapRect(path.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(deviceRect);
-    if (area.isEmpty()) return;
-    Coverage coverage(area);
-    coverage.addPath(path, t);
+    StripCache::Key key('F');
+    key.add(t).add(path).add(color).add(dpr).add(double(deviceRect.width())).add(double(deviceRect.height()));
+    std::shared_ptr<const Strips> strips = StripCache::find(key);
+    if (!strips) {
+        const QRect area =
+            t.mapRect(path.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(deviceRect);
+        if (area.isEmpty()) return;
+        Coverage coverage(area);
+        coverage.addPath(path, t);
 
-    // Premultiplied colour at each coverage level.
-    std::array<QRgb, 256> lut{};
-    const QRgb premul = qPremultiply(color.rgba());
-    for (int k = 0; k < 256; ++k)
-        lut[std::size_t(k)] = qRgba((qRed(premul) * k + 127) / 255, (qGreen(premul) * k + 127) / 255,
-                                    (qBlue(premul) * k + 127) / 255, (qAlpha(premul) * k + 127) / 255);
+        // Premultiplied colour at each coverage level.
+        std::array<QRgb, 256> lut{};
+        const QRgb premul = qPremultiply(color.rgba());
+        for (int k = 0; k < 256; ++k)
+            lut[std::size_t(k)] = qRgba((qRed(premul) * k + 127) / 255, (qGreen(premul) * k + 127) / 255,
+                                        (qBlue(premul) * k + 127) / 255, (qAlpha(premul) * k + 127) / 255);
 
-    struct Row {
-        int y, x0, x1;
-        std::size_t at;
-    };
-    std::vector<Row> rows;
-    std::vector<std::uint8_t> values;
+        struct Row {
+            int y, x0, x1;
+            std::size_t at;
+        };
+        std::vector<Row> rows;
+        std::vector<std::uint8_t> values;
+        Strips made;
+        const auto flush = [&] {
+            if (rows.empty()) return;
+            int x0 = rows.front().x0, x1 = rows.front().x1;
+            for (const Row& r : rows) {
+                x0 = std::min(x0, r.x0);
+                x1 = std::max(x1, r.x1);
+            }
+            const int y0 = rows.front().y, y1 = rows.back().y + 1;
+            QImage band(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
+            if (!band.isNull()) {
+                band.fill(Qt::transparent);
+                for (const Row& r : rows) {
+                    auto* out = reinterpret_cast<QRgb*>(band.scanLine(r.y - y0)) + (r.x0 - x0);
+                    const std::uint8_t* in = values.data() + r.at;
+                    for (int x = 0; x < r.x1 - r.x0; ++x) out[x] = lut[in[x]];
+                }
+                made.push_back({QPoint(x0, y0), std::move(band)});
+            }
+            rows.clear();
+            values.clear();
+        };
+        coverage.sweep([&](int y, int x0, int x1, const std::uint8_t* c) {
+            if (!rows.empty() && (y - area.y()) / kBand != (rows.front().y - area.y()) / kBand) flush();
+            rows.push_back({y, x0, x1, values.size()});
+            values.insert(values.end(), c, c + (x1 - x0));
+        });
+        flush();
+        strips = std::make_shared<const Strips>(std::move(made));
+        StripCache::insert(key, strips);
+    }
     painter.save();
     painter.resetTransform();
-    const auto flush = [&] {
-        if (rows.empty()) return;
-        int x0 = rows.front().x0, x1 = rows.front().x1;
-        for (const Row& r : rows) {
-            x0 = std::min(x0, r.x0);
-            x1 = std::max(x1, r.x1);
-        }
-        const int y0 = rows.front().y, y1 = rows.back().y + 1;
-        QImage band(x1 - x0, y1 - y0, QImage::Format_ARGB32_Premultiplied);
-        if (!band.isNull()) {
-            band.fill(Qt::transparent);
-            for (const Row& r : rows) {
-                auto* out = reinterpret_cast<QRgb*>(band.scanLine(r.y - y0)) + (r.x0 - x0);
-                const std::uint8_t* in = values.data() + r.at;
-                for (int x = 0; x < r.x1 - r.x0; ++x) out[x] = lut[in[x]];
-            }
-            painter.drawImage(QRectF(x0 / dpr, y0 / dpr, band.width() / dpr, band.height() / dpr), band);
-        }
-        rows.clear();
-        values.clear();
-    };
-    coverage.sweep([&](int y, int x0, int x1, const std::uint8_t* c) {
-        if (!rows.empty() && (y - area.y()) / kBand != (rows.front().y - area.y()) / kBand) flush();
-        rows.push_back({y, x0, x1, values.size()});
-        values.insert(values.end(), c, c + (x1 - x0));
-    });
-    flush();
+    drawStrips(painter, *strips, dpr);
     painter.restore();
 }

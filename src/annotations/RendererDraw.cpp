@@ -6,6 +6,7 @@
 #include "annotations/ImageSpace.h"
 #include "annotations/Renderer.h"
 #include "annotations/Shadow.h"
+#include "annotations/Strips.h"
 
 #include <QColorSpace>
 #include <QPainter>
@@ -13,8 +14,12 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace Renderer {
 namespace {
@@ -207,18 +212,49 @@ QImage render(const QImage& base, const QList<Annotation>& annotations) {
     QImage out = ImageBuffer::create(base.size());
     if (out.isNull()) return base;
     out.setColorSpace(base.colorSpace());
-    {
-        QPainter painter(&out);
-        if (!painter.isActive()) return base;
+    // Annotations are in pixels: one unit per pixel whatever the base's device pixel ratio.
+    QImage source = base;
+    source.setDevicePixelRatio(1.0);
+
+    // Horizontal bands drawn side by side, each with every annotation in list order: a pixel
+    // only ever sees the annotations over it in their order, so the bands add up to the image
+    // drawn in one go (shadows are cut on their own grid, see Shadow::cast). Besides the
+    // drawing, the fresh output's pages are faulted in and the base copied in parallel.
+    const int height = out.height();
+    const double pixels = double(out.width()) * height;
+    const int bands = int(std::clamp<double>(std::min<double>(std::thread::hardware_concurrency(), 4.0), 1.0,
+                                             std::max(1.0, std::floor(pixels / 1'000'000))));
+    const int rowsPerBand = (height + bands - 1) / bands;
+    std::atomic<bool> ok = true;
+    const auto drawBand = [&](int y0) {
+        const int rows = std::min(rowsPerBand, height - y0);
+        if (rows <= 0) return;
+        // A view of the output's rows y0…y0+rows−1, sharing its pixels.
+        QImage band(out.bits() + qsizetype(y0) * out.bytesPerLine(), out.width(), rows, out.bytesPerLine(),
+                    out.format());
+        QPainter painter(&band);
+        if (!painter.isActive()) {
+            ok = false;
+            return;
+        }
+        // An export is drawn once, at a size of its own: keeping its strips would gain nothing.
+        const StripCache::Suspend once;
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        // Annotations are in pixels: one unit per pixel whatever the base's device pixel ratio.
-        QImage source = base;
-        source.setDevicePixelRatio(1.0);
-        painter.drawImage(QPointF(0, 0), source);
+        painter.drawImage(QPointF(0, 0), source, QRectF(0, y0, source.width(), rows));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setTransform(imagespace::toImagePainter(out.height()));
+        painter.setTransform(imagespace::toImagePainter(height) * QTransform::fromTranslate(0, -y0));
         for (const Annotation& a : annotations) draw(a, painter);
+    };
+    std::vector<std::thread> workers;
+    try {
+        for (int i = 1; i < bands; ++i) workers.emplace_back(drawBand, i * rowsPerBand);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this thread draws the rest.
+        for (int i = int(workers.size()) + 1; i < bands; ++i) drawBand(i * rowsPerBand);
     }
+    drawBand(0);
+    for (std::thread& t : workers) t.join();
+    if (!ok) return base;
     out.setDevicePixelRatio(base.devicePixelRatio());
     return out;
 }

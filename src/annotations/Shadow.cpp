@@ -1,6 +1,8 @@
 #include "annotations/Shadow.h"
 
 #include "annotations/Blur.h"
+#include "annotations/Coverage.h"
+#include "annotations/Strips.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -9,8 +11,10 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Shadow {
@@ -34,6 +38,11 @@ Plan planFor(const QPainter& painter, const ShadowStyle& style) {
     // Keep at least ~1.5 reduced pixels of standard deviation so the upscaled shadow stays smooth.
     plan.factor = std::clamp(int(plan.sigma / 1.5), 1, 8);
     return plan;
+}
+
+QRect deviceRect(const QPainter& painter, const Plan& plan) {
+    const QPaintDevice* d = painter.device();
+    return d ? QRect(0, 0, int(d->width() * plan.dpr), int(d->height() * plan.dpr)) : QRect();
 }
 
 // The device area worth painting: the painter's device grown by what can still throw a shadow
@@ -98,6 +107,80 @@ public:
             horizontalPass(r);
             verticalPass(r);
         }
+    }
+
+    // The shadow in device pixels with the mask's origin at device point `origin`. Each run of active tiles becomes one strip of device
+    // pixels, upsampled here (bilinear between sample centres, as a smooth scaled image draw) and
+    // coloured at each level, then drawn unscaled: the fast path of every paint engine, and
+    // nothing is blended outside the tiles that hold shadow. Strip edges are all rounded down
+    // the same way, so neighbouring strips neither overlap nor leave a gap.
+    // Only the part inside `keep` (the device) is made.
+    Strips strips(QPointF origin, const QRect& keep, const QColor& color, double opacity) const {
+        Strips result;
+        const QColor c = color.toRgb();
+        const double alpha = c.alphaF() * std::clamp(opacity, 0.0, 1.0);
+        // Premultiplied colour at full coverage, in 8.8 fixed point per channel.
+        const int a8 = int(std::lround(alpha * 255 * 256));
+        const int r8 = int(std::lround(c.redF() * alpha * 255 * 256));
+        const int g8 = int(std::lround(c.greenF() * alpha * 255 * 256));
+        const int b8 = int(std::lround(c.blueF() * alpha * 255 * 256));
+        constexpr int one = 255 * 256;
+        std::array<QRgb, 256> lut{};
+        for (int m = 0; m < 256; ++m)
+            lut[std::size_t(m)] = qRgba((r8 * m) / one, (g8 * m) / one, (b8 * m) / one, (a8 * m) / one);
+
+        const double f = factor_;
+        const auto edgeX = [&](int x) { return int(std::floor(origin.x() + double(x) * f)); };
+        const auto edgeY = [&](int y) { return int(std::floor(origin.y() + double(y) * f)); };
+        // Sample index and weight (of the next sample, 0…256) under a device pixel centre.
+        const auto sampleAt = [&](int device, double o, int& index, int& weight) {
+            const double v = (device + 0.5 - o) / f - 0.5;
+            index = int(std::floor(v));
+            weight = int(std::lround((v - index) * 256));
+        };
+        const std::vector<std::uint8_t> zeros(std::size_t(w_), 0);
+        const auto rowOrZeros = [&](int y) { return y >= 0 && y < h_ ? a_.data() + std::size_t(y) * w_ : zeros.data(); };
+        std::vector<int> i0, i1, w0, w1;
+        for (int ty = 0; ty < th_; ++ty) {
+            const int top = std::max(edgeY(ty * kTile), keep.top());
+            const int bottom = std::min(edgeY(std::min(h_, (ty + 1) * kTile)), keep.bottom() + 1);
+            if (bottom <= top) continue;
+            for (const auto& [x0, x1] : runs(ty)) {
+                const int left = std::max(edgeX(x0), keep.left()), right = std::min(edgeX(x1), keep.right() + 1);
+                const int sw = right - left, sh = bottom - top;
+                if (sw <= 0) continue;
+                i0.resize(std::size_t(sw));
+                i1.resize(std::size_t(sw));
+                w0.resize(std::size_t(sw));
+                w1.resize(std::size_t(sw));
+                for (int x = 0; x < sw; ++x) {
+                    int ix, fx;
+                    sampleAt(left + x, origin.x(), ix, fx);
+                    // Samples beyond the mask are zero: their weight is dropped.
+                    w0[std::size_t(x)] = ix >= 0 && ix < w_ ? 256 - fx : 0;
+                    w1[std::size_t(x)] = ix + 1 >= 0 && ix + 1 < w_ ? fx : 0;
+                    i0[std::size_t(x)] = std::clamp(ix, 0, w_ - 1);
+                    i1[std::size_t(x)] = std::clamp(ix + 1, 0, w_ - 1);
+                }
+                QImage image(sw, sh, QImage::Format_ARGB32_Premultiplied);
+                if (image.isNull()) continue;
+                for (int y = 0; y < sh; ++y) {
+                    int iy, fy;
+                    sampleAt(top + y, origin.y(), iy, fy);
+                    const std::uint8_t* upper = rowOrZeros(iy);
+                    const std::uint8_t* lower = rowOrZeros(iy + 1);
+                    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+                    for (int x = 0; x < sw; ++x) {
+                        const std::size_t a = std::size_t(i0[std::size_t(x)]), b = std::size_t(i1[std::size_t(x)]);
+                        const int u = upper[a] * w0[std::size_t(x)] + upper[b] * w1[std::size_t(x)];
+                        const int l = lower[a] * w0[std::size_t(x)] + lower[b] * w1[std::size_t(x)];
+                        out[x] = lut[std::size_t((u * (256 - fy) + l * fy + 32768) >> 16)];
+                    }
+                }
+                result.push_back({QPoint(left, top), std::move(image)});
+            }
+        }
+        return result;
     }
 
     // The shadow colour at each sample's coverage, transparent elsewhere.
@@ -233,15 +316,28 @@ private:
 
 bool visible(const ShadowStyle& style) { return style.color.isValid() && style.color.alpha() > 0; }
 
-// Blurs the mask and composites it, in the shadow colour, onto the painter's device.
-void composite(QPainter& painter, Mask& mask, const QRect& area, const Plan& plan, const QColor& color,
-               double opacity) {
+// Past this many device pixels a shadow is drawn by Qt's own smooth scaling of the reduced
+// mask, clipped to the tiles that hold shadow: it honours the painter's clip while scaling (a
+// framed capture shadows only the ring around the image) and spreads the work over threads.
+// Smaller ones are upsampled here into strips, which costs less than handing them to Qt.
+constexpr double kLargeShadow = 300'000;
+
+bool isLarge(const QRect& area) { return double(area.width()) * area.height() > kLargeShadow; }
+
+// Blurs the mask; false when nothing of it is left to show.
+bool blurred(Mask& mask, const Plan& plan) {
     const double sigma = plan.sigma / plan.factor;
     int reach = 0;
     for (int r : Blur::boxRadii(sigma)) reach += std::max(r, 0);
     mask.findActive(sigma > 0.2 ? reach : 0);
-    if (mask.empty()) return;
+    if (mask.empty()) return false;
     mask.blur(sigma);
+    return true;
+}
+
+// Composites a blurred large shadow, in the shadow colour, onto the painter's device.
+void compositeLarge(QPainter& painter, const Mask& mask, const QRect& area, const Plan& plan, const QColor& color,
+                    double opacity) {
     const QImage shadow = mask.colourise(color, opacity);
     if (shadow.isNull()) return;
     painter.save();
@@ -253,6 +349,24 @@ void composite(QPainter& painter, Mask& mask, const QRect& area, const Plan& pla
                         double(mask.width()) * plan.factor / plan.dpr, double(mask.height()) * plan.factor / plan.dpr);
     painter.drawImage(target, shadow);
     painter.restore();
+}
+
+void drawAll(QPainter& painter, const Strips& strips, double dpr) {
+    painter.save();
+    painter.resetTransform();
+    drawStrips(painter, strips, dpr);
+    painter.restore();
+}
+
+// Blurs the mask and composites it, in the shadow colour, onto the painter's device.
+void composite(QPainter& painter, Mask& mask, const QRect& area, const Plan& plan, const QColor& color,
+               double opacity) {
+    if (!blurred(mask, plan)) return;
+    if (isLarge(area)) {
+        compositeLarge(painter, mask, area, plan, color, opacity);
+        return;
+    }
+    drawAll(painter, mask.strips(QPointF(area.x() + plan.offset.x(), area.y() + plan.offset.y()), deviceRect(painter, plan), color, opacity), plan.dpr);
 }
 
 }  // namespace
@@ -311,33 +425,62 @@ void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style
     if (!visible(style) || shape.isEmpty()) return;
     const Plan plan = planFor(painter, style);
     const QTransform device = painter.deviceTransform();
-    const QRect shapeRect = device.map(shape).boundingRect().toAlignedRect().intersected(deviceArea(painter, plan));
-    if (shapeRect.isEmpty()) return;
+    const QRect full = device.map(shape).boundingRect().toAlignedRect().adjusted(-plan.margin, -plan.margin, plan.margin,
+                                                                                  plan.margin);
+    QRect area = full.intersected(deviceArea(painter, plan));
+    if (area.isEmpty()) return;
     const int f = plan.factor;
-    const QRect area = shapeRect.adjusted(-plan.margin, -plan.margin, plan.margin, plan.margin);
+    // Cut on the reduced grid of the whole shape: a device that shows only part of the shape (a
+    // band of the exported image) gets exactly the samples, and so the shadow, of the whole.
+    area.setLeft(full.left() + (area.left() - full.left()) / f * f);
+    area.setTop(full.top() + (area.top() - full.top()) / f * f);
     Mask mask(area, f);
-    // The shape is rasterised straight into the reduced buffer. Antialiasing only matters for a
-    // nearly hard shadow: a blur of 1.5 reduced pixels or more hides the half-pixel steps of an
-    // aliased edge, and Qt's antialiased rasteriser costs far more than everything else here.
-    QImage small(mask.width(), mask.height(), QImage::Format_ARGB32_Premultiplied);
-    if (small.isNull()) return;
-    small.fill(Qt::transparent);
-    {
-        QPainter sp(&small);
-        sp.setRenderHint(QPainter::Antialiasing, plan.sigma / f < 1.5);
-        sp.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(1.0 / f, 1.0 / f));
-        sp.setPen(Qt::NoPen);
-        sp.setBrush(Qt::black);
-        QPainterPath filled = shape;
-        filled.setFillRule(Qt::WindingFill);
-        sp.drawPath(filled);
+    const QTransform toMask = device * QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(1.0 / f, 1.0 / f);
+    if (isLarge(full)) {
+        // Qt's aliased rasteriser: a blur of 1.5 reduced pixels or more hides the half-pixel steps
+        // of an aliased edge, and a shadow this large has no fine detail.
+        QImage small(mask.width(), mask.height(), QImage::Format_ARGB32_Premultiplied);
+        if (small.isNull()) return;
+        small.fill(Qt::transparent);
+        {
+            QPainter sp(&small);
+            sp.setRenderHint(QPainter::Antialiasing, plan.sigma / f < 1.5);
+            sp.setTransform(toMask);
+            sp.setPen(Qt::NoPen);
+            sp.setBrush(Qt::black);
+            QPainterPath filled = shape;
+            filled.setFillRule(Qt::WindingFill);
+            sp.drawPath(filled);
+        }
+        for (int y = 0; y < mask.height(); ++y) {
+            const auto* px = reinterpret_cast<const QRgb*>(small.constScanLine(y));
+            std::uint8_t* out = mask.row(y);
+            for (int x = 0; x < mask.width(); ++x) out[x] = std::uint8_t(qAlpha(px[x]));
+        }
+        if (blurred(mask, plan)) compositeLarge(painter, mask, area, plan, style.color, opacity);
+        return;
     }
-    for (int y = 0; y < mask.height(); ++y) {
-        const auto* px = reinterpret_cast<const QRgb*>(small.constScanLine(y));
-        std::uint8_t* out = mask.row(y);
-        for (int x = 0; x < mask.width(); ++x) out[x] = std::uint8_t(qAlpha(px[x]));
+
+    // The same shape drawn the same way on the same device casts the same shadow: the canvas
+    // redraws unchanged annotations from the strips kept last time.
+    StripCache::Key key('S');
+    key.add(device).add(shape).add(style.dx).add(style.dy).add(style.blur).add(style.color).add(opacity);
+    key.add(plan.dpr).add(double(painter.device()->width())).add(double(painter.device()->height()));
+    if (const auto kept = StripCache::find(key)) {
+        drawAll(painter, *kept, plan.dpr);
+        return;
     }
-    composite(painter, mask, area, plan, style.color, opacity);
+    // The shape's exact coverage (winding fill), rasterised straight into the reduced buffer.
+    QPainterPath filled = shape;
+    filled.setFillRule(Qt::WindingFill);
+    Coverage coverage(QRect(0, 0, mask.width(), mask.height()));
+    coverage.addPath(filled, toMask);
+    coverage.sweep([&](int y, int x0, int x1, const std::uint8_t* c) { std::memcpy(mask.row(y) + x0, c, std::size_t(x1 - x0)); });
+    if (!blurred(mask, plan)) return;
+    auto strips = std::make_shared<const Strips>(
+        mask.strips(QPointF(area.x() + plan.offset.x(), area.y() + plan.offset.y()), deviceRect(painter, plan), style.color, opacity));
+    drawAll(painter, *strips, plan.dpr);
+    StripCache::insert(key, std::move(strips));
 }
 
 }  // namespace Shadow

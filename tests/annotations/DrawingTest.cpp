@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +56,55 @@ TEST(Render, DegenerateGeometryDrawsNothing) {
         EXPECT_TRUE(samePixels(Renderer::render(base, {r.a}), base));
     }
     EXPECT_FALSE(samePixels(Renderer::render(base, {make(kind::Arrow{{5, 5}, {7, 5}})}), base));
+}
+
+// A large export is drawn in horizontal bands side by side. Every kind placed across the seams
+// between bands, overlapping one another, must come out exactly as drawn in one go on one
+// painter: no shadow cut or shifted at a seam, no annotation out of order.
+TEST(Render, LargeImageInBandsMatchesOnePainter) {
+    QImage base(2400, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < base.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(base.scanLine(y));
+        for (int x = 0; x < base.width(); ++x) row[x] = qRgb(x % 251, y % 241, (x + y) % 239);
+    }
+    // Seams of any band count up to 8 fall somewhere in y 200…1600; these shapes span that range.
+    QList<Annotation> list;
+    const Renderer::Patch patch = Renderer::pixelate(base, QRectF(900, 300, 300, 1300), 12);
+    list.append(make(kind::Pixelate{patch.rect, patch.image}));
+    for (int i = 0; i < 6; ++i) {
+        const double x = 100 + 350 * i;
+        list.append(make(kind::Arrow{{x, 150}, {x + 200, 1650}}, QColor(255, 59, 48, 200), 12));
+        list.append(make(kind::Rect{QRectF(x - 40, 180 + 37 * i, 260, 1400)}, Qt::blue, 10));
+        list.append(make(kind::Highlight{QRectF(x, 100, 80, 1600)}));
+        list.append(make(kind::Step{{x + 60, 440.5 + 225 * i}, i + 1, 60}, Qt::yellow));
+        list.append(make(kind::Text{"Seam", {x, 445.0 + 225 * i}, 90}, Qt::darkGreen));
+        kind::Pen pen;
+        for (int k = 0; k < 80; ++k) pen.points.append(QPointF(x + 60 * std::sin(k / 5.0), 150 + 19 * k));
+        list.append(make(pen, Qt::magenta, 9));
+    }
+
+    QImage expected = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&expected);
+        p.setTransform(imagespace::toImagePainter(expected.height()));
+        for (const Annotation& a : list) Renderer::draw(a, p);
+    }
+    const QImage out = Renderer::render(base, list);
+    ASSERT_EQ(out.size(), expected.size());
+    int worst = 0;
+    QPoint at;
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* o = reinterpret_cast<const QRgb*>(out.constScanLine(y));
+        const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const int d = maxChannelDelta(QColor::fromRgba(o[x]), QColor::fromRgba(e[x]));
+            if (d > worst) {
+                worst = d;
+                at = QPoint(x, y);
+            }
+        }
+    }
+    EXPECT_EQ(worst, 0) << "at (" << at.x() << ", " << at.y() << ")";
 }
 
 TEST(Highlight, MultipliesTheFixedYellowWhateverItsColour) {
