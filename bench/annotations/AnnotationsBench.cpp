@@ -126,6 +126,21 @@ void BM_DrawArrowAtCanvasScale(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawArrowAtCanvasScale)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The annotation being dragged: its tip moves on every redraw, so nothing drawn before is reused.
+void BM_DrawMovingArrowAtCanvasScale(benchmark::State& state) {
+    QImage view(1600, 900, QImage::Format_ARGB32_Premultiplied);
+    view.fill(Qt::white);
+    QPainter p(&view);
+    const double f = 0.3125;
+    p.setTransform(imagespace::toImagePainter(2880) * QTransform::fromScale(f, f));
+    int step = 0;
+    for (auto _ : state) {
+        const double d = 0.37 * (step++ % 4096);
+        Renderer::draw(Annotation{kind::Arrow{{1000, 1000}, {2600 + d, 1900 - d}}, QColor(255, 59, 48), 8}, p);
+    }
+}
+BENCHMARK(BM_DrawMovingArrowAtCanvasScale)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
 // The floor under the figure above: QPainter filling the same arrow's shaft as one antialiased
 // four-sided polygon, no head, no shadow.
 void BM_QtAntialiasedShaftOnly(benchmark::State& state) {
