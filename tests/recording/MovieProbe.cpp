@@ -5,7 +5,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace probe {
 namespace {
@@ -54,28 +57,55 @@ QList<QImage> greyFrames(const QString& file, int width, int height) {
     return frames;
 }
 
-Tone tone(const QString& file, double hertz) {
-    constexpr int rate = 48000;
-    const QByteArray out = run("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a:0", "-ac", "1", "-ar", QString::number(rate),
+namespace {
+constexpr int kRate = 48000;
+
+// The sound track at 48 kHz, decoded by ffmpeg, as the mean of its two channels (ffmpeg's own
+// down-mix would scale the level by its centre-mix gain).
+std::vector<float> monoSamples(const QString& file) {
+    const QByteArray out = run("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a:0", "-ac", "2", "-ar", QString::number(kRate),
                                           "-f", "f32le", "-"});
-    const auto* s = reinterpret_cast<const float*>(out.constData());
-    const qsizetype n = out.size() / qsizetype(sizeof(float));
-    Tone t;
-    if (n == 0) return t;
-    // Goertzel over the whole track: the power at one frequency against the total.
-    const double w = 2 * M_PI * hertz / rate;
-    const double coeff = 2 * std::cos(w);
-    double q1 = 0, q2 = 0, energy = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    const auto* stereo = reinterpret_cast<const float*>(out.constData());
+    std::vector<float> s(size_t(out.size()) / sizeof(float) / 2);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
+    return s;
+}
+
+// Goertzel: the power at one frequency over [begin, end).
+double powerAt(const std::vector<float>& s, size_t begin, size_t end, double hertz) {
+    const double coeff = 2 * std::cos(2 * M_PI * hertz / kRate);
+    double q1 = 0, q2 = 0;
+    for (size_t i = begin; i < end; ++i) {
         const double q0 = coeff * q1 - q2 + s[i];
         q2 = q1;
         q1 = q0;
-        energy += double(s[i]) * s[i];
     }
-    const double power = q1 * q1 + q2 * q2 - coeff * q1 * q2;
-    t.rms = std::sqrt(energy / double(n));
-    t.share = energy > 0 ? 2 * power / (double(n) * energy) : 0;
+    return q1 * q1 + q2 * q2 - coeff * q1 * q2;
+}
+}  // namespace
+
+Tone tone(const QString& file, double hertz, int fromMs) {
+    const std::vector<float> s = monoSamples(file);
+    const size_t begin = std::min(s.size(), size_t(kRate) * size_t(fromMs) / 1000);
+    Tone t;
+    if (begin == s.size()) return t;
+    // The power at the frequency over the stretch against its total: a tone that breaks off or
+    // jumps in phase anywhere loses share.
+    double energy = 0;
+    for (size_t i = begin; i < s.size(); ++i) energy += double(s[i]) * s[i];
+    const double n = double(s.size() - begin);
+    t.rms = std::sqrt(energy / n);
+    t.share = energy > 0 ? 2 * powerAt(s, begin, s.size(), hertz) / (n * energy) : 0;
     return t;
+}
+
+QList<double> toneLevels(const QString& file, double hertz, int windowMs) {
+    const std::vector<float> s = monoSamples(file);
+    const size_t window = size_t(kRate) * size_t(windowMs) / 1000;
+    QList<double> levels;
+    for (size_t at = 0; at + window <= s.size(); at += window)
+        levels << 2 * std::sqrt(std::max(0.0, powerAt(s, at, at + window, hertz))) / double(window);
+    return levels;
 }
 
 QString HelperRun::value(const QString& key) const {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -36,21 +37,42 @@ protected:
     QSize screenPoints;
 };
 
-// A process playing a sine tone into a PulseAudio sink until it is destroyed.
+// A process playing a sine tone (amplitude 0.4) into a PulseAudio sink until it is destroyed.
 class Tone {
 public:
-    Tone(const QString& sink, double hertz) {
-        // From a file: a pipe would only be fed while an event loop runs.
-        QByteArray data(48000 * 10 * 4, Qt::Uninitialized);
+    static constexpr double kLevel = 0.4;
+    // A null sink is not a sound card: while nobody asks it for little latency it renders two
+    // seconds at a time, ahead of the clock; a stream opened on its monitor meanwhile hears
+    // nothing until the next block, and the latency the server reports for it is hundreds of
+    // milliseconds off. A warm sink has a player asking for 20 ms, as sound cards run, and one
+    // read from its monitor has waited out the block under way: a recording hears it from its
+    // first moment. A cold sink shows how the recording copes with a source that starts late.
+    enum class Sink { Warm, Cold };
+
+    Tone(const QString& sink, double hertz, Sink mode) {
+        // From a file: a pipe would only be fed while an event loop runs. Twenty seconds outlast
+        // the warming up of both sinks and the recording.
+        constexpr int kSamples = 48000 * 20;
+        QByteArray data(kSamples * 4, Qt::Uninitialized);
         auto* f = reinterpret_cast<float*>(data.data());
-        for (int i = 0; i < 48000 * 10; ++i) f[i] = float(0.4 * std::sin(2 * M_PI * hertz * i / 48000.0));
+        for (int i = 0; i < kSamples; ++i) f[i] = float(kLevel * std::sin(2 * M_PI * hertz * i / 48000.0));
         file_.open();
         file_.write(data);
         file_.flush();
         p_.setStandardInputFile(file_.fileName());
-        p_.start("pacat", {"--playback", "--device=" + sink, "--format=float32le", "--rate=48000", "--channels=1", "--raw"});
+        QStringList args{"--playback", "--device=" + sink, "--format=float32le", "--rate=48000", "--channels=1", "--raw"};
+        if (mode == Sink::Warm) args << "--latency-msec=20";
+        p_.start("pacat", args);
         p_.waitForStarted();
-        QThread::msleep(300);
+        if (mode == Sink::Cold) {
+            QThread::msleep(300);
+            return;
+        }
+        QProcess monitor;
+        monitor.start("parec", {"--device=" + sink + ".monitor", "--latency-msec=20", "--raw"});
+        monitor.waitForReadyRead(5000);
+        monitor.kill();
+        monitor.waitForFinished();
     }
     ~Tone() {
         p_.kill();
@@ -124,19 +146,21 @@ TEST_F(RecordingFileTest, SoundComesFromTheSourcesAsked) {
         bool systemAudio, microphone;
         bool playSink, playMic;  // 1000 Hz into the sink, 1500 Hz into the microphone
         bool hear1000, hear1500;
+        Tone::Sink sinks = Tone::Sink::Warm;
     };
     const Row rows[] = {
         {"system audio hears the sink", true, false, true, false, true, false},
         {"microphone hears the source", false, true, false, true, false, true},
         {"microphone alone does not hear the sink", false, true, true, false, false, false},
         {"both are mixed into one track", true, true, true, true, true, true},
+        {"both are mixed, from sinks that start late", true, true, true, true, true, true, Tone::Sink::Cold},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         std::optional<Tone> a, b;
-        if (r.playSink) a.emplace(sink, 1000);
-        if (r.playMic) b.emplace(mic, 1500);
-        // Long enough for the sound server to get the capture going (up to a second here).
+        if (r.playSink) a.emplace(sink, 1000, r.sinks);
+        if (r.playMic) b.emplace(mic, 1500, r.sinks);
+        // Five seconds, checked in windows of a tenth: a break anywhere shows.
         QStringList args{"record", "--seconds", "5", "--area", "0,0,64,64"};
         if (r.systemAudio) args << "--system-audio";
         if (r.microphone) args << "--mic";
@@ -151,22 +175,42 @@ TEST_F(RecordingFileTest, SoundComesFromTheSourcesAsked) {
         EXPECT_EQ(audio["codec_name"].toString(), "aac");
         EXPECT_EQ(audio["channels"].toInt(), 2);
         EXPECT_NEAR(audio["duration"].toString().toDouble(), probe::stream(info, "video")["duration"].toString().toDouble(), 0.15);
-        const probe::Tone t1000 = probe::tone(file, 1000), t1500 = probe::tone(file, 1500);
-        // A heard tone stands far above an absent one (< 0.02), but its share varies from run to
-        // run (the sound server starts late and resynchronises), and in the mixed track the
-        // microphone's tone has at times come out weak (not yet understood): the thresholds
-        // tell heard from absent, not the balance.
-        const double alone = 0.04, mixed = 0.01, absent = 0.02;
-        EXPECT_EQ(t1000.share > (r.hear1500 ? mixed : alone), r.hear1000) << "1000 Hz share " << t1000.share;
-        EXPECT_EQ(t1500.share > (r.hear1000 ? mixed : alone), r.hear1500) << "1500 Hz share " << t1500.share;
-        if (!r.hear1000) {
-            EXPECT_LT(t1000.share, absent);
-        }
-        if (!r.hear1500) {
-            EXPECT_LT(t1500.share, absent);
+        struct Heard {
+            double hertz;
+            bool heard;
+        };
+        for (const Heard& h : {Heard{1000, r.hear1000}, Heard{1500, r.hear1500}}) {
+            SCOPED_TRACE(QString("%1 Hz").arg(h.hertz).toStdString());
+            const QList<double> levels = probe::toneLevels(file, h.hertz, 100);
+            ASSERT_GE(levels.size(), 45) << "five seconds of sound";
+            auto right = [&](double level) { return h.heard ? std::abs(level - Tone::kLevel) <= 0.05 : level <= 0.01; };
+            // Heard at the level played, mixed or alone, from the start of the track (a warm sink;
+            // its first window is left out, the sound server may owe a few milliseconds of it) or
+            // from where a cold sink began to deliver, to the end: no gap, no drop, no fading.
+            qsizetype first = 1;
+            if (h.heard && r.sinks == Tone::Sink::Cold) {
+                qsizetype onset = 0;
+                while (onset < levels.size() && !right(levels[onset])) ++onset;
+                EXPECT_LE(onset, 25) << "a cold sink delivers within two and a half seconds";
+                first = onset + 1;
+            }
+            int off = 0;
+            for (qsizetype i = first; i < levels.size(); ++i)
+                if (!right(levels[i]) && off++ < 3) ADD_FAILURE() << "level " << levels[i] << " at " << i * 100 << " ms";
+            EXPECT_EQ(off, 0) << "windows of 100 ms at the wrong level";
+            // Over that whole stretch, one unbroken tone of one phase (a break or a jump in the
+            // sound shows here even where each window looks right): a tone alone is nearly all of
+            // the energy, each of two mixed ones about half.
+            const probe::Tone t = probe::tone(file, h.hertz, int(first) * 100);
+            if (h.heard) {
+                EXPECT_GT(t.share, r.hear1000 && r.hear1500 ? 0.45 : 0.9);
+            } else {
+                EXPECT_LT(t.share, 0.01);
+            }
+            std::printf("%s %.0f Hz from %lld ms share %.3f\n", r.name, h.hertz, qint64(first) * 100, t.share);
         }
         if (!r.hear1000 && !r.hear1500) {
-            EXPECT_LT(t1000.rms, 0.01) << "silence";
+            EXPECT_LT(probe::tone(file, 1000).rms, 0.01) << "silence";
         }
     }
 }
@@ -188,7 +232,9 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
     const QList<qint64> pts = probe::videoPts(file);
     const QList<QImage> frames = probe::greyFrames(file, v["width"].toInt(), v["height"].toInt());
     ASSERT_EQ(frames.size(), pts.size());
-    EXPECT_NEAR(double(pts.size()), 3.0 * fps, 6);
+    // The helper stops in the middle of the 180th slot: the frames are those of the slots that began
+    // before the stop, neither one more nor one less.
+    EXPECT_EQ(pts.size(), 3 * fps);
     frames.last().save(artifactsDir() + "/recording-pattern-last-frame.png");
 
     int unreadable = 0, notLater = 0, misplaced = 0;

@@ -11,15 +11,27 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform::media {
 namespace {
 constexpr int kChunkFrames = AudioCapture::kRate / 100;  // 10 ms per read: stop is quick
-// A source this far off the clock is put back in place (a gap becomes silence). Generous, since
-// the latency the server reports jumps by tens of milliseconds from one read to the next.
-constexpr int64_t kResyncFrames = AudioCapture::kRate / 4;
+// Where a source's samples belong on the time line is worked out from when its reads arrive: no
+// sample arrives before it was recorded, so the earliest arrival seen, less the samples read up
+// to it, is where the stream began. The samples are then counted on from there, without gaps or
+// overlaps. (The latency the server reports is no help: on a monitor source it starts hundreds of
+// milliseconds off and then falls by ten milliseconds with every read.)
+// The first reads settle the estimate; until then the source is not mixed, so it can still move.
+constexpr int kSettleReads = 25;  // 250 ms
+// Afterwards the estimate is taken anew every second; a source whose clock has drifted this far
+// from ours is put back in place (a gap becomes silence, an overlap is dropped).
+constexpr int kCheckReads = 100;
+constexpr int64_t kDriftFrames = AudioCapture::kRate / 25;  // 40 ms, well within lip sync
 // How long the mixer waits for a late source before it counts the missing part as silence.
 constexpr auto kSourceSlack = std::chrono::milliseconds(500);
+// How long stop() waits for the sources to deliver the sound up to the moment of the stop (a
+// fragment is 40 ms; the rest is for a busy machine).
+constexpr auto kStopWait = std::chrono::milliseconds(300);
 
 struct SimpleDeleter {
     void operator()(pa_simple* s) const { pa_simple_free(s); }
@@ -33,8 +45,19 @@ struct AudioCapture::Source {
     // Interleaved float samples; `start` is the time-line position (in sample frames) of the first.
     std::deque<float> samples;
     int64_t start = 0;
+    int64_t origin = 0;                // time-line position of the stream's first sample
+    int64_t received = 0;              // sample frames read from the stream
+    int64_t earliest = INT64_MAX;      // the earliest origin the reads of this round allow
+    int reads = 0;                     // reads in this round
     bool placed = false;
+    bool settled = false;
+    bool alive = true;                 // false once the server stopped giving sound
     int64_t end() const { return start + int64_t(samples.size()) / kChannels; }
+    // Moves the stream (what is queued and what is still to come) by `frames`.
+    void shift(int64_t frames) {
+        start += frames;
+        origin += frames;
+    }
 };
 
 AudioCapture::AudioCapture() = default;
@@ -109,30 +132,42 @@ void AudioCapture::readLoop(Source& source) {
         int error = 0;
         if (pa_simple_read(source.stream.get(), chunk.data(), chunk.size() * sizeof(float), &error) < 0) {
             // The server went away: this source is silent from now on; the video goes on.
+            std::lock_guard guard(mutex_);
+            source.alive = false;
+            wake_.notify_all();
             break;
         }
-        const pa_usec_t latency = pa_simple_get_latency(source.stream.get(), &error);
-        const Clock::time_point chunkEnd = Clock::now() - std::chrono::microseconds(latency);
-        const int64_t expected = positionOf(chunkEnd) - kChunkFrames;
+        const int64_t arrived = positionOf(Clock::now());
         std::lock_guard guard(mutex_);
-        size_t skip = 0;
+        source.received += kChunkFrames;
+        const int64_t origin = arrived - source.received;
         if (!source.placed) {
-            source.start = expected;
+            source.origin = source.start = origin;
             source.placed = true;
-        } else if (expected > source.end() + kResyncFrames) {
-            source.samples.insert(source.samples.end(), size_t(expected - source.end()) * kChannels, 0.0f);
-        } else if (expected < source.end() - kResyncFrames) {
-            skip = size_t(std::min<int64_t>(source.end() - expected, kChunkFrames)) * kChannels;
         }
-        source.samples.insert(source.samples.end(), chunk.begin() + ptrdiff_t(skip), chunk.end());
-        // Nothing before time zero is kept.
-        while (source.start < mixedUntil_ && !source.samples.empty()) {
+        source.earliest = std::min(source.earliest, origin);
+        ++source.reads;
+        if (!source.settled) {
+            source.shift(source.earliest - source.origin);
+            if (source.reads >= kSettleReads) {
+                source.settled = true;
+                source.reads = 0;
+                source.earliest = INT64_MAX;
+            }
+        } else if (source.reads >= kCheckReads) {
+            const int64_t drift = source.earliest - source.origin;
+            if (std::abs(drift) > kDriftFrames) source.shift(drift);
+            source.reads = 0;
+            source.earliest = INT64_MAX;
+        }
+        source.samples.insert(source.samples.end(), chunk.begin(), chunk.end());
+        // What lies before the part already mixed (before time zero, to begin with) is not kept.
+        if (source.start < mixedUntil_) {
             const int64_t drop = std::min<int64_t>(mixedUntil_ - source.start, int64_t(source.samples.size()) / kChannels);
             source.samples.erase(source.samples.begin(), source.samples.begin() + ptrdiff_t(drop * kChannels));
             source.start += drop;
-            if (drop == 0) break;
         }
-        wake_.notify_one();
+        wake_.notify_all();
     }
 }
 
@@ -152,9 +187,11 @@ Status AudioCapture::encodeFrame(int64_t position) {
             left[i] += s->samples[size_t(at) * kChannels];
             right[i] += s->samples[size_t(at) * kChannels + 1];
         }
+        // Only what was there is consumed: a source that has fallen short keeps its place, and
+        // what it delivers late for this frame is dropped when it arrives.
         const int64_t used = std::clamp<int64_t>(position + n - s->start, 0, int64_t(s->samples.size()) / kChannels);
         s->samples.erase(s->samples.begin(), s->samples.begin() + ptrdiff_t(used * kChannels));
-        s->start = std::max(s->start + used, position + n);
+        s->start += used;
     }
     for (int i = 0; i < n; ++i) {
         left[i] = std::clamp(left[i], -1.0f, 1.0f);
@@ -174,16 +211,13 @@ Status AudioCapture::encodeFrame(int64_t position) {
     }
 }
 
-Status AudioCapture::mixAvailable(int64_t forceUntil) {
+Status AudioCapture::mixUntil(int64_t until) {
     const int64_t n = codec_->frame_size;
-    for (;;) {
-        int64_t covered = INT64_MAX;
-        for (auto& s : sources_) covered = std::min(covered, s->placed ? s->end() : int64_t(0));
-        const int64_t ready = std::max(covered, forceUntil);
-        if (mixedUntil_ + n > ready) return Done{};
+    while (mixedUntil_ + n <= until) {
         if (Status st = encodeFrame(mixedUntil_); !st) return st;
         mixedUntil_ += n;
     }
+    return Done{};
 }
 
 void AudioCapture::mixLoop() {
@@ -191,8 +225,11 @@ void AudioCapture::mixLoop() {
     while (running_) {
         wake_.wait_for(lock, std::chrono::milliseconds(50));
         if (!running_ || failed_) continue;
-        const Status st = mixAvailable(positionOf(Clock::now() - kSourceSlack));
-        if (!st) {
+        // Whole frames that every settled source covers, and what a late source has left behind.
+        int64_t covered = INT64_MAX;
+        for (auto& s : sources_) covered = std::min(covered, s->settled ? s->end() : int64_t(0));
+        const int64_t until = std::min(std::max(covered, positionOf(Clock::now() - kSourceSlack)), mixLimit_);
+        if (const Status st = mixUntil(until); !st) {
             failed_ = true;
             if (onFailure_) onFailure_(st.error());
         }
@@ -200,14 +237,26 @@ void AudioCapture::mixLoop() {
 }
 
 Status AudioCapture::stop(Clock::time_point end) {
-    if (!running_.exchange(false)) return Done{};
+    if (!running_) return Done{};
+    {
+        // The sound up to the stop is still on its way from the server: wait for it (and mix
+        // nothing beyond the stop meanwhile).
+        std::unique_lock lock(mutex_);
+        const int64_t last = positionOf(end);
+        mixLimit_ = last;
+        wake_.wait_for(lock, kStopWait, [&] {
+            return std::all_of(sources_.begin(), sources_.end(),
+                               [&](const auto& s) { return !s->alive || !s->placed || s->end() >= last; });
+        });
+    }
+    running_ = false;
     wake_.notify_all();
     for (auto& s : sources_)
         if (s->thread.joinable()) s->thread.join();
     if (mixer_.joinable()) mixer_.join();
     std::lock_guard guard(mutex_);
     if (failed_) return Status::failure("The sound could not be recorded to the end.");
-    if (Status st = mixAvailable(positionOf(end)); !st) return st;
+    if (Status st = mixUntil(positionOf(end)); !st) return st;
     if (int r = avcodec_send_frame(codec_.get(), nullptr); r < 0) return Status::failure("The sound encoder failed: " + avErrorText(r));
     for (;;) {
         const int r = avcodec_receive_packet(codec_.get(), packet_.get());

@@ -44,15 +44,16 @@ public:
     // called (once, on an audio thread) when the encoder or the sink fails.
     void start(Clock::time_point timeZero, PacketSink sink, std::function<void(const QString&)> onFailure);
 
-    // Stops reading and encodes everything up to `end` (silence where a source fell short).
+    // Waits briefly for the sound up to `end` to arrive, stops reading and encodes everything up
+    // to `end` (silence where a source fell short).
     Status stop(Clock::time_point end);
 
 private:
     struct Source;
     void readLoop(Source& source);
     void mixLoop();
-    // Mixes and encodes whole frames while the sources cover them, or up to `forceUntil`.
-    Status mixAvailable(int64_t forceUntil);
+    // Mixes and encodes the whole frames that end by `until` (a time-line position).
+    Status mixUntil(int64_t until);
     Status encodeFrame(int64_t position);
     int64_t positionOf(Clock::time_point t) const;
 
@@ -68,7 +69,8 @@ private:
     std::condition_variable wake_;
     std::atomic<bool> running_{false};
     bool failed_ = false;
-    int64_t mixedUntil_ = 0;  // sample frames already encoded
+    int64_t mixedUntil_ = 0;          // sample frames already encoded
+    int64_t mixLimit_ = INT64_MAX;    // the stop's position, once stop() began
     std::thread mixer_;
 };
 
