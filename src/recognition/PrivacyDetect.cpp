@@ -1,16 +1,15 @@
 // The rules that find private spans in one line of text (PrivacyScanner::detect and luhn).
+#include "recognition/PhoneFinder.h"
 #include "recognition/PrivacyScanner.h"
 
 #include <QLocale>
 
-#include <phonenumbers/phonenumbermatch.h>
-#include <phonenumbers/phonenumbermatcher.h>
-#include <phonenumbers/phonenumberutil.h>
 #include <unicode/regex.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <limits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +70,26 @@ bool has(const Profile& p, Needs needs) {
     return true;
 }
 
+// Where a rule's matches can begin. The patterns are tried only there, which finds exactly what
+// a search over every position finds (see nextMatch()).
+enum class Starts {
+    anywhere,
+    digitRun,        // at a decimal digit after none: the pattern opens with (?<!\d)\d or stricter
+    digitRunOrPlus,  // the same, or at a "+" (the phone pattern)
+    beforeAt,        // at the start of the run of address characters before an "@" (e-mail)
+    beforeKeyValue,  // a keyword's length before the spaces before a ":" or "=" (password)
+};
+
+// What must follow a digit-run start for the pattern to have a chance there; units counted
+// generously (a character outside ASCII may be a digit, and a digit may take two units).
+enum class Shape {
+    any,
+    card,       // 13 digits at least, single spaces or hyphens between
+    ssn,        // a hyphen after at most three digits
+    ip,         // a dot after at most three digits
+    phoneRun,   // ten characters at least of digits, spaces, brackets, hyphens and dots
+};
+
 struct Rule {
     const char* pattern;  // ICU syntax; nullptr: the phone-number detector
     bool caseInsensitive;
@@ -78,36 +97,48 @@ struct Rule {
     PrivacyKind kind;
     Check check;
     Needs needs = Needs::nothing;
+    Starts starts = Starts::anywhere;
+    Shape shape = Shape::any;
+    // Text every match contains, one of two (nullptr: nothing in particular): lines without it
+    // skip the rule.
+    const char* holds = nullptr;
+    const char* orHolds = nullptr;
 };
 
 // In order: an earlier rule wins every overlap.
 const Rule kRules[] = {
-    {R"((?<!\d)(?:\d[ -]?){12,18}\d(?!\d))", false, 0, PrivacyKind::card, Check::card, Needs::digits13},
-    {R"((?<!\d)\d{3}-\d{2}-\d{4}(?!\d))", false, 0, PrivacyKind::ssn, Check::none, Needs::ssnShape},
+    {R"((?<!\d)(?:\d[ -]?){12,18}\d(?!\d))", false, 0, PrivacyKind::card, Check::card, Needs::digits13, Starts::digitRun, Shape::card},
+    {R"((?<!\d)\d{3}-\d{2}-\d{4}(?!\d))", false, 0, PrivacyKind::ssn, Check::none, Needs::ssnShape, Starts::digitRun, Shape::ssn},
     {R"(\b[A-Z]{2}\d{2}(?: ?[A-Z0-9]{4}){2,7}(?: ?[A-Z0-9]{1,4})?\b)", false, 0, PrivacyKind::iban, Check::iban},
-    {R"((?<![\d.])(?:\d{1,3}\.){3}\d{1,3}(?![\d.]))", false, 0, PrivacyKind::ip, Check::ip, Needs::ipShape},
+    {R"((?<![\d.])(?:\d{1,3}\.){3}\d{1,3}(?![\d.]))", false, 0, PrivacyKind::ip, Check::ip, Needs::ipShape, Starts::digitRun, Shape::ip},
     // Keys and tokens by the prefixes their issuers publish: secret, publishable and restricted
     // payment keys in live or test mode, AI project and vendor keys.
-    {R"(\b(?:sk|pk|rk)[-_](?:live|test|proj|ant)[A-Za-z0-9_\-]{12,})", false, 0, PrivacyKind::secret, Check::none},
+    {R"(\b(?:sk|pk|rk)[-_](?:live|test|proj|ant)[A-Za-z0-9_\-]{12,})", false, 0, PrivacyKind::secret, Check::none,
+     Needs::nothing, Starts::anywhere, Shape::any, "k-", "k_"},
     // Source-hosting tokens: personal, OAuth, user-to-server, server-to-server and refresh.
-    {R"(\bgh[pousr]_[A-Za-z0-9]{20,}\b)", false, 0, PrivacyKind::secret, Check::none},
+    {R"(\bgh[pousr]_[A-Za-z0-9]{20,}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing, Starts::anywhere, Shape::any, "gh"},
     // Fine-grained personal access tokens of the same service.
-    {R"(\bgithub_pat_[A-Za-z0-9_]{20,}\b)", false, 0, PrivacyKind::secret, Check::none},
+    {R"(\bgithub_pat_[A-Za-z0-9_]{20,}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing, Starts::anywhere,
+     Shape::any, "github_pat_"},
     // Cloud access key IDs, long-term and temporary.
-    {R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)", false, 0, PrivacyKind::secret, Check::none},
+    {R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing, Starts::anywhere, Shape::any, "AKIA",
+     "ASIA"},
     // Maps and cloud API keys.
-    {R"(\bAIza[A-Za-z0-9_\-]{30,}\b)", false, 0, PrivacyKind::secret, Check::none},
+    {R"(\bAIza[A-Za-z0-9_\-]{30,}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing, Starts::anywhere, Shape::any, "AIza"},
     // Chat workspace tokens: app, bot, user, refresh and service.
-    {R"(\bxox[abprs]-[A-Za-z0-9\-]{10,}\b)", false, 0, PrivacyKind::secret, Check::none},
+    {R"(\bxox[abprs]-[A-Za-z0-9\-]{10,}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing, Starts::anywhere, Shape::any, "xox"},
     // JSON Web Tokens: every header starts with the Base64url of an opening brace and a quote.
-    {R"(\beyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{4,})", false, 0, PrivacyKind::secret, Check::none},
+    {R"(\beyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{4,})", false, 0, PrivacyKind::secret, Check::none,
+     Needs::nothing, Starts::anywhere, Shape::any, "eyJ"},
     {R"(\b(?=[A-Za-z0-9_\-]*\d)(?=[A-Za-z0-9_\-]*[A-Za-z])[A-Za-z0-9_\-]{32,}\b)", false, 0, PrivacyKind::secret,
      Check::none, Needs::tokenRun32},
     {R"((?:password|passwd|pwd|passcode|pin|otp|secret|token)\s*[:=]\s*(\S+))", true, 1, PrivacyKind::password,
-     Check::none, Needs::keyValue},
-    {R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})", false, 0, PrivacyKind::email, Check::none, Needs::at},
+     Check::none, Needs::keyValue, Starts::beforeKeyValue},
+    {R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})", false, 0, PrivacyKind::email, Check::none, Needs::at,
+     Starts::beforeAt},
     {nullptr, false, 0, PrivacyKind::phone, Check::none},
-    {R"((?<![\w.])\+?\d[\d ()\-.]{8,}\d(?![\w.]))", false, 0, PrivacyKind::phone, Check::phoneDigits, Needs::digits9},
+    {R"((?<![\w.])\+?\d[\d ()\-.]{8,}\d(?![\w.]))", false, 0, PrivacyKind::phone, Check::phoneDigits, Needs::digits9,
+     Starts::digitRunOrPlus, Shape::phoneRun},
 };
 constexpr int kRuleCount = int(std::size(kRules));
 
@@ -220,19 +251,9 @@ const std::string& phoneRegion() {
 
 // Runs the phone-number detector over [from, to) of the line.
 void addPhonesIn(QList<PrivacyMatch>& list, const QString& line, int from, int to) {
-    using namespace i18n::phonenumbers;
-    const QByteArray utf8 = QStringView(line).mid(from, to - from).toUtf8();
-    const std::string text(utf8.constData(), size_t(utf8.size()));
-    PhoneNumberMatcher matcher(*PhoneNumberUtil::GetInstance(), text, phoneRegion(), PhoneNumberMatcher::VALID,
-                               std::numeric_limits<int>::max());
-    PhoneNumberMatch match;
-    while (matcher.HasNext() && matcher.Next(&match)) {
-        // The detector counts bytes of UTF-8; the match list counts UTF-16 code units.
-        const int beginByte = match.start();
-        const int endByte = beginByte + match.length();
-        if (beginByte < 0 || endByte > utf8.size()) continue;
-        const int begin = from + int(QString::fromUtf8(utf8.constData(), beginByte).size());
-        const int end = begin + int(QString::fromUtf8(utf8.constData() + beginByte, endByte - beginByte).size());
+    for (const PhoneFinder::Span& span : PhoneFinder::find(QStringView(line).mid(from, to - from), phoneRegion())) {
+        const int begin = from + span.begin;
+        const int end = from + span.end;
         if (numericCount(QStringView(line).mid(begin, end - begin)) >= 7) add(list, begin, end, PrivacyKind::phone);
     }
 }
@@ -254,6 +275,123 @@ void addPhones(QList<PrivacyMatch>& list, const QString& line) {
     stretch(int(line.size()));
 }
 
+// Whether the line holds an ASCII text (QString::contains is slower on short lines).
+bool holds(QStringView line, const char* ascii) {
+    const qsizetype n = qsizetype(std::strlen(ascii));
+    for (qsizetype i = 0; i + n <= line.size(); ++i) {
+        if (line[i].unicode() != char16_t(ascii[0])) continue;
+        qsizetype k = 1;
+        while (k < n && line[i + k].unicode() == char16_t(ascii[k])) ++k;
+        if (k == n) return true;
+    }
+    return false;
+}
+
+bool isDigit(UChar32 c) { return c < 0x80 ? (c >= '0' && c <= '9') : u_charType(c) == U_DECIMAL_DIGIT_NUMBER; }
+
+// A superset of what \s matches: a wider window only means more places tried.
+bool isSpace(UChar32 c) {
+    return u_isUWhiteSpace(c) || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || u_isJavaSpaceChar(c);
+}
+
+bool isAddressChar(char16_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '%' ||
+           c == '+' || c == '-';
+}
+
+bool inAsciiSet(char16_t c, const char* set) { return c < 0x80 && c != 0 && std::strchr(set, char(c)); }
+
+// Length of the run from `at` of units that are in `set` or outside ASCII.
+int runOf(const icu::UnicodeString& t, int at, const char* set) {
+    int n = 0;
+    while (at + n < t.length() && (t[at + n] >= 0x80 || inAsciiSet(t[at + n], set))) ++n;
+    return n;
+}
+
+bool hasWithin(const icu::UnicodeString& t, int at, int units, char16_t c) {
+    for (int i = at; i < std::min(t.length(), at + units); ++i)
+        if (t[i] == c) return true;
+    return false;
+}
+
+bool mayStartAt(Shape shape, const icu::UnicodeString& t, int at) {
+    switch (shape) {
+    case Shape::any: return true;
+    case Shape::card: return runOf(t, at, "0123456789 -") >= 13;
+    case Shape::ssn: return hasWithin(t, at, 7, u'-');
+    case Shape::ip: return hasWithin(t, at, 7, u'.');
+    case Shape::phoneRun: return runOf(t, at + (t[at] == u'+' ? 1 : 0), "0123456789 ()-.") >= 10;
+    }
+    return true;
+}
+
+// Whether a keyword of the password rule may begin with this unit: p, o, s or t in either case,
+// or anything outside ASCII that case folding might turn into one of them.
+bool mayOpenKeyword(char16_t c) { return c >= 0x80 || inAsciiSet(c, "posPOStT"); }
+
+// Whether `at` begins a character rather than ending a surrogate pair.
+bool startsChar(const icu::UnicodeString& t, int at) { return at == 0 || !U16_IS_TRAIL(t[at]) || !U16_IS_LEAD(t[at - 1]); }
+
+// Whether the pattern matches at `at` exactly, looking at the whole line around it.
+bool matchesAt(icu::RegexMatcher* m, int at, int length) {
+    UErrorCode status = U_ZERO_ERROR;
+    m->region(at, length, status);
+    m->useTransparentBounds(true);
+    m->useAnchoringBounds(false);
+    return U_SUCCESS(status) && m->lookingAt(status) && U_SUCCESS(status);
+}
+
+// The leftmost match that begins at or after `from`: what m->find() would return next after a
+// match ending at `from`, but trying the pattern only where a match can begin. The positions left
+// out cannot begin one:
+// - digitRun: the pattern's first character is a digit that no digit precedes;
+// - beforeAt: "[address chars]+@" from any position of the run before an "@" reaches that "@", so
+//   either all of them match or none, and a position outside such runs reaches no "@";
+// - beforeKeyValue: a keyword (at most 8 letters, and case folding only shortens what they
+//   match) and then nothing but spaces up to its ":" or "=".
+bool nextMatch(icu::RegexMatcher* m, Starts starts, Shape shape, const icu::UnicodeString& t, int from) {
+    const int length = t.length();
+    switch (starts) {
+    case Starts::anywhere: {
+        UErrorCode status = U_ZERO_ERROR;
+        m->useTransparentBounds(true);
+        m->useAnchoringBounds(false);
+        m->region(from, length, status);
+        return U_SUCCESS(status) && m->find(status) && U_SUCCESS(status);
+    }
+    case Starts::digitRun:
+    case Starts::digitRunOrPlus:
+        for (int p = from; p < length; ++p) {
+            if (!startsChar(t, p)) continue;
+            const bool plus = starts == Starts::digitRunOrPlus && t[p] == u'+';
+            if (!plus && (!isDigit(t.char32At(p)) || (p > 0 && isDigit(t.char32At(p - 1))))) continue;
+            if (mayStartAt(shape, t, p) && matchesAt(m, p, length)) return true;
+        }
+        return false;
+    case Starts::beforeAt:
+        for (int at = t.indexOf(u'@', from); at >= 0; at = t.indexOf(u'@', at + 1)) {
+            int run = at;
+            while (run > from && isAddressChar(t[run - 1])) --run;
+            if (run < at && matchesAt(m, run, length)) return true;
+        }
+        return false;
+    case Starts::beforeKeyValue: {
+        constexpr int kLongestKeyword = 16;  // "password" is 8; room for case variants
+        int untried = from;
+        for (int sep = from; sep < length; ++sep) {
+            if (t[sep] != u':' && t[sep] != u'=') continue;
+            int spaces = sep;
+            while (spaces > 0 && isSpace(t.char32At(spaces - 1))) --spaces;
+            for (int p = std::max(untried, spaces - kLongestKeyword); p < sep; ++p)
+                if (mayOpenKeyword(t[p]) && startsChar(t, p) && matchesAt(m, p, length)) return true;
+            untried = std::max(untried, sep);
+        }
+        return false;
+    }
+    }
+    return false;
+}
+
 }  // namespace
 
 QList<PrivacyMatch> detect(const QString& line) {
@@ -269,16 +407,19 @@ QList<PrivacyMatch> detect(const QString& line) {
             addPhones(list, line);
             continue;
         }
+        if (rule.holds && !holds(line, rule.holds) && !(rule.orHolds && holds(line, rule.orHolds))) continue;
         icu::RegexMatcher* m = matcherFor(i, text);
         if (!m) continue;
-        UErrorCode status = U_ZERO_ERROR;
-        while (m->find(status) && U_SUCCESS(status)) {
+        int from = 0;
+        while (from <= line.size() && nextMatch(m, rule.starts, rule.shape, text, from)) {
+            UErrorCode status = U_ZERO_ERROR;
+            const int matchEnd = m->end(status);
             const int begin = m->start(rule.group, status);
             const int end = m->end(rule.group, status);
-            if (U_FAILURE(status) || begin < 0 || end < begin || end > line.size()) {
-                status = U_ZERO_ERROR;
-                continue;
-            }
+            if (U_FAILURE(status) || matchEnd < 0) break;
+            // The next search starts where this match ends (one further after an empty match).
+            from = std::max(matchEnd, from + (matchEnd == m->start(status) ? 1 : 0));
+            if (begin < 0 || end < begin || end > line.size()) continue;
             if (passes(rule.check, QStringView(line).mid(begin, end - begin))) add(list, begin, end, rule.kind);
         }
     }
