@@ -135,7 +135,7 @@ void BM_DrawMovingArrowAtCanvasScale(benchmark::State& state) {
     p.setTransform(imagespace::toImagePainter(2880) * QTransform::fromScale(f, f));
     int step = 0;
     for (auto _ : state) {
-        const double d = 0.37 * (step++ % 4096);
+        const double d = 0.005 * (step++ % 20000);  // within 100 pixels, never twice in a row of 512
         Renderer::draw(Annotation{kind::Arrow{{1000, 1000}, {2600 + d, 1900 - d}}, QColor(255, 59, 48), 8}, p);
     }
 }

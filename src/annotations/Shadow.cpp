@@ -77,15 +77,13 @@ public:
         for (int y = 0; y < h_; ++y) {
             const std::uint8_t* r = row(y);
             char* tiles = hit.data() + std::size_t(y / kTile) * tw_;
-            for (int tx = 0; tx < tw_; ++tx) {
-                if (tiles[tx]) continue;
-                const int x0 = tx * kTile, x1 = std::min(w_, x0 + kTile);
-                for (int x = x0; x < x1; ++x)
-                    if (r[x]) {
-                        tiles[tx] = 1;
-                        break;
-                    }
+            const int whole = w_ / kTile;  // tiles of a full eight samples: one 64-bit test each
+            for (int tx = 0; tx < whole; ++tx) {
+                std::uint64_t v;
+                std::memcpy(&v, r + tx * kTile, sizeof v);
+                tiles[tx] |= char(v != 0);
             }
+            for (int x = whole * kTile; x < w_; ++x) tiles[whole] |= char(r[x] != 0);
         }
         const int g = (reach + kTile - 1) / kTile;
         for (int ty = 0; ty < th_; ++ty)
@@ -141,6 +139,7 @@ public:
         const std::vector<std::uint8_t> zeros(std::size_t(w_), 0);
         const auto rowOrZeros = [&](int y) { return y >= 0 && y < h_ ? a_.data() + std::size_t(y) * w_ : zeros.data(); };
         std::vector<int> i0, i1, w0, w1;
+        std::vector<std::int32_t> mixed;
         for (int ty = 0; ty < th_; ++ty) {
             const int top = std::max(edgeY(ty * kTile), keep.top());
             const int bottom = std::min(edgeY(std::min(h_, (ty + 1) * kTile)), keep.bottom() + 1);
@@ -164,17 +163,36 @@ public:
                 }
                 QImage image(sw, sh, QImage::Format_ARGB32_Premultiplied);
                 if (image.isNull()) continue;
+                // Vertical first, once per sample column the strip reads; then across, only over
+                // the pixels whose samples are not all zero.
+                const int c0 = i0.front(), c1 = i1.back(), cn = c1 - c0 + 1;
+                mixed.resize(std::size_t(cn));
                 for (int y = 0; y < sh; ++y) {
                     int iy, fy;
                     sampleAt(top + y, origin.y(), iy, fy);
-                    const std::uint8_t* upper = rowOrZeros(iy);
-                    const std::uint8_t* lower = rowOrZeros(iy + 1);
+                    const std::uint8_t* upper = rowOrZeros(iy) + c0;
+                    const std::uint8_t* lower = rowOrZeros(iy + 1) + c0;
                     auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-                    for (int x = 0; x < sw; ++x) {
-                        const std::size_t a = std::size_t(i0[std::size_t(x)]), b = std::size_t(i1[std::size_t(x)]);
-                        const int u = upper[a] * w0[std::size_t(x)] + upper[b] * w1[std::size_t(x)];
-                        const int l = lower[a] * w0[std::size_t(x)] + lower[b] * w1[std::size_t(x)];
-                        out[x] = lut[std::size_t((u * (256 - fy) + l * fy + 32768) >> 16)];
+                    int first = cn, last = -1;
+                    for (int k = 0; k < cn; ++k) {
+                        const int v = upper[k] * (256 - fy) + lower[k] * fy;
+                        mixed[std::size_t(k)] = v;
+                        if (v) {
+                            first = std::min(first, k);
+                            last = k;
+                        }
+                    }
+                    if (last < 0) {
+                        std::fill(out, out + sw, 0u);
+                        continue;
+                    }
+                    int xs = 0, xe = sw;
+                    while (xs < sw && i1[std::size_t(xs)] - c0 < first) out[xs++] = 0;
+                    while (xe > xs && i0[std::size_t(xe - 1)] - c0 > last) out[--xe] = 0;
+                    const std::int32_t* m = mixed.data() - c0;
+                    for (int x = xs; x < xe; ++x) {
+                        const int v = m[i0[std::size_t(x)]] * w0[std::size_t(x)] + m[i1[std::size_t(x)]] * w1[std::size_t(x)];
+                        out[x] = lut[std::size_t((v + (1 << 15)) >> 16)];
                     }
                 }
                 result.push_back({QPoint(left, top), std::move(image)});
@@ -251,7 +269,7 @@ private:
 
     void horizontalPass(int r) {
         const std::uint32_t size = std::uint32_t(2 * r + 1);
-        const std::uint64_t inv = ((std::uint64_t(1) << 32) + size / 2) / size;
+        const std::uint32_t inv = (65536u + size / 2) / size;  // as verticalPass
         std::vector<std::uint8_t> line;
         for (int ty = 0; ty < th_; ++ty)
             for (const auto& [x0, x1] : runs(ty)) {
@@ -260,49 +278,48 @@ private:
                 for (int y = ty * kTile; y < std::min(h_, (ty + 1) * kTile); ++y) {
                     std::uint8_t* px = row(y) + x0;
                     std::memcpy(line.data() + r, px, std::size_t(n));
+                    const std::uint8_t* __restrict in = line.data();
+                    std::uint8_t* __restrict out = px;
+                    const int span = 2 * r + 1;
                     std::uint32_t sum = 0;
-                    for (int k = 0; k < 2 * r + 1; ++k) sum += line[std::size_t(k)];
+                    for (int k = 0; k < span; ++k) sum += in[k];
                     for (int x = 0; x < n; ++x) {
-                        px[x] = std::uint8_t((sum * inv + (std::uint64_t(1) << 31)) >> 32);
-                        sum += line[std::size_t(x + 2 * r + 1)];
-                        sum -= line[std::size_t(x)];
+                        out[x] = std::uint8_t((sum * inv + 32768u) >> 16);
+                        sum += in[x + span];
+                        sum -= in[x];
                     }
                 }
             }
     }
 
+    // Down the columns over the whole mask at once, which vectorises; rows beyond the mask are
+    // zero. Values spread no further than the blur's reach, so tiles that are not active stay
+    // zero as the horizontal passes assume.
     void verticalPass(int r) {
+        // Locals throughout: stores through the byte pointers could otherwise alias the members,
+        // which keeps the compiler from vectorising.
+        const int w = w_, h = h_;
         const std::uint32_t size = std::uint32_t(2 * r + 1);
-        const std::uint64_t inv = ((std::uint64_t(1) << 32) + size / 2) / size;
-        std::vector<std::uint8_t> column;  // one tile column of a run, rows padded with zeros
-        std::vector<std::uint32_t> sums;
-        for (int tx = 0; tx < tw_; ++tx) {
-            const int x0 = tx * kTile, x1 = std::min(w_, x0 + kTile), n = x1 - x0;
-            for (int ty = 0; ty < th_;) {
-                if (!active_[std::size_t(ty) * tw_ + tx]) {
-                    ++ty;
-                    continue;
-                }
-                const int start = ty;
-                while (ty < th_ && active_[std::size_t(ty) * tw_ + tx]) ++ty;
-                const int y0 = start * kTile, y1 = std::min(h_, ty * kTile), rows = y1 - y0;
-                column.assign(std::size_t(rows + 2 * r + 1) * n, 0);
-                for (int y = y0; y < y1; ++y)
-                    std::memcpy(column.data() + std::size_t(y - y0 + r) * n, row(y) + x0, std::size_t(n));
-                sums.assign(std::size_t(n), 0);
-                for (int k = 0; k < 2 * r + 1; ++k)
-                    for (int i = 0; i < n; ++i) sums[std::size_t(i)] += column[std::size_t(k) * n + i];
-                for (int y = 0; y < rows; ++y) {
-                    std::uint8_t* out = row(y0 + y) + x0;
-                    const std::uint8_t* add = column.data() + std::size_t(y + 2 * r + 1) * n;
-                    const std::uint8_t* sub = column.data() + std::size_t(y) * n;
-                    for (int i = 0; i < n; ++i) {
-                        std::uint32_t& s = sums[std::size_t(i)];
-                        out[i] = std::uint8_t((s * inv + (std::uint64_t(1) << 31)) >> 32);
-                        s += add[i];
-                        s -= sub[i];
-                    }
-                }
+        const std::uint32_t inv = (65536u + size / 2) / size;  // sums stay below 2^24: 32-bit lanes
+        source_.assign(a_.begin(), a_.end());
+        sums_.assign(std::size_t(w), 0);
+        std::uint32_t* __restrict acc = sums_.data();
+        const std::uint8_t* __restrict src = source_.data();
+        std::uint8_t* __restrict dst = a_.data();
+        for (int k = 0; k <= std::min(r, h - 1); ++k) {
+            const std::uint8_t* __restrict in = src + std::size_t(k) * w;
+            for (int i = 0; i < w; ++i) acc[i] += in[i];
+        }
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* __restrict out = dst + std::size_t(y) * w;
+            for (int i = 0; i < w; ++i) out[i] = std::uint8_t((acc[i] * inv + 32768u) >> 16);
+            if (y + r + 1 < h) {
+                const std::uint8_t* __restrict add = src + std::size_t(y + r + 1) * w;
+                for (int i = 0; i < w; ++i) acc[i] += add[i];
+            }
+            if (y - r >= 0) {
+                const std::uint8_t* __restrict sub = src + std::size_t(y - r) * w;
+                for (int i = 0; i < w; ++i) acc[i] -= sub[i];
             }
         }
     }
@@ -312,6 +329,8 @@ private:
     int w_, h_, tw_, th_;
     std::vector<std::uint8_t> a_;
     std::vector<char> active_;
+    std::vector<std::uint8_t> source_;
+    std::vector<std::uint32_t> sums_;
 };
 
 bool visible(const ShadowStyle& style) { return style.color.isValid() && style.color.alpha() > 0; }
