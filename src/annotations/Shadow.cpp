@@ -93,6 +93,18 @@ public:
                     for (int x = std::max(0, tx - g); x <= std::min(tw_ - 1, tx + g); ++x)
                         active_[std::size_t(y) * tw_ + x] = 1;
             }
+        // Per tile row, the sample columns from its first active tile to the end of its last.
+        spans_.assign(std::size_t(th_), {0, 0});
+        for (int ty = 0; ty < th_; ++ty) {
+            const char* t = active_.data() + std::size_t(ty) * tw_;
+            int first = tw_, last = -1;
+            for (int tx = 0; tx < tw_; ++tx)
+                if (t[tx]) {
+                    first = std::min(first, tx);
+                    last = tx;
+                }
+            if (last >= 0) spans_[std::size_t(ty)] = {first * kTile, std::min(w_, (last + 1) * kTile)};
+        }
     }
 
     // Gaussian blur (three box passes each way, as Blur::gaussian) over the active tiles only.
@@ -267,29 +279,32 @@ private:
         return out;
     }
 
+    // Along the rows over the whole mask; samples beyond the ends are zero. Each row's prefix sums
+    // turn every box into one subtraction, which vectorises, instead of a running sum that
+    // cannot.
     void horizontalPass(int r) {
-        const std::uint32_t size = std::uint32_t(2 * r + 1);
+        const int w = w_, h = h_, span = 2 * r + 1;
+        const std::uint32_t size = std::uint32_t(span);
         const std::uint32_t inv = (65536u + size / 2) / size;  // as verticalPass
-        std::vector<std::uint8_t> line;
-        for (int ty = 0; ty < th_; ++ty)
-            for (const auto& [x0, x1] : runs(ty)) {
-                const int n = x1 - x0;
-                line.assign(std::size_t(n + 2 * r + 1), 0);  // zeros beyond the run's ends
-                for (int y = ty * kTile; y < std::min(h_, (ty + 1) * kTile); ++y) {
-                    std::uint8_t* px = row(y) + x0;
-                    std::memcpy(line.data() + r, px, std::size_t(n));
-                    const std::uint8_t* __restrict in = line.data();
-                    std::uint8_t* __restrict out = px;
-                    const int span = 2 * r + 1;
-                    std::uint32_t sum = 0;
-                    for (int k = 0; k < span; ++k) sum += in[k];
-                    for (int x = 0; x < n; ++x) {
-                        out[x] = std::uint8_t((sum * inv + 32768u) >> 16);
-                        sum += in[x + span];
-                        sum -= in[x];
-                    }
-                }
+        spans_.resize(std::size_t(th_), {0, w});
+        prefix_.resize(std::size_t(w + span + 1));
+        std::uint32_t* __restrict pre = prefix_.data();
+        for (int y = 0; y < h; ++y) {
+            // Outside its tile row's active columns a row is zero and stays zero.
+            const auto [x0, x1] = spans_[std::size_t(y / kTile)];
+            const int n = x1 - x0;
+            if (n <= 0) continue;
+            std::uint8_t* __restrict px = a_.data() + std::size_t(y) * w + x0;
+            // pre[i] = sum of the samples before position i − r.
+            std::uint32_t sum = 0;
+            for (int i = 0; i <= r; ++i) pre[i] = 0;
+            for (int x = 0; x < n; ++x) {
+                sum += px[x];
+                pre[x + r + 1] = sum;
             }
+            for (int i = n + r + 1; i <= n + span; ++i) pre[i] = sum;
+            for (int x = 0; x < n; ++x) px[x] = std::uint8_t(((pre[x + span] - pre[x]) * inv + 32768u) >> 16);
+        }
     }
 
     // Down the columns over the whole mask at once, which vectorises; rows beyond the mask are
@@ -331,6 +346,8 @@ private:
     std::vector<char> active_;
     std::vector<std::uint8_t> source_;
     std::vector<std::uint32_t> sums_;
+    std::vector<std::uint32_t> prefix_;
+    std::vector<std::pair<int, int>> spans_;
 };
 
 bool visible(const ShadowStyle& style) { return style.color.isValid() && style.color.alpha() > 0; }
