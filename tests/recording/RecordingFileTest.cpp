@@ -44,9 +44,10 @@ public:
     // A null sink is not a sound card: while nobody asks it for little latency it renders two
     // seconds at a time, ahead of the clock; a stream opened on its monitor meanwhile hears
     // nothing until the next block, and the latency the server reports for it is hundreds of
-    // milliseconds off. A warm sink has a player asking for 20 ms, as sound cards run, and one
-    // read from its monitor has waited out the block under way: a recording hears it from its
-    // first moment. A cold sink shows how the recording copes with a source that starts late.
+    // milliseconds off. A warm sink has a player asking for 100 ms, as sound cards run (short
+    // enough for short blocks, long enough not to run dry on a busy machine), and one read from
+    // its monitor has waited out the block under way: a recording hears it from its first moment.
+    // A cold sink shows how the recording copes with a source that starts late.
     enum class Sink { Warm, Cold };
 
     Tone(const QString& sink, double hertz, Sink mode) {
@@ -61,7 +62,7 @@ public:
         file_.flush();
         p_.setStandardInputFile(file_.fileName());
         QStringList args{"--playback", "--device=" + sink, "--format=float32le", "--rate=48000", "--channels=1", "--raw"};
-        if (mode == Sink::Warm) args << "--latency-msec=20";
+        if (mode == Sink::Warm) args << "--latency-msec=100";
         p_.start("pacat", args);
         p_.waitForStarted();
         if (mode == Sink::Cold) {
