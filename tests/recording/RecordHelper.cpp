@@ -123,13 +123,14 @@ int runRecord(const QStringList& args) {
     say(QString("start-latency-ms %1").arg(zero - before, 0, 'f', 1));
     // Stopped in the middle of the last of seconds × fps frame slots: the movie holds the frames
     // whose slots begin before the stop, so it should hold exactly seconds × fps of them. The timer
-    // only comes close (over tens of seconds it runs late by a frame or more); the last stretch is
-    // slept on the monotonic clock.
+    // only comes close (over tens of seconds it ran late by a frame or more, by about a thousandth)
+    // and is aimed short of the stop by more than that; the last stretch is slept on the
+    // monotonic clock.
     const int fps = Prefs::frameRate();
     const auto stopAt = recorder.firstFrameTime() +
                         std::chrono::nanoseconds(qint64((seconds * fps - 0.5) * 1e9 / fps));
-    const auto untilNear = std::chrono::duration_cast<std::chrono::milliseconds>(stopAt - std::chrono::steady_clock::now()) -
-                           std::chrono::milliseconds(50);
+    const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(stopAt - std::chrono::steady_clock::now());
+    const auto untilNear = remaining - remaining / 100 - std::chrono::milliseconds(50);
     QTimer::singleShot(std::max<qint64>(0, untilNear.count()), Qt::PreciseTimer, qApp, [&, stopAt] {
         std::this_thread::sleep_until(stopAt);
         const double at = monotonicMs();

@@ -40,7 +40,15 @@ Result<FramePtr> FfmpegScreenRecording::grabFrame(int64_t index) {
     Result<QImage> picture = screen_.grab(options_.sourceRect);
     if (!picture) return Result<FramePtr>::failure("The screen could not be recorded any further: " + picture.error());
     if (pointer_) pointer_->drawInto(*picture, options_.sourceRect);
-    return video_.convert(*picture, index);
+    FramePtr spare;
+    {
+        std::lock_guard guard(mutex_);
+        if (!spare_.empty()) {
+            spare = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    return video_.convert(*picture, index, std::move(spare));
 }
 
 Status FfmpegScreenRecording::start(const ScreenRecordingOptions& options) {
@@ -179,6 +187,12 @@ void FfmpegScreenRecording::encodeLoop() {
         queueChanged_.notify_all();
         if (Status s = video_.encode(frame.get(), sink); !s) return fail(s.error());
         ++framesWritten_;
+        {
+            // Back to the grabber for the next picture: the frames in use stay those of the
+            // queue and the one being encoded, instead of a new one allocated for every slot.
+            std::lock_guard guard(mutex_);
+            if (spare_.size() < kQueueDepth) spare_.push_back(std::move(frame));
+        }
     }
     if (Status s = video_.finish(sink); !s) fail(s.error());
 }

@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::media {
 
@@ -54,6 +55,7 @@ private:
     std::mutex mutex_;
     std::condition_variable queueChanged_;
     std::deque<FramePtr> queue_;
+    std::vector<FramePtr> spare_;  // frames the encoder is done with, for the grabber to fill again
     bool grabbingDone_ = false;
     std::atomic<bool> stopRequested_{false};
     std::atomic<Clock::rep> stopAt_{0};  // the stop's moment, valid once stopRequested_ is set

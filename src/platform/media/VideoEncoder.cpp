@@ -39,19 +39,27 @@ Status VideoEncoder::open(QSize outputSize, int frameRate, bool globalHeader) {
     return Done{};
 }
 
-Result<FramePtr> VideoEncoder::convert(const QImage& picture, int64_t frameIndex) {
+Result<FramePtr> VideoEncoder::convert(const QImage& picture, int64_t frameIndex, FramePtr reuse) {
     AVCodecContext* c = codec_.get();
     // A source at most one pixel larger (the output is made even) is cropped, not scaled: a
     // scaled picture of text would be blurred all over for a pixel.
     QSize source = picture.size();
     if (source.width() >= c->width && source.width() - c->width <= 1) source.setWidth(c->width);
     if (source.height() >= c->height && source.height() - c->height <= 1) source.setHeight(c->height);
-    FramePtr frame(av_frame_alloc());
-    if (!frame) return Result<FramePtr>::failure("Not enough memory for a video frame.");
-    frame->format = c->pix_fmt;
-    frame->width = c->width;
-    frame->height = c->height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) return Result<FramePtr>::failure("Not enough memory for a video frame.");
+    // The encoder has let go of a frame it was given once encode() returned (libx264 copies the
+    // picture in); should it still hold one, making it writable gives the frame buffers of its own.
+    FramePtr frame;
+    if (reuse && reuse->format == c->pix_fmt && reuse->width == c->width && reuse->height == c->height &&
+        av_frame_make_writable(reuse.get()) >= 0)
+        frame = std::move(reuse);
+    if (!frame) {
+        frame.reset(av_frame_alloc());
+        if (!frame) return Result<FramePtr>::failure("Not enough memory for a video frame.");
+        frame->format = c->pix_fmt;
+        frame->width = c->width;
+        frame->height = c->height;
+        if (av_frame_get_buffer(frame.get(), 0) < 0) return Result<FramePtr>::failure("Not enough memory for a video frame.");
+    }
     if (source == QSize(c->width, c->height) && picture.format() == QImage::Format_RGB32) {
         bgraToYuv420(picture.constBits(), int(picture.bytesPerLine()), c->width, c->height, frame->data[0],
                      frame->linesize[0], frame->data[1], frame->linesize[1], frame->data[2], frame->linesize[2]);

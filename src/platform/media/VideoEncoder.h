@@ -20,8 +20,9 @@ public:
     const AVCodecContext* context() const { return codec_.get(); }
 
     // Converts a grabbed RGB32 picture (cropped or scaled to the output size) into a frame for the
-    // encoder. Runs on the grabbing thread; the frame is then handed to encode().
-    Result<FramePtr> convert(const QImage& picture, int64_t frameIndex);
+    // encoder. Runs on the grabbing thread; the frame is then handed to encode(). `reuse`, a frame
+    // an earlier convert() returned and encode() is done with, saves allocating a new one.
+    Result<FramePtr> convert(const QImage& picture, int64_t frameIndex, FramePtr reuse = {});
 
     // Encodes one frame (its pts is its index) and passes the packets that come out to `sink`.
     Status encode(const AVFrame* frame, const PacketSink& sink);
