@@ -60,7 +60,7 @@ QRect deviceArea(const QPainter& painter, const Plan& plan) {
 // the others: the cost follows the shadow's area, not its bounding box.
 class Mask {
 public:
-    static constexpr int kTile = 8;
+    static constexpr int kTile = 4;
 
     Mask(const QRect& area, int factor)
         : area_(area), factor_(factor), w_((area.width() + factor - 1) / factor),
@@ -77,9 +77,9 @@ public:
         for (int y = 0; y < h_; ++y) {
             const std::uint8_t* r = row(y);
             char* tiles = hit.data() + std::size_t(y / kTile) * tw_;
-            const int whole = w_ / kTile;  // tiles of a full eight samples: one 64-bit test each
+            const int whole = w_ / kTile;  // whole tiles of four samples: one 32-bit test each
             for (int tx = 0; tx < whole; ++tx) {
-                std::uint64_t v;
+                std::uint32_t v;
                 std::memcpy(&v, r + tx * kTile, sizeof v);
                 tiles[tx] |= char(v != 0);
             }
@@ -310,31 +310,62 @@ private:
     // Down the columns over the whole mask at once, which vectorises; rows beyond the mask are
     // zero. Values spread no further than the blur's reach, so tiles that are not active stay
     // zero as the horizontal passes assume.
+    // Down the columns, a block of columns at a time and only over the rows where the block has
+    // active tiles (rows beyond them are zero and stay zero); each block's rows are long enough
+    // to vectorise.
     void verticalPass(int r) {
+        constexpr int kBlock = 8 * kTile;
+        for (int c0 = 0; c0 < w_; c0 += kBlock) {
+            const int c1 = std::min(w_, c0 + kBlock);
+            int first = th_, last = -1;
+            for (int ty = 0; ty < th_; ++ty) {
+                const char* t = active_.data() + std::size_t(ty) * tw_;
+                if (std::any_of(t + c0 / kTile, t + (c1 + kTile - 1) / kTile, [](char c) { return c != 0; })) {
+                    first = std::min(first, ty);
+                    last = ty;
+                }
+            }
+            if (last < 0) continue;
+            const int y0 = first * kTile, y1 = std::min(h_, (last + 1) * kTile);
+            if (2 * r + 1 <= 255) verticalPassT<std::uint16_t>(r, c0, c1, y0, y1);  // 255 × 255 + 127 fits 16 bits
+            else verticalPassT<std::uint32_t>(r, c0, c1, y0, y1);
+        }
+    }
+
+    // 16-bit sums where they fit: twice the lanes, and the scaling is one high-half multiply.
+    template <typename Sum>
+    void verticalPassT(int r, int c0, int c1, int y0, int y1) {
         // Locals throughout: stores through the byte pointers could otherwise alias the members,
         // which keeps the compiler from vectorising.
-        const int w = w_, h = h_;
+        const int w = c1 - c0, h = y1 - y0, stride = w_;
         const std::uint32_t size = std::uint32_t(2 * r + 1);
-        const std::uint32_t inv = (65536u + size / 2) / size;  // sums stay below 2^24: 32-bit lanes
-        source_.assign(a_.begin(), a_.end());
-        sums_.assign(std::size_t(w), 0);
-        std::uint32_t* __restrict acc = sums_.data();
+        const std::uint32_t inv = (65536u + size / 2) / size;
+        source_.resize(std::size_t(w) * h);
+        std::uint8_t* __restrict dst = a_.data() + std::size_t(y0) * stride + c0;
+        for (int y = 0; y < h; ++y) std::memcpy(source_.data() + std::size_t(y) * w, dst + std::size_t(y) * stride, std::size_t(w));
+        Sum acc[8 * kTile] = {};
         const std::uint8_t* __restrict src = source_.data();
-        std::uint8_t* __restrict dst = a_.data();
         for (int k = 0; k <= std::min(r, h - 1); ++k) {
             const std::uint8_t* __restrict in = src + std::size_t(k) * w;
-            for (int i = 0; i < w; ++i) acc[i] += in[i];
+            for (int i = 0; i < w; ++i) acc[i] = Sum(acc[i] + in[i]);
         }
         for (int y = 0; y < h; ++y) {
-            std::uint8_t* __restrict out = dst + std::size_t(y) * w;
-            for (int i = 0; i < w; ++i) out[i] = std::uint8_t((acc[i] * inv + 32768u) >> 16);
+            std::uint8_t* __restrict out = dst + std::size_t(y) * stride;
+            if constexpr (sizeof(Sum) == 2) {
+                // Rounded before the multiply, so the scaling is the high half of a 16-bit product.
+                const std::uint16_t half = std::uint16_t(size / 2), inv16 = std::uint16_t(inv);
+                for (int i = 0; i < w; ++i)
+                    out[i] = std::uint8_t((std::uint32_t(std::uint16_t(acc[i] + half)) * inv16) >> 16);
+            } else {
+                for (int i = 0; i < w; ++i) out[i] = std::uint8_t((std::uint32_t(acc[i]) * inv + 32768u) >> 16);
+            }
             if (y + r + 1 < h) {
                 const std::uint8_t* __restrict add = src + std::size_t(y + r + 1) * w;
-                for (int i = 0; i < w; ++i) acc[i] += add[i];
+                for (int i = 0; i < w; ++i) acc[i] = Sum(acc[i] + add[i]);
             }
             if (y - r >= 0) {
                 const std::uint8_t* __restrict sub = src + std::size_t(y - r) * w;
-                for (int i = 0; i < w; ++i) acc[i] -= sub[i];
+                for (int i = 0; i < w; ++i) acc[i] = Sum(acc[i] - sub[i]);
             }
         }
     }
@@ -345,7 +376,6 @@ private:
     std::vector<std::uint8_t> a_;
     std::vector<char> active_;
     std::vector<std::uint8_t> source_;
-    std::vector<std::uint32_t> sums_;
     std::vector<std::uint32_t> prefix_;
     std::vector<std::pair<int, int>> spans_;
 };
