@@ -20,6 +20,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace PhoneFinder {
@@ -202,27 +203,50 @@ icu::RegexMatcher* metadataMatcher(const std::string& pattern) {
 
 enum class How { whole, prefix };
 
-bool metadataMatches(const std::string& pattern, const std::string& digits, How how) {
+bool metadataMatches(const std::string& pattern, const icu::UnicodeString& digits, How how) {
     icu::RegexMatcher* m = metadataMatcher(pattern);
     if (!m) return false;
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(digits);
-    m->reset(text);
+    m->reset(digits);
     UErrorCode status = U_ZERO_ERROR;
     const bool hit = how == How::whole ? m->matches(status) : m->lookingAt(status);
     return U_SUCCESS(status) && hit;
 }
 
-bool matchesDesc(const std::string& nsn, const pn::PhoneNumberDesc& desc) {
+// The length of the pattern's match at the start of `digits`, or -1.
+int metadataPrefix(const std::string& pattern, const std::string& digits) {
+    icu::RegexMatcher* m = metadataMatcher(pattern);
+    if (!m) return -1;
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(digits);
+    m->reset(text);
+    UErrorCode status = U_ZERO_ERROR;
+    if (!m->lookingAt(status) || U_FAILURE(status)) return -1;
+    const int end = int(m->end(status));
+    return U_SUCCESS(status) ? end : -1;
+}
+
+// A national significant number, as the library writes it and as ICU reads it.
+struct Nsn {
+    std::string digits;
+    icu::UnicodeString text;
+
+    explicit Nsn(const PhoneNumber& number) {
+        util().GetNationalSignificantNumber(number, &digits);
+        text = icu::UnicodeString::fromUTF8(digits);
+    }
+};
+
+bool matchesDesc(const Nsn& nsn, const pn::PhoneNumberDesc& desc) {
     if (desc.possible_length_size() > 0 &&
-        std::find(desc.possible_length().begin(), desc.possible_length().end(), int(nsn.size())) == desc.possible_length().end())
+        std::find(desc.possible_length().begin(), desc.possible_length().end(), int(nsn.digits.size())) ==
+            desc.possible_length().end())
         return false;
     if (desc.national_number_pattern().empty()) return false;
-    return metadataMatches(desc.national_number_pattern(), nsn, How::whole);
+    return metadataMatches(desc.national_number_pattern(), nsn.text, How::whole);
 }
 
 // Whether the national number has one of the region's number types (fixed line, mobile, toll
 // free, …): the library's number type other than "unknown".
-bool hasNumberType(const std::string& nsn, const PhoneMetadata& md) {
+bool hasNumberType(const Nsn& nsn, const PhoneMetadata& md) {
     if (!matchesDesc(nsn, md.general_desc())) return false;
     for (const pn::PhoneNumberDesc* desc : {&md.premium_rate(), &md.toll_free(), &md.shared_cost(), &md.voip(),
                                             &md.personal_number(), &md.pager(), &md.uan(), &md.voicemail(), &md.fixed_line()})
@@ -238,26 +262,27 @@ bool isValid(const PhoneNumber& number) {
     const int code = number.country_code();
     const std::list<std::string>& regions = regionsOf(code);
     if (regions.empty()) return false;
-    std::string nsn;
-    util().GetNationalSignificantNumber(number, &nsn);
-    std::string region;
+    const Nsn nsn(number);
+    const std::string* region = nullptr;
+    bool typeKnown = false;  // the region was chosen because the number has one of its types
     if (regions.size() == 1) {
-        region = regions.front();
+        region = &regions.front();
     } else {
         for (const std::string& r : regions) {
             const PhoneMetadata* md = metadataFor(r);
             if (!md) continue;
-            if (md->has_leading_digits() ? metadataMatches(md->leading_digits(), nsn, How::prefix) : hasNumberType(nsn, *md)) {
-                region = r;
+            if (md->has_leading_digits() ? metadataMatches(md->leading_digits(), nsn.text, How::prefix)
+                                         : (typeKnown = hasNumberType(nsn, *md))) {
+                region = &r;
                 break;
             }
         }
-        if (region.empty()) return false;
+        if (!region) return false;
     }
-    const bool nonGeographical = region == PhoneNumberUtil::kRegionCodeForNonGeoEntity;
-    const PhoneMetadata* md = nonGeographical ? (util().*reach(MetadataForNonGeographicalRegion{}))(code) : metadataFor(region);
+    const bool nonGeographical = *region == PhoneNumberUtil::kRegionCodeForNonGeoEntity;
+    const PhoneMetadata* md = nonGeographical ? (util().*reach(MetadataForNonGeographicalRegion{}))(code) : metadataFor(*region);
     if (!md || (!nonGeographical && md->country_code() != code)) return false;
-    return hasNumberType(nsn, *md);
+    return typeKnown || hasNumberType(nsn, *md);
 }
 
 // An "x" is either a carrier code ("xx" before the number) or the extension sign; anything else
@@ -279,12 +304,12 @@ bool onlyValidXChars(const PhoneNumber& number, const std::string& candidate) {
     return true;
 }
 
-const pn::NumberFormat* formatFor(const PhoneMetadata& md, const std::string& nsn) {
+const pn::NumberFormat* formatFor(const PhoneMetadata& md, const Nsn& nsn) {
     for (const pn::NumberFormat& f : md.number_format()) {
         const int n = f.leading_digits_pattern_size();
         // The last leading-digits pattern is the most detailed one.
-        if (n > 0 && !metadataMatches(f.leading_digits_pattern(n - 1), nsn, How::prefix)) continue;
-        if (metadataMatches(f.pattern(), nsn, How::whole)) return &f;
+        if (n > 0 && !metadataMatches(f.leading_digits_pattern(n - 1), nsn.text, How::prefix)) continue;
+        if (metadataMatches(f.pattern(), nsn.text, How::whole)) return &f;
     }
     return nullptr;
 }
@@ -295,15 +320,146 @@ bool nationalPrefixPresentIfRequired(const PhoneNumber& number) {
     if (number.country_code_source() != PhoneNumber::FROM_DEFAULT_COUNTRY) return true;
     const PhoneMetadata* md = metadataFor(mainRegionOf(number.country_code()));
     if (!md) return true;
-    std::string nsn;
-    util().GetNationalSignificantNumber(number, &nsn);
-    const pn::NumberFormat* format = formatFor(*md, nsn);
+    const pn::NumberFormat* format = formatFor(*md, Nsn(number));
     if (!format || format->national_prefix_formatting_rule().empty()) return true;
     if (format->national_prefix_optional_when_formatting()) return true;
     if ((util().*reach(FormattingRuleHasFirstGroupOnly{}))(format->national_prefix_formatting_rule())) return true;
     std::string raw = number.raw_input();
     util().NormalizeDigitsOnly(&raw);
     return (util().*reach(StripNationalPrefix{}))(*md, &raw, nullptr);
+}
+
+
+// ---- Parsing the plainest candidates ----
+//
+// Most numbers on screen are ASCII digits with spaces, hyphens, dots and brackets, and perhaps a
+// leading plus. For those the library's parser comes down to a few steps on a string of digits,
+// taken here in its order with its metadata and its own national-prefix stripping; anything else
+// (other characters, extensions, every error path) goes to the library's parser.
+
+bool matchesGeneral(const std::string& digits, const PhoneMetadata& md) {
+    const std::string& pattern = md.general_desc().national_number_pattern();
+    return !pattern.empty() && metadataMatches(pattern, icu::UnicodeString::fromUTF8(digits), How::whole);
+}
+
+bool stripNationalPrefix(const PhoneMetadata& md, std::string* digits, std::string* carrier) {
+    return (util().*reach(StripNationalPrefix{}))(md, digits, carrier);
+}
+
+// The library's length test against the region's possible lengths; nothing when the metadata
+// has none to test against.
+std::optional<PhoneNumberUtil::ValidationResult> lengthTest(const std::string& digits, const PhoneMetadata& md) {
+    const auto& lengths = md.general_desc().possible_length();
+    if (lengths.empty()) return std::nullopt;
+    const auto& local = md.general_desc().possible_length_local_only();
+    if (lengths.Get(0) == -1) return PhoneNumberUtil::INVALID_LENGTH;
+    const int n = int(digits.size());
+    if (std::find(local.begin(), local.end(), n) != local.end()) return PhoneNumberUtil::IS_POSSIBLE_LOCAL_ONLY;
+    if (lengths.Get(0) == n) return PhoneNumberUtil::IS_POSSIBLE;
+    if (lengths.Get(0) > n) return PhoneNumberUtil::TOO_SHORT;
+    if (*(lengths.end() - 1) < n) return PhoneNumberUtil::TOO_LONG;
+    return std::find(lengths.begin() + 1, lengths.end(), n) != lengths.end() ? PhoneNumberUtil::IS_POSSIBLE
+                                                                           : PhoneNumberUtil::INVALID_LENGTH;
+}
+
+std::string digitsOf(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c >= '0' && c <= '9') out += c;
+    return out;
+}
+
+// ParseAndKeepRawInput() for a plain candidate: the number, or nothing when the library must
+// decide.
+std::optional<PhoneNumber> quickParse(const std::string& candidate, const std::string& region) {
+    if (candidate.empty() || candidate.size() > 250) return std::nullopt;
+    for (char c : candidate)
+        if (!((c >= '0' && c <= '9') || c == ' ' || c == '(' || c == ')' || c == '.' || c == '-' || c == '+'))
+            return std::nullopt;
+    // The possible number: from the first plus or digit to the last digit.
+    const size_t first = candidate.find_first_of("+0123456789");
+    const size_t last = candidate.find_last_of("0123456789");
+    if (first == std::string::npos || last == std::string::npos || last < first) return std::nullopt;
+    const std::string possible = candidate.substr(first, last - first + 1);
+    // Viable: at most two leading plus signs and three digits at least.
+    const size_t pluses = possible.find_first_not_of('+');
+    if (pluses > 2 || possible.find('+', pluses) != std::string::npos) return std::nullopt;
+    std::string digits = digitsOf(possible);
+    if (digits.size() < 3) return std::nullopt;
+    const PhoneMetadata* md = metadataFor(region);
+    if (!md || md->international_prefix().empty()) return std::nullopt;
+
+    PhoneNumber number;
+    number.set_raw_input(candidate);
+    // The country code: after a plus sign or the region's international prefix, or the region's
+    // own code written in front of a national number.
+    PhoneNumber::CountryCodeSource source = PhoneNumber::FROM_DEFAULT_COUNTRY;
+    if (pluses > 0) {
+        source = PhoneNumber::FROM_NUMBER_WITH_PLUS_SIGN;
+    } else if (const int idd = metadataPrefix(md->international_prefix(), digits); idd >= 0) {
+        if (!(size_t(idd) < digits.size() && digits[size_t(idd)] == '0')) {
+            digits.erase(0, size_t(idd));
+            source = PhoneNumber::FROM_NUMBER_WITH_IDD;
+        }
+    }
+    number.set_country_code_source(source);
+    int code = 0;
+    if (source != PhoneNumber::FROM_DEFAULT_COUNTRY) {
+        if (digits.size() <= 2 || digits[0] == '0') return std::nullopt;
+        for (size_t i = 1; i <= 3 && !code; ++i) {
+            const int potential = std::stoi(digits.substr(0, i));
+            if (mainRegionOf(potential) != "ZZ") {
+                digits.erase(0, i);
+                code = potential;
+            }
+        }
+        if (!code) return std::nullopt;
+    } else {
+        const std::string own = std::to_string(md->country_code());
+        if (digits.compare(0, own.size(), own) == 0) {
+            std::string rest = digits.substr(own.size());
+            stripNationalPrefix(*md, &rest, nullptr);
+            const std::optional<PhoneNumberUtil::ValidationResult> length = lengthTest(digits, *md);
+            if (!length) return std::nullopt;
+            if ((!matchesGeneral(digits, *md) && matchesGeneral(rest, *md)) || *length == PhoneNumberUtil::TOO_LONG) {
+                digits = rest;
+                number.set_country_code_source(PhoneNumber::FROM_NUMBER_WITHOUT_PLUS_SIGN);
+                code = md->country_code();
+            }
+        }
+    }
+    const PhoneMetadata* plan = md;
+    if (code) {
+        const std::string& home = mainRegionOf(code);
+        if (home != region)
+            plan = home == PhoneNumberUtil::kRegionCodeForNonGeoEntity ? (util().*reach(MetadataForNonGeographicalRegion{}))(code)
+                                                                        : metadataFor(home);
+    } else {
+        code = md->country_code();
+    }
+    if (digits.size() < 2) return std::nullopt;
+    if (plan) {
+        std::string carrier;
+        std::string national = digits;
+        stripNationalPrefix(*plan, &national, &carrier);
+        const std::optional<PhoneNumberUtil::ValidationResult> length = lengthTest(national, *plan);
+        if (!length) return std::nullopt;
+        if (*length != PhoneNumberUtil::TOO_SHORT && *length != PhoneNumberUtil::IS_POSSIBLE_LOCAL_ONLY &&
+            *length != PhoneNumberUtil::INVALID_LENGTH) {
+            digits = national;
+            if (!carrier.empty()) number.set_preferred_domestic_carrier_code(carrier);
+        }
+    }
+    if (digits.size() < 2 || digits.size() > 17) return std::nullopt;
+    number.set_country_code(code);
+    if (digits.size() > 1 && digits[0] == '0') {
+        number.set_italian_leading_zero(true);
+        size_t zeros = 1;
+        while (zeros < digits.size() - 1 && digits[zeros] == '0') ++zeros;
+        if (zeros != 1) number.set_number_of_leading_zeros(int(zeros));
+    }
+    number.set_national_number(std::stoull(digits));
+    return number;
 }
 
 bool isLatinLetter(UChar32 c) {
@@ -386,9 +542,21 @@ private:
         return false;
     }
 
+    // Whether [begin, end) ends as a time stamp must: a space, then 0, 1 or 2, then a digit. A
+    // line terminator at the end is left to the pattern.
+    bool mayEndInHour(int begin, int end) const {
+        if (end - begin < 3) return false;
+        const int last = text_.moveIndex32(end, -1);
+        const UChar32 c = text_.char32At(last);
+        if (c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029) return true;
+        if (u_charType(c) != U_DECIMAL_DIGIT_NUMBER || last - begin < 2) return false;
+        const char16_t hour = view_[last - 1].unicode();
+        return hour >= '0' && hour <= '2' && view_[last - 2] == QLatin1Char(' ');
+    }
+
     std::optional<Span> extractMatch(int begin, int end) {
         if (holds(begin, end, u'/') && test(slashDates, begin, end, Test::anywhere)) return std::nullopt;
-        if (holds(begin, end, u' ') && test(timeStamps, begin, end, Test::anywhere) &&
+        if (mayEndInHour(begin, end) && test(timeStamps, begin, end, Test::anywhere) &&
             test(timeStampsSuffix, end, int(view_.size()), Test::prefix))
             return std::nullopt;
         if (parseAndVerify(begin, end)) return Span{begin, end};
@@ -450,7 +618,11 @@ private:
         }
         const std::string candidate = utf8(begin, end);
         PhoneNumber number;
-        if (util().ParseAndKeepRawInput(candidate, region_, &number) != PhoneNumberUtil::NO_PARSING_ERROR) return false;
+        if (std::optional<PhoneNumber> quick = quickParse(candidate, region_)) {
+            number.Swap(&*quick);
+        } else if (util().ParseAndKeepRawInput(candidate, region_, &number) != PhoneNumberUtil::NO_PARSING_ERROR) {
+            return false;
+        }
         // Four-digit Israeli numbers are dialled with a leading star; without it they are too
         // often something else.
         if (mainRegionOf(number.country_code()) == "IL") {

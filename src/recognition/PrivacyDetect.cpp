@@ -86,7 +86,7 @@ enum class Shape {
     any,
     card,       // 13 digits at least, single spaces or hyphens between
     ssn,        // a hyphen after at most three digits
-    ip,         // a dot after at most three digits
+    ip,         // a dot after at most three digits, and no dot before
     phoneRun,   // ten characters at least of digits, spaces, brackets, hyphens and dots
 };
 
@@ -278,8 +278,8 @@ void addPhones(QList<PrivacyMatch>& list, const QString& line) {
 // Whether the line holds an ASCII text (QString::contains is slower on short lines).
 bool holds(QStringView line, const char* ascii) {
     const qsizetype n = qsizetype(std::strlen(ascii));
-    for (qsizetype i = 0; i + n <= line.size(); ++i) {
-        if (line[i].unicode() != char16_t(ascii[0])) continue;
+    for (qsizetype i = line.indexOf(QLatin1Char(ascii[0])); i >= 0 && i + n <= line.size();
+         i = line.indexOf(QLatin1Char(ascii[0]), i + 1)) {
         qsizetype k = 1;
         while (k < n && line[i + k].unicode() == char16_t(ascii[k])) ++k;
         if (k == n) return true;
@@ -288,6 +288,21 @@ bool holds(QStringView line, const char* ascii) {
 }
 
 bool isDigit(UChar32 c) { return c < 0x80 ? (c >= '0' && c <= '9') : u_charType(c) == U_DECIMAL_DIGIT_NUMBER; }
+
+// Whether the character that begins at unit `at` is a decimal digit.
+bool digitAt(const icu::UnicodeString& t, int at) {
+    const char16_t u = t[at];
+    if (u < 0x80) return u >= '0' && u <= '9';
+    return isDigit(t.char32At(at));
+}
+
+// Whether the character that ends just before unit `at` is a decimal digit.
+bool digitBefore(const icu::UnicodeString& t, int at) {
+    if (at <= 0) return false;
+    const char16_t u = t[at - 1];
+    if (u < 0x80) return u >= '0' && u <= '9';
+    return isDigit(t.char32At(at - 1));
+}
 
 // A superset of what \s matches: a wider window only means more places tried.
 bool isSpace(UChar32 c) {
@@ -301,10 +316,14 @@ bool isAddressChar(char16_t c) {
 
 bool inAsciiSet(char16_t c, const char* set) { return c < 0x80 && c != 0 && std::strchr(set, char(c)); }
 
-// Length of the run from `at` of units that are in `set` or outside ASCII.
-int runOf(const icu::UnicodeString& t, int at, const char* set) {
+// Length of the run from `at` of units that are ASCII digits, in `others` or outside ASCII.
+int runOf(const icu::UnicodeString& t, int at, const char* others) {
     int n = 0;
-    while (at + n < t.length() && (t[at + n] >= 0x80 || inAsciiSet(t[at + n], set))) ++n;
+    for (; at + n < t.length(); ++n) {
+        const char16_t u = t[at + n];
+        if (u >= 0x80 || (u >= '0' && u <= '9')) continue;
+        if (!inAsciiSet(u, others)) break;
+    }
     return n;
 }
 
@@ -317,10 +336,10 @@ bool hasWithin(const icu::UnicodeString& t, int at, int units, char16_t c) {
 bool mayStartAt(Shape shape, const icu::UnicodeString& t, int at) {
     switch (shape) {
     case Shape::any: return true;
-    case Shape::card: return runOf(t, at, "0123456789 -") >= 13;
+    case Shape::card: return runOf(t, at, " -") >= 13;
     case Shape::ssn: return hasWithin(t, at, 7, u'-');
-    case Shape::ip: return hasWithin(t, at, 7, u'.');
-    case Shape::phoneRun: return runOf(t, at + (t[at] == u'+' ? 1 : 0), "0123456789 ()-.") >= 10;
+    case Shape::ip: return (at == 0 || t[at - 1] != u'.') && hasWithin(t, at, 7, u'.');
+    case Shape::phoneRun: return runOf(t, at + (t[at] == u'+' ? 1 : 0), " ()-.") >= 10;
     }
     return true;
 }
@@ -364,7 +383,7 @@ bool nextMatch(icu::RegexMatcher* m, Starts starts, Shape shape, const icu::Unic
         for (int p = from; p < length; ++p) {
             if (!startsChar(t, p)) continue;
             const bool plus = starts == Starts::digitRunOrPlus && t[p] == u'+';
-            if (!plus && (!isDigit(t.char32At(p)) || (p > 0 && isDigit(t.char32At(p - 1))))) continue;
+            if (!plus && (!digitAt(t, p) || digitBefore(t, p))) continue;
             if (mayStartAt(shape, t, p) && matchesAt(m, p, length)) return true;
         }
         return false;
