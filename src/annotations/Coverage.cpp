@@ -162,31 +162,6 @@ void Coverage::addLine(double x0, double y0, double x1, double y1) {
     }
 }
 
-void Coverage::sweep(const RowFn& row) {
-    float* acc = acc_->data();
-    for (int y = 0; y < h_; ++y) {
-        const int lo = rowMin_[std::size_t(y)], up = rowMax_[std::size_t(y)];
-        if (lo > up) continue;
-        float* cells = acc + std::size_t(y) * (w_ + 2);
-        // Right of the last touched cell the sum no longer changes: it is zero for an outline that
-        // closes inside the area and only stays non-zero up to the area's right edge otherwise.
-        const int end = std::min(up, w_ - 1);
-        float sum = 0;
-        bool any = false;
-        for (int x = lo; x <= end; ++x) {
-            sum += cells[x];
-            const float v = std::min(std::abs(sum), 1.0f);
-            const std::uint8_t c = std::uint8_t(v * 255.0f + 0.5f);
-            line_[std::size_t(x - lo)] = c;
-            any |= c != 0;
-        }
-        std::fill(cells + lo, cells + up + 1, 0.0f);
-        rowMin_[std::size_t(y)] = w_ + 2;
-        rowMax_[std::size_t(y)] = -1;
-        if (any && end >= lo) row(area_.y() + y, area_.x() + lo, area_.x() + end + 1, line_.data());
-    }
-}
-
 void fillPath(QPainter& painter, const QPainterPath& path, const QColor& color) {
     const QPaintDevice* device = painter.device();
     if (!device || path.isEmpty() || !color.isValid() || color.alpha() == 0) return;

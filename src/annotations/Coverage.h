@@ -5,7 +5,8 @@
 #include <QRect>
 
 #include <cstdint>
-#include <functional>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 class QPainter;
@@ -35,8 +36,8 @@ public:
 
     // Calls `row(y, x0, x1, coverage)` for every row holding coverage, top to bottom, with the
     // 0…255 coverage of pixels x0…x1−1 (absolute coordinates like area()). Empties the buffer.
-    using RowFn = std::function<void(int y, int x0, int x1, const std::uint8_t* coverage)>;
-    void sweep(const RowFn& row);
+    template <typename RowFn>
+    void sweep(RowFn&& row);
 
 private:
     void addLine(double x0, double y0, double x1, double y1);
@@ -54,6 +55,32 @@ private:
     std::vector<int> rowMin_, rowMax_;
     std::vector<std::uint8_t> line_;
 };
+
+template <typename RowFn>
+void Coverage::sweep(RowFn&& row) {
+    float* acc = acc_->data();
+    for (int y = 0; y < h_; ++y) {
+        const int lo = rowMin_[std::size_t(y)], up = rowMax_[std::size_t(y)];
+        if (lo > up) continue;
+        float* cells = acc + std::size_t(y) * (w_ + 2);
+        // Right of the last touched cell the sum no longer changes: it is zero for an outline that
+        // closes inside the area and only stays non-zero up to the area's right edge otherwise.
+        const int end = std::min(up, w_ - 1);
+        float sum = 0;
+        bool any = false;
+        for (int x = lo; x <= end; ++x) {
+            sum += cells[x];
+            const float v = std::min(std::abs(sum), 1.0f);
+            const std::uint8_t c = std::uint8_t(v * 255.0f + 0.5f);
+            line_[std::size_t(x - lo)] = c;
+            any |= c != 0;
+        }
+        std::fill(cells + lo, cells + up + 1, 0.0f);
+        rowMin_[std::size_t(y)] = w_ + 2;
+        rowMax_[std::size_t(y)] = -1;
+        if (any && end >= lo) row(area_.y() + y, area_.x() + lo, area_.x() + end + 1, line_.data());
+    }
+}
 
 // Fills `path` (the painter's user space, winding fill) in `color` with Coverage, composited
 // through `painter` in bands of device pixels: looks like QPainter::fillPath with antialiasing.

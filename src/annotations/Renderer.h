@@ -11,8 +11,10 @@
 
 class QPainter;
 
-// Stateless functions that measure, draw, pick and reshape annotations. Everything is in image
-// pixels with the bottom-left origin (ImageSpace.h). Nothing here keeps state or caches.
+// Functions that measure, draw, pick and reshape annotations. Everything is in image pixels with
+// the bottom-left origin (ImageSpace.h). The only state is what draw() keeps of recently drawn
+// shadows and fills (Strips.h), so that redrawing an unchanged annotation only blits; it never
+// changes what is drawn.
 namespace Renderer {
 
 // ---- Measuring (RendererGeometry.cpp) ----
@@ -43,11 +45,14 @@ double stepLabelSize(int number, double radius);
 // y up) to the device; ImageSpace.h's toImagePainter() does that for an image. Shadow offsets and
 // blurs are applied in the painter's base space (its transform without the world matrix), as
 // given. The painter's state is left exactly as it was. Cheap enough to call for every annotation
-// on every canvas redraw: a pixelate box draws its cached patch, never recomputes it.
+// on every canvas redraw: a pixelate box draws its cached patch, never recomputes it, and an
+// annotation drawn unchanged in the same view draws its kept strips. Safe to call from several
+// threads, each with its own painter.
 void draw(const Annotation& a, QPainter& painter);
 
 // The base image with every annotation drawn over it in list order, same pixel size. An empty list
-// returns `base` itself; whatever cannot be allocated also gives back `base`.
+// returns `base` itself; whatever cannot be allocated also gives back `base`. A large image is
+// drawn in bands on a few threads, pixel for pixel as one painter would draw it.
 QImage render(const QImage& base, const QList<Annotation>& annotations);
 
 // ---- Pixelating (RendererPixelate.cpp) ----

@@ -146,7 +146,7 @@ public:
         const auto sampleAt = [&](int device, double o, int& index, int& weight) {
             const double v = (device + 0.5 - o) / f - 0.5;
             index = int(std::floor(v));
-            weight = int(std::lround((v - index) * 256));
+            weight = int((v - index) * 256 + 0.5);
         };
         const std::vector<std::uint8_t> zeros(std::size_t(w_), 0);
         const auto rowOrZeros = [&](int y) { return y >= 0 && y < h_ ? a_.data() + std::size_t(y) * w_ : zeros.data(); };

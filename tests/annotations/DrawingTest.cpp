@@ -107,6 +107,52 @@ TEST(Render, LargeImageInBandsMatchesOnePainter) {
     EXPECT_EQ(worst, 0) << "at (" << at.x() << ", " << at.y() << ")";
 }
 
+// The canvas redraws unchanged annotations from what it drew last time. A redraw must look
+// exactly like a fresh drawing (an export, which never reuses anything), and any change to an
+// annotation or to the view must draw it anew.
+TEST(Draw, RedrawsMatchFreshDrawingsAndFollowChanges) {
+    const QImage base = filled(300, 200, QColor(240, 240, 240));
+    const auto drawn = [&](const Annotation& a, const QTransform& view) {
+        QImage img = base;
+        QPainter p(&img);
+        p.setTransform(view);
+        Renderer::draw(a, p);
+        return img;
+    };
+    const auto fresh = [&](const Annotation& a) { return Renderer::render(base, {a}); };
+    const QTransform view = imagespace::toImagePainter(base.height());
+    struct Row {
+        const char* name;
+        Annotation before, after;  // after: the same annotation changed in one respect
+    };
+    const Row rows[] = {
+        {"arrow moved", make(kind::Arrow{{20, 20}, {200, 150}}, Qt::red, 6), make(kind::Arrow{{20, 20}, {201, 150}}, Qt::red, 6)},
+        {"arrow recoloured", make(kind::Arrow{{20, 20}, {200, 150}}, Qt::red, 6),
+         make(kind::Arrow{{20, 20}, {200, 150}}, QColor(255, 0, 0, 120), 6)},
+        {"rect widened", make(kind::Rect{QRectF(30, 30, 150, 90)}, Qt::blue, 5), make(kind::Rect{QRectF(30, 30, 150, 90)}, Qt::blue, 7)},
+        {"text edited", make(kind::Text{"Total", {40, 60}, 30}, Qt::red), make(kind::Text{"Totals", {40, 60}, 30}, Qt::red)},
+        {"step recoloured", make(kind::Step{{150, 100}, 3, 20}, Qt::red), make(kind::Step{{150, 100}, 3, 20}, Qt::green)},
+        {"pen extended", make(kind::Pen{{{10, 10}, {90, 150}, {180, 40}}}, Qt::magenta, 5),
+         make(kind::Pen{{{10, 10}, {90, 150}, {180, 45}}}, Qt::magenta, 5)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QImage first = drawn(r.before, view);
+        EXPECT_TRUE(samePixels(first, fresh(r.before)));
+        EXPECT_TRUE(samePixels(drawn(r.before, view), first));  // drawn again, unchanged
+        const QImage changed = drawn(r.after, view);
+        EXPECT_FALSE(samePixels(changed, first));
+        EXPECT_TRUE(samePixels(changed, fresh(r.after)));
+    }
+    // The same annotation in a view zoomed and moved, as the canvas shows it, is drawn for that view.
+    const Annotation arrow = rows[0].before;
+    const QTransform zoomed = view * QTransform::fromTranslate(15, 10) * QTransform::fromScale(0.5, 0.5);
+    const QImage once = drawn(arrow, zoomed);
+    EXPECT_FALSE(samePixels(once, drawn(arrow, view)));
+    EXPECT_TRUE(samePixels(drawn(arrow, zoomed), once));
+    EXPECT_FALSE(samePixels(drawn(arrow, view * QTransform::fromTranslate(16, 10) * QTransform::fromScale(0.5, 0.5)), once));
+}
+
 TEST(Highlight, MultipliesTheFixedYellowWhateverItsColour) {
     // Left third white, middle gray, right third black.
     QImage base(90, 30, QImage::Format_RGB32);
