@@ -145,7 +145,7 @@ public:
         // Sample index and weight (of the next sample, 0…256) under a device pixel centre.
         const auto sampleAt = [&](int device, double o, int& index, int& weight) {
             const double v = (device + 0.5 - o) / f - 0.5;
-            index = int(std::floor(v));
+            index = int(v + 1024) - 1024;  // floor: v is never far below zero
             weight = int((v - index) * 256 + 0.5);
         };
         const std::vector<std::uint8_t> zeros(std::size_t(w_), 0);
@@ -185,16 +185,13 @@ public:
                     const std::uint8_t* upper = rowOrZeros(iy) + c0;
                     const std::uint8_t* lower = rowOrZeros(iy + 1) + c0;
                     auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-                    int first = cn, last = -1;
-                    for (int k = 0; k < cn; ++k) {
-                        const int v = upper[k] * (256 - fy) + lower[k] * fy;
-                        mixed[std::size_t(k)] = v;
-                        if (v) {
-                            first = std::min(first, k);
-                            last = k;
-                        }
-                    }
-                    if (last < 0) {
+                    std::int32_t* __restrict mix = mixed.data();
+                    const int wu = 256 - fy, wl = fy;
+                    for (int k = 0; k < cn; ++k) mix[k] = upper[k] * wu + lower[k] * wl;
+                    int first = 0, last = cn - 1;
+                    while (first < cn && !mix[first]) ++first;
+                    while (last >= first && !mix[last]) --last;
+                    if (last < first) {
                         std::fill(out, out + sw, 0u);
                         continue;
                     }
