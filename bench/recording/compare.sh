@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Records 1920x1080 at 60 fps for 30 s with our recorder and with ffmpeg's x11grab
 # (libx264 ultrafast), the same screen (a test-pattern window that changes every millisecond),
-# and prints frame counts, CPU time, action-to-first-frame and stop-to-file times.
+# and prints frame counts, CPU time, action-to-first-frame and stop-to-file times; then the
+# memory of a ten-minute recording (memory.sh).
 #   bench/recording/compare.sh [BUILD_DIR] [SECONDS]
 # Runs inside tools/test-session by itself when no display is set.
 set -euo pipefail
@@ -42,3 +43,7 @@ printf '  %-22s frames %5s  skipped   -  cpu %s  file %s bytes\n' "ffmpeg x11gra
   "$(cpu "$fu" "$fs")" "$(stat -c %s "$work/ffmpeg.mov")"
 echo "  action to first frame: $(sed -n 's/^start-latency-ms //p' "$work/ours.log") ms (budget 300)"
 echo "  stop to complete file: $(sed -n 's/^stop-latency-ms //p' "$work/ours.log") ms (budget 1000)"
+
+# Memory over a long recording: ten minutes unless ORV_MEMORY_SECONDS says otherwise.
+kill "$pattern" 2>/dev/null || true
+"$here/memory.sh" "$build" "${ORV_MEMORY_SECONDS:-600}"
