@@ -74,6 +74,10 @@ TEST(PhoneFinder, TakesWrittenNumbersAndLeavesWhatOnlyLooksLikeThem) {
         {"leading_bracket_may_stay_open", "US", "open (650 253-0000 here", {"(650 253-0000"}},
         {"british_national_form", "GB", "Office 020 7946 0958 today", {"020 7946 0958"}},
         {"american_number_read_in_britain", "GB", "US +1 650-253-0000 today", {"+1 650-253-0000"}},
+        {"after_characters_of_two_units", "US", "\xF0\x9F\x93\x9E\xF0\x9F\x93\x9E call +1 650 253 0000", {"+1 650 253 0000"}},
+        {"digits_of_another_script", "US", "\xD9\xA6\xD9\xA5\xD9\xA0-\xD9\xA2\xD9\xA5\xD9\xA3-\xD9\xA0\xD9\xA0\xD9\xA0\xD9\xA0 ok",
+         {"\xD9\xA6\xD9\xA5\xD9\xA0-\xD9\xA2\xD9\xA5\xD9\xA3-\xD9\xA0\xD9\xA0\xD9\xA0\xD9\xA0"}},
+        {"italian_number_keeps_its_zero", "IT", "Roma 06 6982 0000 ufficio", {"06 6982 0000"}},
         // Dates, times, ranges, pages, prices and numbers glued to words are no phone numbers.
         {"date_with_slashes", "US", "on 3/10/2011 at noon", {}},
         {"time_stamp", "US", "at 2012-01-02 08:00 sharp", {}},
@@ -186,7 +190,8 @@ TEST(PhoneFinder, DecidesLikeTheLibraryMatcher) {
     for (const QString& l : corpus(2500)) lines.push_back(l);
 
     int found = 0;
-    for (const char* region : {"US", "GB", "DE", "IN", "BR"}) {
+    // Regions with national prefixes, carrier codes, prefix transformations and leading zeros.
+    for (const char* region : {"US", "GB", "DE", "IN", "BR", "AR", "IT"}) {
         for (const QString& line : lines) {
             const std::vector<Span> want = matcherSpans(line, region);
             const std::vector<Span> got = PhoneFinder::find(line, region);
