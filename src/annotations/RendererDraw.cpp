@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -222,7 +223,7 @@ QImage render(const QImage& base, const QList<Annotation>& annotations) {
     // drawing, the fresh output's pages are faulted in and the base copied in parallel.
     const int height = out.height();
     const double pixels = double(out.width()) * height;
-    const int bands = int(std::clamp<double>(std::min<double>(std::thread::hardware_concurrency(), 4.0), 1.0,
+    const int bands = int(std::clamp<double>(std::min<double>(QThread::idealThreadCount(), 4.0), 1.0,
                                              std::max(1.0, std::floor(pixels / 1'000'000))));
     const int rowsPerBand = (height + bands - 1) / bands;
     std::atomic<bool> ok = true;
