@@ -47,14 +47,16 @@ enum Pat {
     innerSpace,
     patCount
 };
-constexpr std::array kInnerPatterns{innerSlash, innerBracket, innerSpacedHyphen, innerWideHyphen, innerFullStop, innerSpace};
+constexpr std::array kInnerPatterns{innerSlash,      innerBracket,  innerSpacedHyphen,
+                                    innerWideHyphen, innerFullStop, innerSpace};
 
 std::string limit(int lower, int upper) { return "{" + std::to_string(lower) + "," + std::to_string(upper) + "}"; }
 
 std::unique_ptr<icu::RegexPattern> compile(const std::string& utf8) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parse;
-    std::unique_ptr<icu::RegexPattern> p(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(utf8), 0, parse, status));
+    std::unique_ptr<icu::RegexPattern> p(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(utf8), 0, parse, status));
     if (U_FAILURE(status)) p.reset();
     return p;
 }
@@ -63,8 +65,8 @@ std::unique_ptr<icu::RegexPattern> compile(const std::string& utf8) {
 const std::array<std::unique_ptr<icu::RegexPattern>, patCount>& patterns() {
     static const std::array<std::unique_ptr<icu::RegexPattern>, patCount> all = [] {
         const std::string plus = PhonePlan::plusChars();
-        const std::string open = "(\\[\xEF\xBC\x88\xEF\xBC\xBB";    // ( [ and their full-width forms
-        const std::string close = ")\\]\xEF\xBC\x89\xEF\xBC\xBD";   // ) ] and their full-width forms
+        const std::string open = "(\\[\xEF\xBC\x88\xEF\xBC\xBB";   // ( [ and their full-width forms
+        const std::string close = ")\\]\xEF\xBC\x89\xEF\xBC\xBD";  // ) ] and their full-width forms
         const std::string nonParens = "[^" + open + close + "]";
         const std::string punctuation = "[" + PhonePlan::validPunctuation() + "]" + limit(0, 4);
         // A block may hold a whole number: the longest national number (17) and country code (3).
@@ -74,12 +76,12 @@ const std::array<std::unique_ptr<icu::RegexPattern>, patCount>& patterns() {
         const std::string extension = "(?i)(?:" + PhonePlan::extensionPatterns() + ")?";
 
         std::array<std::string, patCount> src;
-        src[candidatePat] = "((?:" + lead + punctuation + ")" + limit(0, 2) + digits + "(?:" + punctuation + digits + ")" +
-                            limit(0, blockLimit) + extension + ")";
+        src[candidatePat] = "((?:" + lead + punctuation + ")" + limit(0, 2) + digits + "(?:" + punctuation + digits +
+                            ")" + limit(0, blockLimit) + extension + ")";
         src[secondNumberStart] = PhonePlan::secondNumberStart();
         src[leadClass] = lead;
-        src[matchingBrackets] = "(?:[" + open + "])?(?:" + nonParens + "+[" + close + "])?" + nonParens + "+(?:[" + open +
-                                "]" + nonParens + "+[" + close + "])" + limit(0, 3) + nonParens + "*";
+        src[matchingBrackets] = "(?:[" + open + "])?(?:" + nonParens + "+[" + close + "])?" + nonParens + "+(?:[" +
+                                open + "]" + nonParens + "+[" + close + "])" + limit(0, 3) + nonParens + "*";
         src[pubPages] = "\\d{1,5}-+\\d{1,5}\\s{0,4}\\(\\d{1,4}";
         src[slashDates] = "(?:(?:[0-3]?\\d/[01]?\\d)|(?:[01]?\\d/[0-3]?\\d))/(?:[12]\\d)?\\d{2}";
         src[timeStamps] = "[12]\\d{3}[-/]?[01]\\d[-/]?[0-3]\\d +[0-2]\\d$";
@@ -92,7 +94,8 @@ const std::array<std::unique_ptr<icu::RegexPattern>, patCount>& patterns() {
         src[innerSpace] = "\\p{Z}+(\\P{Z}+)";
 
         std::array<std::unique_ptr<icu::RegexPattern>, patCount> out;
-        for (int i = 0; i < patCount; ++i) out[size_t(i)] = compile(src[size_t(i)]);
+        for (int i = 0; i < patCount; ++i)
+            out[size_t(i)] = compile(src[size_t(i)]);
         return out;
     }();
     return all;
@@ -130,7 +133,9 @@ bool isInvalidPunctuation(UChar32 c) { return c == '%' || u_charType(c) == U_CUR
 class Search {
 public:
     Search(QStringView text, const std::string& region)
-        : view_(text), text_(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size())), region_(region) {}
+        : view_(text),
+          text_(false, reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size())),
+          region_(region) {}
 
     std::vector<Span> run() {
         std::vector<Span> found;
@@ -147,7 +152,9 @@ public:
                 int end = int(m->end(status));
                 if (U_FAILURE(status)) break;
                 // "650-253-0000 / x…": keep what comes before the second number.
-                if (icu::RegexMatcher* second = (holds(begin, end, u'/') || holds(begin, end, u'\\')) ? on(secondNumberStart, begin, end) : nullptr;
+                if (icu::RegexMatcher* second = (holds(begin, end, u'/') || holds(begin, end, u'\\'))
+                                                    ? on(secondNumberStart, begin, end)
+                                                    : nullptr;
                     second && second->find(status) && U_SUCCESS(status))
                     end = int(second->end(1, status));
                 status = U_ZERO_ERROR;
@@ -175,16 +182,16 @@ private:
         icu::RegexMatcher* m = on(which, begin, end);
         if (!m) return false;
         UErrorCode status = U_ZERO_ERROR;
-        const bool hit = how == Test::whole ? m->matches(status) : how == Test::prefix ? m->lookingAt(status) : m->find(status);
+        const bool hit = how == Test::whole    ? m->matches(status)
+                         : how == Test::prefix ? m->lookingAt(status)
+                                               : m->find(status);
         return U_SUCCESS(status) && hit;
     }
 
     UChar32 codePointBefore(int at) const { return text_.char32At(text_.moveIndex32(at, -1)); }
 
     // Whether [begin, end) holds the ASCII character c; patterns that need one are skipped without.
-    bool holds(int begin, int end, char16_t c) const {
-        return view_.mid(begin, end - begin).contains(QChar(c));
-    }
+    bool holds(int begin, int end, char16_t c) const { return view_.mid(begin, end - begin).contains(QChar(c)); }
 
     bool holdsDigit(int begin, int end) const {
         for (int i = begin; i < end; ++i) {
@@ -259,7 +266,8 @@ private:
     bool parseAndVerify(int begin, int end) {
         if (end <= begin) return false;
         if (!test(matchingBrackets, begin, end, Test::whole)) return false;
-        if (holds(begin, end, u'-') && holds(begin, end, u'(') && test(pubPages, begin, end, Test::anywhere)) return false;
+        if (holds(begin, end, u'-') && holds(begin, end, u'(') && test(pubPages, begin, end, Test::anywhere))
+            return false;
         // Not glued to Latin letters or to a currency or percent sign ("abc8005001234", "$1234567").
         if (begin > 0 && !test(leadClass, begin, end, Test::prefix)) {
             const UChar32 before = codePointBefore(begin);
@@ -273,7 +281,8 @@ private:
         PhoneNumber number;
         if (std::optional<PhoneNumber> quick = PhonePlan::quickParse(candidate, region_)) {
             number.Swap(&*quick);
-        } else if (PhoneNumberUtil::GetInstance()->ParseAndKeepRawInput(candidate, region_, &number) != PhoneNumberUtil::NO_PARSING_ERROR) {
+        } else if (PhoneNumberUtil::GetInstance()->ParseAndKeepRawInput(candidate, region_, &number) !=
+                   PhoneNumberUtil::NO_PARSING_ERROR) {
             return false;
         }
         // Four-digit Israeli numbers are dialled with a leading star; without it they are too

@@ -148,9 +148,8 @@ struct Nsn {
 };
 
 bool matchesDesc(const Nsn& nsn, const pn::PhoneNumberDesc& desc) {
-    if (desc.possible_length_size() > 0 &&
-        std::find(desc.possible_length().begin(), desc.possible_length().end(), int(nsn.digits.size())) ==
-            desc.possible_length().end())
+    if (desc.possible_length_size() > 0 && std::find(desc.possible_length().begin(), desc.possible_length().end(),
+                                                     int(nsn.digits.size())) == desc.possible_length().end())
         return false;
     if (desc.national_number_pattern().empty()) return false;
     return metadataMatches(desc.national_number_pattern(), nsn.text, How::whole);
@@ -160,8 +159,9 @@ bool matchesDesc(const Nsn& nsn, const pn::PhoneNumberDesc& desc) {
 // free, …): the library's number type other than "unknown".
 bool hasNumberType(const Nsn& nsn, const PhoneMetadata& md) {
     if (!matchesDesc(nsn, md.general_desc())) return false;
-    for (const pn::PhoneNumberDesc* desc : {&md.premium_rate(), &md.toll_free(), &md.shared_cost(), &md.voip(),
-                                            &md.personal_number(), &md.pager(), &md.uan(), &md.voicemail(), &md.fixed_line()})
+    for (const pn::PhoneNumberDesc* desc :
+         {&md.premium_rate(), &md.toll_free(), &md.shared_cost(), &md.voip(), &md.personal_number(), &md.pager(),
+          &md.uan(), &md.voicemail(), &md.fixed_line()})
         if (matchesDesc(nsn, *desc)) return true;
     return !md.same_mobile_and_fixed_line_pattern() && matchesDesc(nsn, md.mobile());
 }
@@ -194,7 +194,8 @@ bool isValid(const PhoneNumber& number) {
         if (!region) return false;
     }
     const bool nonGeographical = *region == PhoneNumberUtil::kRegionCodeForNonGeoEntity;
-    const PhoneMetadata* md = nonGeographical ? (util().*reach(MetadataForNonGeographicalRegion{}))(code) : metadataFor(*region);
+    const PhoneMetadata* md =
+        nonGeographical ? (util().*reach(MetadataForNonGeographicalRegion{}))(code) : metadataFor(*region);
     if (!md || (!nonGeographical && md->country_code() != code)) return false;
     return typeKnown || hasNumberType(nsn, *md);
 }
@@ -207,7 +208,8 @@ bool onlyValidXChars(const PhoneNumber& number, const std::string& candidate) {
         const char next = candidate[found + 1];
         if (next == 'x' || next == 'X') {
             ++found;
-            if (util().IsNumberMatchWithOneString(number, candidate.substr(found)) != PhoneNumberUtil::NSN_MATCH) return false;
+            if (util().IsNumberMatchWithOneString(number, candidate.substr(found)) != PhoneNumberUtil::NSN_MATCH)
+                return false;
         } else {
             std::string extension = candidate.substr(found);
             util().NormalizeDigitsOnly(&extension);
@@ -276,7 +278,7 @@ std::optional<PhoneNumberUtil::ValidationResult> lengthTest(const std::string& d
     if (lengths.Get(0) > n) return PhoneNumberUtil::TOO_SHORT;
     if (*(lengths.end() - 1) < n) return PhoneNumberUtil::TOO_LONG;
     return std::find(lengths.begin() + 1, lengths.end(), n) != lengths.end() ? PhoneNumberUtil::IS_POSSIBLE
-                                                                           : PhoneNumberUtil::INVALID_LENGTH;
+                                                                             : PhoneNumberUtil::INVALID_LENGTH;
 }
 
 std::string digitsOf(const std::string& s) {
@@ -351,8 +353,9 @@ std::optional<PhoneNumber> quickParse(const std::string& candidate, const std::s
     if (code) {
         const std::string& home = mainRegionOf(code);
         if (home != region)
-            plan = home == PhoneNumberUtil::kRegionCodeForNonGeoEntity ? (util().*reach(MetadataForNonGeographicalRegion{}))(code)
-                                                                        : metadataFor(home);
+            plan = home == PhoneNumberUtil::kRegionCodeForNonGeoEntity
+                       ? (util().*reach(MetadataForNonGeographicalRegion{}))(code)
+                       : metadataFor(home);
     } else {
         code = md->country_code();
     }
@@ -374,7 +377,8 @@ std::optional<PhoneNumber> quickParse(const std::string& candidate, const std::s
     if (digits.size() > 1 && digits[0] == '0') {
         number.set_italian_leading_zero(true);
         size_t zeros = 1;
-        while (zeros < digits.size() - 1 && digits[zeros] == '0') ++zeros;
+        while (zeros < digits.size() - 1 && digits[zeros] == '0')
+            ++zeros;
         if (zeros != 1) number.set_number_of_leading_zeros(int(zeros));
     }
     number.set_national_number(std::stoull(digits));

@@ -29,8 +29,9 @@ using PhoneFinder::Span;
 std::vector<Span> matcherSpans(QStringView text, const std::string& region) {
     using namespace i18n::phonenumbers;
     const QByteArray utf8 = text.toUtf8();
-    PhoneNumberMatcher matcher(*PhoneNumberUtil::GetInstance(), std::string(utf8.constData(), size_t(utf8.size())), region,
-                               PhoneNumberMatcher::VALID, std::numeric_limits<int>::max());
+    const std::string text(utf8.constData(), size_t(utf8.size()));
+    PhoneNumberMatcher matcher(*PhoneNumberUtil::GetInstance(), text, region, PhoneNumberMatcher::VALID,
+                               std::numeric_limits<int>::max());
     std::vector<Span> out;
     PhoneNumberMatch match;
     while (matcher.HasNext() && matcher.Next(&match)) {
@@ -177,7 +178,8 @@ std::vector<QString> corpus(int lines) {
 
 QString describe(QStringView line, const std::vector<Span>& spans) {
     QStringList parts;
-    for (const Span& s : spans) parts << QStringLiteral("[%1,%2) '%3'").arg(s.begin).arg(s.end).arg(line.mid(s.begin, s.end - s.begin));
+    for (const Span& s : spans)
+        parts << QStringLiteral("[%1,%2) '%3'").arg(s.begin).arg(s.end).arg(line.mid(s.begin, s.end - s.begin));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -196,7 +198,8 @@ TEST(PhoneFinder, DecidesLikeTheLibraryMatcher) {
             const std::vector<Span> want = matcherSpans(line, region);
             const std::vector<Span> got = PhoneFinder::find(line, region);
             found += int(want.size());
-            EXPECT_EQ(describe(line, got), describe(line, want)) << "region " << region << ", line '" << line.toStdString() << "'";
+            EXPECT_EQ(describe(line, got), describe(line, want))
+                << "region " << region << ", line '" << line.toStdString() << "'";
         }
     }
     // The corpus is only worth its time if it holds many numbers the matcher takes.
@@ -225,7 +228,8 @@ const ReferenceRule kReference[] = {
     {R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)", false, 0, PrivacyKind::secret, ReferenceRule::none},
     {R"(\bAIza[A-Za-z0-9_\-]{30,}\b)", false, 0, PrivacyKind::secret, ReferenceRule::none},
     {R"(\bxox[abprs]-[A-Za-z0-9\-]{10,}\b)", false, 0, PrivacyKind::secret, ReferenceRule::none},
-    {R"(\beyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{4,})", false, 0, PrivacyKind::secret, ReferenceRule::none},
+    {R"(\beyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{4,})", false, 0,
+     PrivacyKind::secret, ReferenceRule::none},
     {R"(\b(?=[A-Za-z0-9_\-]*\d)(?=[A-Za-z0-9_\-]*[A-Za-z])[A-Za-z0-9_\-]{32,}\b)", false, 0, PrivacyKind::secret,
      ReferenceRule::none},
     {R"((?:password|passwd|pwd|passcode|pin|otp|secret|token)\s*[:=]\s*(\S+))", true, 1, PrivacyKind::password,
@@ -288,7 +292,8 @@ QList<PrivacyMatch> referenceDetect(const QString& line, const std::string& regi
         if (!rule.pattern) {
             // The detector over the stretches between the spans found so far.
             QList<PrivacyMatch> taken = list;
-            std::sort(taken.begin(), taken.end(), [](const PrivacyMatch& a, const PrivacyMatch& b) { return a.begin < b.begin; });
+            std::sort(taken.begin(), taken.end(),
+                      [](const PrivacyMatch& a, const PrivacyMatch& b) { return a.begin < b.begin; });
             int from = 0;
             auto stretch = [&](int to) {
                 if (to - from < 7 || numericCount(QStringView(line).mid(from, to - from)) < 7) return;
@@ -312,7 +317,8 @@ QList<PrivacyMatch> referenceDetect(const QString& line, const std::string& regi
             const int begin = m->start(rule.group, status);
             const int end = m->end(rule.group, status);
             if (begin < 0 || end < begin) continue;
-            if (referencePasses(rule.check, QStringView(line).mid(begin, end - begin))) referenceAdd(list, begin, end, rule.kind);
+            if (referencePasses(rule.check, QStringView(line).mid(begin, end - begin)))
+                referenceAdd(list, begin, end, rule.kind);
         }
     }
     return list;
