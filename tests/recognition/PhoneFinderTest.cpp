@@ -29,8 +29,8 @@ using PhoneFinder::Span;
 std::vector<Span> matcherSpans(QStringView text, const std::string& region) {
     using namespace i18n::phonenumbers;
     const QByteArray utf8 = text.toUtf8();
-    const std::string text(utf8.constData(), size_t(utf8.size()));
-    PhoneNumberMatcher matcher(*PhoneNumberUtil::GetInstance(), text, region, PhoneNumberMatcher::VALID,
+    const std::string bytes(utf8.constData(), size_t(utf8.size()));
+    PhoneNumberMatcher matcher(*PhoneNumberUtil::GetInstance(), bytes, region, PhoneNumberMatcher::VALID,
                                std::numeric_limits<int>::max());
     std::vector<Span> out;
     PhoneNumberMatch match;
