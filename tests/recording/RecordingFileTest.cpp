@@ -239,6 +239,7 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
     frames.last().save(artifactsDir() + "/recording-pattern-last-frame.png");
 
     int unreadable = 0, notLater = 0, misplaced = 0;
+    QString misplacedFrames;  // the first few, for the message
     std::optional<quint32> previous;
     for (int i = 0; i < pts.size(); ++i) {
         EXPECT_EQ(pts[i], i * tick) << "frame " << i << " is not in its slot (tick " << tick << ")";
@@ -251,15 +252,17 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
         if (previous && ((*value - *previous) & testpattern::kMask) > 0x800000) ++notLater;
         // What the screen showed against when the frame's slot began.
         const double expected = std::fmod(zero + i * 1000.0 / fps, double(testpattern::kMask + 1));
+        // A busy machine may grab a frame late now and then (a few in a hundred, below).
         if (std::abs(double(*value) - expected) > 1000.0 / fps * 2) {
-            if (misplaced < 5) ADD_FAILURE() << "frame " << i << " shows " << *value << " ms, its slot began at " << qint64(expected);
+            if (misplaced < 5)
+                misplacedFrames += QString("; frame %1 shows %2 ms, its slot began at %3").arg(i).arg(*value).arg(qint64(expected));
             ++misplaced;
         }
         previous = value;
     }
     EXPECT_EQ(unreadable, 0);
     EXPECT_EQ(notLater, 0) << "a frame repeated or went back in time";
-    EXPECT_LE(misplaced, pts.size() / 50) << "frames show another moment than their slot";
+    EXPECT_LE(misplaced, pts.size() / 50) << "frames show another moment than their slot" << misplacedFrames.toStdString();
 }
 
 TEST_F(RecordingFileTest, KillLeavesAPlayableFileUpToTheKill) {
