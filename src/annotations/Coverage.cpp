@@ -71,8 +71,49 @@ void Coverage::addPolygon(const QPolygonF& polygon) {
     }
 }
 
+// Curves are flattened here, after the transform, into segments that stay within a fiftieth of a
+// pixel of the curve: Qt's own flattening is coarse enough to shift an antialiased edge by a few
+// tens of levels.
 void Coverage::addPath(const QPainterPath& path, const QTransform& t) {
-    for (const QPolygonF& polygon : path.toSubpathPolygons(t)) addPolygon(polygon);
+    constexpr double kTolerance = 0.02;
+    QPolygonF polygon;
+    const auto flush = [&] {
+        if (polygon.size() > 1) addPolygon(polygon);
+        polygon.clear();
+    };
+    const int n = path.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF p = t.map(QPointF(e.x, e.y));
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            flush();
+            polygon.append(p);
+            break;
+        case QPainterPath::LineToElement:
+            polygon.append(p);
+            break;
+        case QPainterPath::CurveToElement: {
+            if (i + 2 >= n || polygon.isEmpty()) break;
+            const QPointF p0 = polygon.last(), p1 = p;
+            const QPointF p2 = t.map(QPointF(path.elementAt(i + 1).x, path.elementAt(i + 1).y));
+            const QPointF p3 = t.map(QPointF(path.elementAt(i + 2).x, path.elementAt(i + 2).y));
+            i += 2;
+            // The largest second difference bounds how far the chords stray from the curve.
+            const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
+            const double dd = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+            const int steps = std::clamp(int(std::ceil(std::sqrt(0.75 * dd / kTolerance))), 1, 1000);
+            for (int k = 1; k <= steps; ++k) {
+                const double u = double(k) / steps, v = 1 - u;
+                polygon.append(v * v * v * p0 + 3 * v * v * u * p1 + 3 * v * u * u * p2 + u * u * u * p3);
+            }
+            break;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;  // consumed with its curve
+        }
+    }
+    flush();
 }
 
 // Parts of a line left or right of the area still change the winding of the pixels beside them:
@@ -176,6 +217,7 @@ void fillPath(QPainter& painter, const QPainterPath& path, const QColor& color) 
             t.mapRect(path.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(deviceRect);
         if (area.isEmpty()) return;
         Coverage coverage(area);
+        coverage.setFillRule(path.fillRule());
         coverage.addPath(path, t);
 
         // Premultiplied colour at each coverage level.

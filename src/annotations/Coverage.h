@@ -29,6 +29,9 @@ public:
 
     const QRect& area() const { return area_; }
 
+    // Non-zero winding unless told otherwise, whatever the added paths say.
+    void setFillRule(Qt::FillRule rule) { oddEven_ = rule == Qt::OddEvenFill; }
+
     // Adds a closed polygon (the last point joins the first).
     void addPolygon(const QPolygonF& polygon);
     // Adds every subpath of `path` mapped through `t`, each closed.
@@ -45,6 +48,7 @@ private:
 
     QRect area_;
     int w_ = 0, h_ = 0;
+    bool oddEven_ = false;
     void clear();
 
     // (w_ + 2) × h_ signed area per cell, all zero outside a fill. The thread's scratch buffer
@@ -70,7 +74,14 @@ void Coverage::sweep(RowFn&& row) {
         bool any = false;
         for (int x = lo; x <= end; ++x) {
             sum += cells[x];
-            const float v = std::min(std::abs(sum), 1.0f);
+            float v;
+            if (oddEven_) {
+                // Inside where the winding is odd: 0 → 1 → 0 as it goes 0 → 1 → 2.
+                const float m = std::fmod(std::abs(sum), 2.0f);
+                v = m > 1.0f ? 2.0f - m : m;
+            } else {
+                v = std::min(std::abs(sum), 1.0f);
+            }
             const std::uint8_t c = std::uint8_t(v * 255.0f + 0.5f);
             line_[std::size_t(x - lo)] = c;
             any |= c != 0;
@@ -82,6 +93,6 @@ void Coverage::sweep(RowFn&& row) {
     }
 }
 
-// Fills `path` (the painter's user space, winding fill) in `color` with Coverage, composited
+// Fills `path` (the painter's user space, with the path's fill rule) in `color` with Coverage, composited
 // through `painter` in bands of device pixels: looks like QPainter::fillPath with antialiasing.
 void fillPath(QPainter& painter, const QPainterPath& path, const QColor& color);

@@ -2,6 +2,8 @@
 // that leave the covered area still filling what is inside it.
 #include "annotations/Coverage.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTransform>
@@ -100,6 +102,110 @@ TEST(Coverage, PathsAreMappedAndClosed) {
     EXPECT_EQ(got.size(), 8u);
     EXPECT_EQ(got.begin()->first, std::make_pair(6, 8));
     EXPECT_EQ(got.rbegin()->first, std::make_pair(9, 9));
+}
+
+}  // namespace
+
+namespace {
+
+// fillPath stands in for QPainter::fillPath with antialiasing where the renderer fills a straight-
+// edged outline itself (the arrow): it must land on the same device pixels with the same edges,
+// through any transform, device pixel ratio, clip and opacity the painter carries.
+TEST(FillPath, LooksLikeQtsAntialiasedFillOfStraightEdges) {
+    const auto polygonPath = [](const QPolygonF& points, Qt::FillRule rule = Qt::OddEvenFill) {
+        QPainterPath p;
+        p.addPolygon(points);
+        p.closeSubpath();
+        p.setFillRule(rule);
+        return p;
+    };
+    const QPainterPath sliver = polygonPath({QPointF(5, 5), QPointF(110, 70), QPointF(111.5, 67.6), QPointF(6.5, 2.6)});
+    const QPainterPath overEdge = polygonPath({QPointF(-20.3, 10.6), QPointF(140, 12.1), QPointF(139, 30.8), QPointF(-21, 29.9)});
+    // Two squares turning the same way, one inside the other: solid under winding fill, a
+    // square hole under odd-even fill.
+    QPainterPath nested = polygonPath({QPointF(20.5, 8.2), QPointF(95.1, 14.7), QPointF(88.6, 72.3), QPointF(14, 65.8)});
+    nested.addPath(polygonPath({QPointF(40.2, 28.4), QPointF(70.3, 31), QPointF(67.7, 54.1), QPointF(37.6, 51.5)}));
+    QPainterPath solid = nested;
+    solid.setFillRule(Qt::WindingFill);
+    QPainterPath holed = nested;
+    holed.setFillRule(Qt::OddEvenFill);
+    struct Row {
+        const char* name;
+        QPainterPath path;
+        QTransform transform = {};
+        double dpr = 1;
+        QRect clip = {};  // logical; empty for none
+        double opacity = 1;
+    };
+    const Row rows[] = {
+        {"thin diagonal", sliver},
+        {"winding fill", solid},
+        {"odd-even fill", holed},
+        {"off the image's edges", overEdge},
+        {"y up and scaled down", sliver, QTransform(1, 0, 0, -1, 0, 80) * QTransform::fromScale(0.3125, 0.3125)},
+        {"twice the pixels", holed, {}, 2},
+        {"clipped and see-through", solid, {}, 1, QRect(40, 20, 30, 30), 0.6},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QImage ours(int(120 * r.dpr), int(80 * r.dpr), QImage::Format_ARGB32_Premultiplied);
+        ours.setDevicePixelRatio(r.dpr);
+        ours.fill(QColor(250, 250, 240));
+        const QImage blank = ours;
+        QImage qt = ours;
+        const QColor color(200, 30, 60, 220);
+        for (QImage* img : {&ours, &qt}) {
+            QPainter p(img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(r.transform);
+            if (!r.clip.isEmpty()) p.setClipRect(r.clip);
+            p.setOpacity(r.opacity);
+            if (img == &ours) fillPath(p, r.path, color);
+            else p.fillPath(r.path, color);
+        }
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = qt.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                if (d > worst) {
+                    worst = d;
+                    at = QPoint(x, y);
+                }
+            }
+        EXPECT_LE(worst, 6) << "at (" << at.x() << ", " << at.y() << ")";
+        EXPECT_NE(ours, blank) << "something was drawn";
+    }
+}
+
+// Curves are flattened finely enough that an ellipse's edge pixels hold its true area (Qt's own
+// antialiased fill of the same ellipse is off by up to forty levels on some of them).
+TEST(FillPath, CurvedEdgesHoldTheirTrueArea) {
+    const QPointF c(60.3, 40.6);
+    const double rx = 30, ry = 25.5;
+    QPainterPath ellipse;
+    ellipse.addEllipse(c, rx, ry);
+    QImage img(120, 80, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        fillPath(p, ellipse, Qt::black);
+    }
+    constexpr int n = 16;  // samples per pixel and axis for the expected area
+    int worst = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            int inside = 0;
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    const double dx = (x + (i + 0.5) / n - c.x()) / rx, dy = (y + (j + 0.5) / n - c.y()) / ry;
+                    inside += dx * dx + dy * dy <= 1;
+                }
+            worst = std::max(worst, std::abs(qAlpha(img.pixel(x, y)) - inside * 255 / (n * n)));
+        }
+    EXPECT_LE(worst, 8);
 }
 
 }  // namespace
