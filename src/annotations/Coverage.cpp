@@ -48,7 +48,11 @@ Coverage::Coverage(const QRect& area) : area_(area.isValid() ? area : QRect()) {
 
 Coverage::~Coverage() {
     clear();
-    if (borrowed_) scratch.busy = false;
+    if (!borrowed_) return;
+    scratch.busy = false;
+    // A shape across a whole large image needs a buffer of that size; it is not kept for later.
+    constexpr std::size_t kKeep = std::size_t(4) << 20;  // cells, 16 MiB
+    if (scratch.acc.size() > kKeep) std::vector<float>().swap(scratch.acc);
 }
 
 void Coverage::clear() {
