@@ -115,12 +115,19 @@ BENCHMARK(BM_Apply5KScale2WithShadow)->Unit(benchmark::kMillisecond)->Repetition
 
 // The canvas shows a 5K capture fitted into a 1600 × 900 view (0.3125 points per pixel) and
 // redraws every annotation on every mouse move.
+struct CanvasView {
+    QImage view{1600, 900, QImage::Format_ARGB32_Premultiplied};
+    QPainter painter;
+    CanvasView() {
+        view.fill(Qt::white);
+        painter.begin(&view);
+        painter.setTransform(imagespace::toImagePainter(2880) * QTransform::fromScale(0.3125, 0.3125));
+    }
+};
+
 void BM_DrawArrowAtCanvasScale(benchmark::State& state) {
-    QImage view(1600, 900, QImage::Format_ARGB32_Premultiplied);
-    view.fill(Qt::white);
-    QPainter p(&view);
-    const double f = 0.3125;
-    p.setTransform(imagespace::toImagePainter(2880) * QTransform::fromScale(f, f));
+    CanvasView canvas;
+    QPainter& p = canvas.painter;
     const Annotation arrow{kind::Arrow{{1000, 1000}, {2600, 1900}}, QColor(255, 59, 48), 8};
     for (auto _ : state) Renderer::draw(arrow, p);
 }
@@ -128,11 +135,8 @@ BENCHMARK(BM_DrawArrowAtCanvasScale)->Unit(benchmark::kMicrosecond)->Repetitions
 
 // The annotation being dragged: its tip moves on every redraw, so nothing drawn before is reused.
 void BM_DrawMovingArrowAtCanvasScale(benchmark::State& state) {
-    QImage view(1600, 900, QImage::Format_ARGB32_Premultiplied);
-    view.fill(Qt::white);
-    QPainter p(&view);
-    const double f = 0.3125;
-    p.setTransform(imagespace::toImagePainter(2880) * QTransform::fromScale(f, f));
+    CanvasView canvas;
+    QPainter& p = canvas.painter;
     int step = 0;
     for (auto _ : state) {
         const double d = 0.005 * (step++ % 20000);  // within 100 pixels, never twice in a row of 512
@@ -144,12 +148,9 @@ BENCHMARK(BM_DrawMovingArrowAtCanvasScale)->Unit(benchmark::kMicrosecond)->Repet
 // The floor under the figure above: QPainter filling the same arrow's shaft as one antialiased
 // four-sided polygon, no head, no shadow.
 void BM_QtAntialiasedShaftOnly(benchmark::State& state) {
-    QImage view(1600, 900, QImage::Format_ARGB32_Premultiplied);
-    view.fill(Qt::white);
-    QPainter p(&view);
+    CanvasView canvas;
+    QPainter& p = canvas.painter;
     p.setRenderHint(QPainter::Antialiasing);
-    const double f = 0.3125;
-    p.setTransform(imagespace::toImagePainter(2880) * QTransform::fromScale(f, f));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 59, 48));
     const QPolygonF shaft({QPointF(998, 1004), QPointF(2598, 1904), QPointF(2602, 1896), QPointF(1002, 996)});

@@ -58,6 +58,21 @@ QRect deviceArea(const QPainter& painter, const Plan& plan) {
 // block), with a coarse map of the tiles that can hold anything. Thin shapes (a diagonal arrow,
 // the outline of a large box) touch few tiles of their bounding box, and all work below skips
 // the others: the cost follows the shadow's area, not its bounding box.
+// The shadow colour, premultiplied, at each of the 256 levels of coverage.
+std::array<QRgb, 256> shades(const QColor& color, double opacity) {
+    const QColor c = color.toRgb();
+    const double alpha = c.alphaF() * std::clamp(opacity, 0.0, 1.0);
+    // Premultiplied colour at full coverage, in 8.8 fixed point per channel.
+    const int a8 = int(std::lround(alpha * 255 * 256));
+    const int r8 = int(std::lround(c.redF() * alpha * 255 * 256));
+    const int g8 = int(std::lround(c.greenF() * alpha * 255 * 256));
+    const int b8 = int(std::lround(c.blueF() * alpha * 255 * 256));
+    constexpr int one = 255 * 256;
+    std::array<QRgb, 256> lut{};
+    for (int m = 0; m < 256; ++m) lut[std::size_t(m)] = qRgba((r8 * m) / one, (g8 * m) / one, (b8 * m) / one, (a8 * m) / one);
+    return lut;
+}
+
 class Mask {
 public:
     static constexpr int kTile = 4;
@@ -127,17 +142,7 @@ public:
     // Only the part inside `keep` (the device) is made.
     Strips strips(QPointF origin, const QRect& keep, const QColor& color, double opacity) const {
         Strips result;
-        const QColor c = color.toRgb();
-        const double alpha = c.alphaF() * std::clamp(opacity, 0.0, 1.0);
-        // Premultiplied colour at full coverage, in 8.8 fixed point per channel.
-        const int a8 = int(std::lround(alpha * 255 * 256));
-        const int r8 = int(std::lround(c.redF() * alpha * 255 * 256));
-        const int g8 = int(std::lround(c.greenF() * alpha * 255 * 256));
-        const int b8 = int(std::lround(c.blueF() * alpha * 255 * 256));
-        constexpr int one = 255 * 256;
-        std::array<QRgb, 256> lut{};
-        for (int m = 0; m < 256; ++m)
-            lut[std::size_t(m)] = qRgba((r8 * m) / one, (g8 * m) / one, (b8 * m) / one, (a8 * m) / one);
+        const std::array<QRgb, 256> lut = shades(color, opacity);
 
         const double f = factor_;
         const auto edgeX = [&](int x) { return int(std::floor(origin.x() + double(x) * f)); };
@@ -215,14 +220,7 @@ public:
         QImage img(w_, h_, QImage::Format_ARGB32_Premultiplied);
         if (img.isNull()) return img;
         img.fill(Qt::transparent);
-        const QColor c = color.toRgb();
-        const double alpha = c.alphaF() * std::clamp(opacity, 0.0, 1.0);
-        // Premultiplied colour at full coverage, in 8.8 fixed point per channel.
-        const int a8 = int(std::lround(alpha * 255 * 256));
-        const int r8 = int(std::lround(c.redF() * alpha * 255 * 256));
-        const int g8 = int(std::lround(c.greenF() * alpha * 255 * 256));
-        const int b8 = int(std::lround(c.blueF() * alpha * 255 * 256));
-        constexpr int one = 255 * 256;
+        const std::array<QRgb, 256> lut = shades(color, opacity);
         for (int ty = 0; ty < th_; ++ty)
             for (const auto& [x0, x1] : runs(ty)) {
                 for (int y = ty * kTile; y < std::min(h_, (ty + 1) * kTile); ++y) {
@@ -230,7 +228,7 @@ public:
                     auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
                     for (int x = x0; x < x1; ++x) {
                         const int m = in[x];
-                        if (m) out[x] = qRgba((r8 * m) / one, (g8 * m) / one, (b8 * m) / one, (a8 * m) / one);
+                        if (m) out[x] = lut[std::size_t(m)];
                     }
                 }
             }
