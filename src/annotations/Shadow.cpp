@@ -58,6 +58,8 @@ QRect deviceArea(const QPainter& painter, const Plan& plan) {
 // block), with a coarse map of the tiles that can hold anything. Thin shapes (a diagonal arrow,
 // the outline of a large box) touch few tiles of their bounding box, and all work below skips
 // the others: the cost follows the shadow's area, not its bounding box.
+thread_local int generalUpsampling = 0;
+
 // The shadow colour, premultiplied, at each of the 256 levels of coverage.
 std::array<QRgb, 256> shades(const QColor& color, double opacity) {
     const QColor c = color.toRgb();
@@ -157,6 +159,10 @@ public:
         const auto rowOrZeros = [&](int y) { return y >= 0 && y < h_ ? a_.data() + std::size_t(y) * w_ : zeros.data(); };
         std::vector<int> i0, i1, w0, w1;
         std::vector<std::int32_t> mixed;
+        // Reduced by two and on the pixel grid: every weight is ¼ or ¾, and a dedicated loop
+        // without index tables does the same arithmetic.
+        const bool halving = !generalUpsampling && factor_ == 2 && origin.x() == std::floor(origin.x()) && origin.y() == std::floor(origin.y());
+        const int ox = halving ? int(origin.x()) : 0, oy = halving ? int(origin.y()) : 0;
         for (int ty = 0; ty < th_; ++ty) {
             const int top = std::max(edgeY(ty * kTile), keep.top());
             const int bottom = std::min(edgeY(std::min(h_, (ty + 1) * kTile)), keep.bottom() + 1);
@@ -165,6 +171,10 @@ public:
                 const int left = std::max(edgeX(x0), keep.left()), right = std::min(edgeX(x1), keep.right() + 1);
                 const int sw = right - left, sh = bottom - top;
                 if (sw <= 0) continue;
+                if (halving) {
+                    result.push_back({QPoint(left, top), upsampleHalved(left - ox, top - oy, sw, sh, lut, mixed)});
+                    continue;
+                }
                 i0.resize(std::size_t(sw));
                 i1.resize(std::size_t(sw));
                 w0.resize(std::size_t(sw));
@@ -213,6 +223,54 @@ public:
             }
         }
         return result;
+    }
+
+    // One strip of a mask reduced by two, its top-left device pixel at (ex, ey) relative to the
+    // mask's origin. Device pixel 2k sits ¾ of the way from sample k − 1 to sample k, and 2k + 1
+    // ¼ of the way from k to k + 1 (weights 192 and 64 of 256, as the general loop computes
+    // them); samples beyond the mask are zero.
+    QImage upsampleHalved(int ex, int ey, int sw, int sh, const std::array<QRgb, 256>& lut,
+                          std::vector<std::int32_t>& mixed) const {
+        QImage image(sw, sh, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return image;
+        const auto half = [](int e) { return e >> 1; };  // floor(e / 2)
+        const int k0 = half(ex) - 1, k1 = half(ex + sw - 1) + 1;  // sample columns read
+        const int n = k1 - k0 + 1;
+        mixed.assign(std::size_t(n), 0);
+        const int in0 = std::max(k0, 0), in1 = std::min(k1, w_ - 1);
+        for (int y = 0; y < sh; ++y) {
+            const int e = ey + y, j = half(e);
+            const bool odd = e - 2 * j;
+            const int ja = odd ? j : j - 1, jb = ja + 1;
+            const int wa = odd ? 192 : 64, wb = 256 - wa;
+            const std::uint8_t* a = ja >= 0 && ja < h_ ? a_.data() + std::size_t(ja) * w_ : nullptr;
+            const std::uint8_t* b = jb >= 0 && jb < h_ ? a_.data() + std::size_t(jb) * w_ : nullptr;
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            if (!a && !b) {
+                std::fill(out, out + sw, 0u);
+                continue;
+            }
+            std::int32_t* __restrict mix = mixed.data() - k0;
+            if (a && b) for (int k = in0; k <= in1; ++k) mix[k] = a[k] * wa + b[k] * wb;
+            else if (a) for (int k = in0; k <= in1; ++k) mix[k] = a[k] * wa;
+            else for (int k = in0; k <= in1; ++k) mix[k] = b[k] * wb;
+            const auto level = [&](int v) { return lut[std::size_t((v + (1 << 15)) >> 16)]; };
+            int x = 0;
+            if (ex & 1) {
+                const int k = half(ex);
+                out[x++] = level(mix[k] * 192 + mix[k + 1] * 64);
+            }
+            // Pairs of device pixels, 2k and 2k + 1, from samples k − 1, k and k + 1.
+            for (const std::int32_t* m = mix + half(ex + x); x + 1 < sw; x += 2, ++m) {
+                out[x] = level(m[-1] * 64 + m[0] * 192);
+                out[x + 1] = level(m[0] * 192 + m[1] * 64);
+            }
+            if (x < sw) {
+                const int k = half(ex + x);
+                out[x] = level(mix[k - 1] * 64 + mix[k] * 192);
+            }
+        }
+        return image;
     }
 
     // The shadow colour at each sample's coverage, transparent elsewhere.
@@ -543,5 +601,8 @@ void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style
     drawAll(painter, *strips, plan.dpr);
     StripCache::insert(key, std::move(strips));
 }
+
+GeneralUpsampling::GeneralUpsampling() { ++generalUpsampling; }
+GeneralUpsampling::~GeneralUpsampling() { --generalUpsampling; }
 
 }  // namespace Shadow

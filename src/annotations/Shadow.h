@@ -37,4 +37,14 @@ void drawLayer(QPainter& painter, const QRectF& userBounds, const ShadowStyle& s
 // `opacity` is the shape's own opacity, which the shadow takes on.
 void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style, double opacity = 1.0);
 
+// While one lives, the thread upsamples every shadow with the general loop, not the dedicated
+// ones for common reductions: the tests hold the dedicated loops to the general one.
+class GeneralUpsampling {
+public:
+    GeneralUpsampling();
+    ~GeneralUpsampling();
+    GeneralUpsampling(const GeneralUpsampling&) = delete;
+    GeneralUpsampling& operator=(const GeneralUpsampling&) = delete;
+};
+
 }  // namespace Shadow

@@ -2,10 +2,13 @@
 #include "annotations/ImageSpace.h"
 #include "annotations/Renderer.h"
 #include "annotations/Shadow.h"
+#include "annotations/Strips.h"
 
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,41 @@ TEST(Draw, RedrawsMatchFreshDrawingsAndFollowChanges) {
     EXPECT_FALSE(samePixels(once, drawn(arrow, view)));
     EXPECT_TRUE(samePixels(drawn(arrow, zoomed), once));
     EXPECT_FALSE(samePixels(drawn(arrow, view * QTransform::fromTranslate(16, 10) * QTransform::fromScale(0.5, 0.5)), once));
+}
+
+// A view that shows a 5K capture small, as the canvas does: shadows there are blurred on a mask
+// reduced by two, which a dedicated loop scales back up. It must give what the general loop gives,
+// wherever the shape falls on the pixel grid and at the view's edges.
+TEST(Shadow, DedicatedUpsamplingEqualsTheGeneralOne) {
+    const QImage view = filled(640, 360, QColor(250, 250, 250));
+    const auto drawn = [&](const Annotation& a, double dx, bool general) {
+        StripCache::Suspend fresh;  // both drawings computed, none taken from the other
+        std::optional<Shadow::GeneralUpsampling> generalOnly;
+        if (general) generalOnly.emplace();
+        QImage img = view;
+        QPainter p(&img);
+        p.setTransform(imagespace::toImagePainter(1152) * QTransform::fromTranslate(dx, 0) * QTransform::fromScale(0.3125, 0.3125));
+        Renderer::draw(a, p);
+        return img;
+    };
+    struct Row {
+        const char* name;
+        Annotation a;
+    };
+    const Row rows[] = {
+        {"diagonal arrow", make(kind::Arrow{{300, 300}, {1500, 900}}, Qt::red, 8)},
+        {"arrow leaving the view", make(kind::Arrow{{1800, 1000}, {2200, 1200}}, Qt::red, 8)},
+        {"arrow against the top-left corner", make(kind::Arrow{{40, 1100}, {5, 1140}}, Qt::blue, 8)},
+        {"box", make(kind::Rect{QRectF(200, 200, 700, 400)}, Qt::blue, 9)},
+        {"pen", make(kind::Pen{{{100, 100}, {600, 900}, {1200, 300}}}, Qt::magenta, 10)},
+    };
+    for (const Row& r : rows)
+        for (double dx : {0.0, 1.0, 0.5, 3.0}) {
+            SCOPED_TRACE(std::string(r.name) + ", moved by " + std::to_string(dx));
+            const QImage general = drawn(r.a, dx, true);
+            EXPECT_FALSE(samePixels(general, view));  // something was drawn
+            EXPECT_TRUE(samePixels(drawn(r.a, dx, false), general));
+        }
 }
 
 TEST(Highlight, MultipliesTheFixedYellowWhateverItsColour) {
