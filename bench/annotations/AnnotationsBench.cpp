@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -143,7 +145,13 @@ void BM_DrawMovingArrowAtCanvasScale(benchmark::State& state) {
         Renderer::draw(Annotation{kind::Arrow{{1000, 1000}, {2600 + d, 1900 - d}}, QColor(255, 59, 48), 8}, p);
     }
 }
-BENCHMARK(BM_DrawMovingArrowAtCanvasScale)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+// The fastest repetition as well: on a shared machine the median of so short a figure moves with
+// the neighbours' load.
+BENCHMARK(BM_DrawMovingArrowAtCanvasScale)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 // The floor under the figure above: QPainter filling the same arrow's shaft as one antialiased
 // four-sided polygon, no head, no shadow.
