@@ -114,7 +114,7 @@ Result<QString> write(const QImage& image, double scale, const std::optional<QSt
     const QByteArray data = (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::jpegQuality())
                                                            : pngData(image, scale);
     if (data.isEmpty()) return Result<QString>::failure(QString("Could not encode the image for %1.").arg(path));
-    if (Status s = writeAtomically(path, data, false); !s) return Result<QString>::failure(s.error());
+    if (Status s = writeAtomically(path, data, /*syncToDisk=*/false); !s) return Result<QString>::failure(s.error());
     return path;
 }
 

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <numeric>
 #include <vector>
 
 namespace PngEncoder {

@@ -60,7 +60,7 @@ struct X11ScreenGrabber::ShmPool {
     std::vector<Segment> spare;
 
     // A segment of at least `bytes`, attached on the server; nullopt when shared memory is unusable.
-    std::optional<Segment> take(xcb_connection_t* c, size_t bytes, bool& serverRefused) {
+    std::optional<Segment> take(size_t bytes, bool& serverRefused) {
         {
             std::lock_guard guard(mutex);
             for (auto it = spare.begin(); it != spare.end(); ++it) {
@@ -77,8 +77,8 @@ struct X11ScreenGrabber::ShmPool {
             shmctl(id, IPC_RMID, nullptr);
             return std::nullopt;
         }
-        const uint32_t seg = xcb_generate_id(c);
-        XcbPtr<xcb_generic_error_t> err(xcb_request_check(c, xcb_shm_attach_checked(c, seg, uint32_t(id), 0)));
+        const uint32_t seg = xcb_generate_id(conn);
+        XcbPtr<xcb_generic_error_t> err(xcb_request_check(conn, xcb_shm_attach_checked(conn, seg, uint32_t(id), 0)));
         // Marked for removal now: the segment goes away with the last process that has it attached.
         shmctl(id, IPC_RMID, nullptr);
         if (err) {
@@ -232,7 +232,7 @@ Result<QImage> X11ScreenGrabber::grabFrameBuffer(const QRect& rect) {
         return Result<QImage>::failure(QString("The X screen has colour depth %1; only 24 and 32 are supported.").arg(rootDepth_));
 
     bool serverRefused = false;
-    if (std::optional<ShmPool::Segment> segment = haveShm_ ? pool_->take(conn_.get(), bytes, serverRefused) : std::nullopt) {
+    if (std::optional<ShmPool::Segment> segment = haveShm_ ? pool_->take(bytes, serverRefused) : std::nullopt) {
         xcb_generic_error_t* e = nullptr;
         XcbPtr<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
             conn_.get(),
@@ -242,12 +242,9 @@ Result<QImage> X11ScreenGrabber::grabFrameBuffer(const QRect& rect) {
         XcbPtr<xcb_generic_error_t> err(e);
         if (reply) {
             auto* px = static_cast<uchar*>(segment->addr);
-            const size_t rowBytes = size_t(rect.width()) * 4;
             makeOpaque(px, bytes);
-            QImage image(px, rect.width(), rect.height(), qsizetype(rowBytes), QImage::Format_RGB32, &ShmPool::release,
-                         new ShmPool::Owner{pool_, *segment});
-            if (image.isNull()) return Result<QImage>::failure("Not enough memory for a screen image.");
-            return image;
+            return QImage(px, rect.width(), rect.height(), qsizetype(rect.width()) * 4, QImage::Format_RGB32,
+                          &ShmPool::release, new ShmPool::Owner{pool_, *segment});
         }
         pool_->give(*segment);
         if (err && err->error_code != XCB_MATCH) return Result<QImage>::failure("Screen grab failed: " + xcbErrorText(err.get()));
