@@ -2,7 +2,7 @@
 
 #include "annotations/ImageBuffer.h"
 #include "annotations/Shadow.h"
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 
 #include <QColorSpace>
 #include <QLinearGradient>

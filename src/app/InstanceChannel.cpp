@@ -1,6 +1,6 @@
 #include "app/InstanceChannel.h"
 
-#include "app/store/Folders.h"
+#include "store/Folders.h"
 
 #include <QDir>
 #include <QLocalServer>

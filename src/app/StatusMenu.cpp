@@ -2,8 +2,8 @@
 // and the shortcuts shown always match the preferences and the recorder at that moment.
 #include "app/AppDelegate.h"
 
-#include "app/LoginItem.h"
-#include "app/store/Prefs.h"
+#include "store/LoginItem.h"
+#include "store/Prefs.h"
 #include "recording/Recorder.h"
 #include "settings/SettingsWindowController.h"
 

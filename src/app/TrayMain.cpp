@@ -3,8 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/InstanceChannel.h"
 #include "app/commands/CommandSupport.h"
-#include "app/shell/Toast.h"
-#include "app/store/Prefs.h"
+#include "shell/Toast.h"
+#include "store/Prefs.h"
 #include "platform/Display.h"
 #include "platform/ScreenGrabber.h"
 

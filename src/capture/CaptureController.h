@@ -2,7 +2,7 @@
 
 #include "capture/FrozenScreen.h"
 #include "capture/Selection.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <QList>
 #include <QObject>

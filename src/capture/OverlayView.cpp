@@ -1,6 +1,6 @@
 #include "capture/OverlayView.h"
 
-#include "app/shell/Toast.h"
+#include "shell/Toast.h"
 #include "capture/OverlayGeometry.h"
 
 #include <QClipboard>

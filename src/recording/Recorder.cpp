@@ -1,7 +1,7 @@
 #include "recording/Recorder.h"
 
-#include "app/store/Folders.h"
-#include "app/store/Prefs.h"
+#include "store/Folders.h"
+#include "store/Prefs.h"
 #include "platform/ScreenGrabber.h"
 #include "recording/RecordingBorder.h"
 

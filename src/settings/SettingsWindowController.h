@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/Shortcut.h"
+#include "shell/Shortcut.h"
 
 #include <QSet>
 

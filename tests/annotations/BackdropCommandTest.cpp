@@ -1,5 +1,5 @@
 #include "PixelHelpers.h"
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 #include "support/TempHome.h"
 
 #include <QFile>

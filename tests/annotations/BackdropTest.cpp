@@ -1,6 +1,6 @@
 #include "PixelHelpers.h"
 #include "annotations/Backdrop.h"
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 #include "support/TempHome.h"
 
 #include <QPainter>

@@ -1,5 +1,5 @@
 // The command-line verbs as a user runs them: exit status, messages, and the store they change.
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

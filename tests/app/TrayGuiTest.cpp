@@ -2,8 +2,8 @@
 // XTest (xdotool), results read with the tools other programs use (xclip, the tray host).
 #include "app/AppDelegate.h"
 #include "app/InstanceChannel.h"
-#include "app/shell/HotKeys.h"
-#include "app/store/Prefs.h"
+#include "shell/HotKeys.h"
+#include "store/Prefs.h"
 #include "platform/ScreenGrabber.h"
 #include "settings/SettingsWindowController.h"
 #include "support/TempHome.h"

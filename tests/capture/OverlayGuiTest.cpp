@@ -3,10 +3,10 @@
 // hovers over, and two monitors.
 #include "OverlaySession.h"
 
-#include "app/shell/Shortcut.h"
-#include "app/shell/Toast.h"
-#include "app/store/Folders.h"
-#include "app/store/Prefs.h"
+#include "shell/Shortcut.h"
+#include "shell/Toast.h"
+#include "store/Folders.h"
+#include "store/Prefs.h"
 #include "capture/CaptureController.h"
 #include "capture/OverlayView.h"
 #include "capture/OverlayWindow.h"

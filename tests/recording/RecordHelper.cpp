@@ -10,7 +10,7 @@
 //   orv_record_helper pattern --window X,Y,W,H
 //       a window at X,Y (Qt points, top-left) showing the monotonic time in milliseconds as 24
 //       cells (see TimeCode.h) and in digits, redrawn every millisecond; prints "ready".
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 #include "recording/Recorder.h"
 #include "TimeCode.h"
 

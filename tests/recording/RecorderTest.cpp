@@ -1,7 +1,7 @@
 // The Recorder in this process, on the test session's X server: its state rules, the border, and
 // that windows of this process stay out of the movie.
 #include "MovieProbe.h"
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 #include "platform/ScreenGrabber.h"
 #include "recording/Recorder.h"
 #include "recording/RecordingBorder.h"

@@ -2,7 +2,7 @@
 // session's X server and PulseAudio null devices, checked with ffprobe and ffmpeg.
 #include "MovieProbe.h"
 #include "TimeCode.h"
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 #include "recording/RecordingArea.h"
 #include "support/TempHome.h"
 

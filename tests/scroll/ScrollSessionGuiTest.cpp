@@ -1,5 +1,5 @@
 // Scrolling capture on the real X server, of another program's scrolling page.
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 #include "platform/ScreenGrabber.h"
 #include "scroll/session/ScrollCaptureSession.h"
 #include "support/TempHome.h"

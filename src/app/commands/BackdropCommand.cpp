@@ -1,7 +1,7 @@
 #include "annotations/Backdrop.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
-#include "app/store/ImageUtil.h"
+#include "store/ImageUtil.h"
 
 #include <QFileInfo>
 #include <QImageReader>

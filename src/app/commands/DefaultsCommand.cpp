@@ -1,6 +1,6 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "annotations/Renderer.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
-#include "app/store/ImageUtil.h"
+#include "store/ImageUtil.h"
 #include "recognition/PrivacyScanner.h"
 
 #include <QDir>

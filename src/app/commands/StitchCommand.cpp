@@ -1,6 +1,6 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
-#include "app/store/ImageUtil.h"
+#include "store/ImageUtil.h"
 #include "scroll/ScrollStitcher.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "scroll/session/ScrollCaptureSession.h"
 
-#include "app/shell/HotKeys.h"
-#include "app/shell/Toast.h"
-#include "app/shell/WindowShape.h"
+#include "shell/HotKeys.h"
+#include "shell/Toast.h"
+#include "shell/WindowShape.h"
 #include "capture/CaptureController.h"
 #include "platform/PointerControl.h"
 #include "platform/ScreenGrabber.h"

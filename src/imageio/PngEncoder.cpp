@@ -1,4 +1,4 @@
-#include "app/store/PngEncoder.h"
+#include "imageio/PngEncoder.h"
 
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>

@@ -1,4 +1,4 @@
-#include "app/shell/WindowShape.h"
+#include "shell/WindowShape.h"
 
 #include "platform/Display.h"
 

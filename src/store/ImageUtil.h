@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <optional>
 

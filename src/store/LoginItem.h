@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 // Launch at login as an XDG autostart entry ($XDG_CONFIG_HOME/autostart/orvindel.desktop).
 namespace LoginItem {

@@ -1,4 +1,4 @@
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 #include "support/TempHome.h"
 
 #include <QDir>

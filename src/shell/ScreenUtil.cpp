@@ -1,4 +1,4 @@
-#include "app/shell/ScreenUtil.h"
+#include "shell/ScreenUtil.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "app/shell/Toast.h"
+#include "shell/Toast.h"
 
-#include "app/shell/ScreenUtil.h"
-#include "app/shell/WindowShape.h"
+#include "shell/ScreenUtil.h"
+#include "shell/WindowShape.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "app/LoginItem.h"
+#include "store/LoginItem.h"
 
-#include "app/store/ImageUtil.h"
+#include "store/ImageUtil.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/shell/HotKeys.h"
+#include "shell/HotKeys.h"
 
 #include "platform/GlobalHotKeys.h"
 

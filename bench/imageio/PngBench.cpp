@@ -1,5 +1,5 @@
-#include "PhotoLike.h"
-#include "app/store/PngEncoder.h"
+#include "app/PhotoLike.h"
+#include "imageio/PngEncoder.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
-#include "app/store/Folders.h"
-#include "app/store/ImageUtil.h"
-#include "app/store/PngEncoder.h"
-#include "app/store/Prefs.h"
+#include "store/Folders.h"
+#include "store/ImageUtil.h"
+#include "imageio/PngEncoder.h"
+#include "store/Prefs.h"
 #include "support/TempHome.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/shell/Shortcut.h"
+#include "shell/Shortcut.h"
 
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 
 #include <QJsonObject>
 

@@ -1,5 +1,5 @@
-#include "app/store/Folders.h"
-#include "app/store/Prefs.h"
+#include "store/Folders.h"
+#include "store/Prefs.h"
 #include "support/TempHome.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/shell/CaptureError.h"
+#include "shell/CaptureError.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "app/store/ImageUtil.h"
+#include "store/ImageUtil.h"
 
-#include "app/store/Folders.h"
-#include "app/store/PngEncoder.h"
-#include "app/store/Prefs.h"
+#include "store/Folders.h"
+#include "imageio/PngEncoder.h"
+#include "store/Prefs.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 
-#include "app/store/Folders.h"
+#include "store/Folders.h"
 #include "platform/Sound.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "app/store/Folders.h"
+#include "store/Folders.h"
 
-#include "app/store/Prefs.h"
+#include "store/Prefs.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,5 @@
-#include "app/AppDelegate.h"
-#include "app/shell/Shortcut.h"
-#include "app/store/Prefs.h"
+#include "shell/Shortcut.h"
+#include "store/Prefs.h"
 #include "support/TempHome.h"
 
 #include <QJsonObject>
@@ -74,12 +73,4 @@ TEST(Shortcut, DisplayAndMenuKeys) {
     EXPECT_EQ(shortcutActionFromRaw(0), std::nullopt);
     EXPECT_EQ(shortcutActionFromRaw(7), std::nullopt);
     EXPECT_EQ(shortcutActionFromRaw(6), ShortcutAction::scroll);
-}
-
-TEST(AppRules, ElapsedAndPreviewToggle) {
-    const std::pair<qint64, const char*> times[] = {{7, "0:07"}, {65, "1:05"}, {7200, "120:00"}, {4530, "75:30"}};
-    for (const auto& [seconds, text] : times) EXPECT_EQ(formatElapsed(seconds), text) << seconds;
-    EXPECT_EQ(nextAfterCapture(0), 1);
-    EXPECT_EQ(nextAfterCapture(1), 0);
-    EXPECT_EQ(nextAfterCapture(2), 0);
 }
