@@ -4,9 +4,11 @@
 #include <QRectF>
 #include <QTransform>
 
+#include "base/Spaces.h"
+
 // Annotations live in the pixels of the base image with the origin at its bottom-left corner and y
-// growing upwards. QPainter and QImage count rows from the top. Every change between the two
-// spaces goes through these functions; nothing else flips a y coordinate.
+// growing upwards. QPainter and QImage count rows from the top. Within the annotation engine every
+// change between the two goes through these helpers, which rest on base/Spaces.h.
 //
 // A QRectF in annotation space keeps its usual (x, y, width, height) fields, but y() is the lower
 // edge: use the minY/maxY helpers below rather than QRectF::top()/bottom(), whose names would lie.
@@ -28,7 +30,7 @@ inline QTransform toImagePainter(double imageHeight) { return QTransform(1, 0, 0
 
 // The same rectangle in the image's own row order (top-left origin), e.g. for QImage::copy.
 inline QRectF toImageRect(const QRectF& r, double imageHeight) {
-    return QRectF(r.x(), imageHeight - maxY(r), r.width(), r.height());
+    return spaces::flipY(r, imageHeight);
 }
 
 // A local frame at annotation-space point `p` whose y axis runs downwards again, for content that

@@ -1,5 +1,7 @@
 #include "capture/OverlayGeometry.h"
 
+#include "base/Spaces.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,33 +9,22 @@ namespace OverlayGeometry {
 
 double pixelScale(int imagePixelWidth, double viewWidth) { return imagePixelWidth / std::max(viewWidth, 1.0); }
 
-QPointF viewFromWidget(QPointF widgetPoint, double viewHeight) {
-    return {widgetPoint.x(), viewHeight - widgetPoint.y()};
-}
+QPointF viewFromWidget(QPointF widgetPoint, double viewHeight) { return spaces::flipY(widgetPoint, viewHeight); }
 
-QRectF widgetFromView(const QRectF& viewRect, double viewHeight) {
-    return {viewRect.x(), viewHeight - viewRect.y() - viewRect.height(), viewRect.width(), viewRect.height()};
-}
+QRectF widgetFromView(const QRectF& viewRect, double viewHeight) { return spaces::flipY(viewRect, viewHeight); }
 
 QRectF viewFromGlobal(const QRectF& globalRect, const QRectF& displayGeometry) {
-    const double bottom = displayGeometry.y() + displayGeometry.height();
-    return {globalRect.x() - displayGeometry.x(), bottom - (globalRect.y() + globalRect.height()), globalRect.width(),
-            globalRect.height()};
+    return spaces::viewFromGlobal(globalRect, displayGeometry);
 }
 
 QRect pixelRect(const QRectF& viewRect, double viewHeight, double s) {
-    const double x0 = viewRect.x() * s;
-    const double y0 = (viewHeight - (viewRect.y() + viewRect.height())) * s;
-    const double x1 = x0 + viewRect.width() * s;
-    const double y1 = y0 + viewRect.height() * s;
-    const int left = int(std::floor(x0)), top = int(std::floor(y0));
-    const int right = int(std::ceil(x1)), bottom = int(std::ceil(y1));
-    return {left, top, right - left, bottom - top};
+    return spaces::outward(spaces::toPixels(spaces::flipY(viewRect, viewHeight), s));
 }
 
 QPoint pixelAt(QPointF viewPoint, double viewHeight, double s, QSize imageSize) {
-    const int col = int(viewPoint.x() * s);
-    const int row = int((viewHeight - viewPoint.y()) * s);
+    const QPointF px = spaces::toPixels(spaces::flipY(viewPoint, viewHeight), s);
+    const int col = int(px.x());
+    const int row = int(px.y());
     return {std::clamp(col, 0, std::max(imageSize.width() - 1, 0)),
             std::clamp(row, 0, std::max(imageSize.height() - 1, 0))};
 }

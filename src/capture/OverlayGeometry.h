@@ -12,7 +12,7 @@
 
 // The geometry of the selection overlay, free of widgets so that it can be checked on its own.
 //
-// Three spaces meet here, and these functions are the only places that convert between them:
+// Three spaces meet here, converted through base/Spaces.h:
 //  - view points: origin at the display's bottom-left corner, y upwards (what a Selection carries);
 //  - Qt points: Qt's widget and global coordinates, origin at the top-left, y downwards;
 //  - image pixels: the frozen image, origin at the top-left, device pixels.

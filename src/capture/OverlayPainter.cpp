@@ -1,5 +1,7 @@
 #include "capture/OverlayPainter.h"
 
+#include "base/Spaces.h"
+
 #include "capture/OverlayGeometry.h"
 
 #include <QColorSpace>
@@ -241,7 +243,7 @@ void OverlayPainter::drawGuides(QPainter& p, QPointF m) const {
     // view's left and bottom edges, as a line drawn from there would.
     p.save();
     p.setWorldTransform(QTransform::fromScale(1 / s_, 1 / s_));
-    p.drawImage(QPointF(0, std::round((view_.height() - m.y() - 1) * s_)), hGuide_);
+    p.drawImage(QPointF(0, std::round((spaces::flipY(m, view_.height()).y() - 1) * s_)), hGuide_);
     p.drawImage(QPointF(std::round(m.x() * s_), 0), vGuide_);
     p.restore();
 }
@@ -327,7 +329,7 @@ QRegion OverlayPainter::footprint(const OverlayState& st) const {
     if (st.mouse) {
         const QPointF m = *st.mouse;
         if (!st.dragRect) {
-            const double y = view_.height() - (m.y() + 0.5);
+            const double y = spaces::flipY(m, view_.height()).y() - 0.5;
             r += outsideAligned(QRectF(0, y, view_.width(), 0), 2);
             r += outsideAligned(QRectF(m.x() + 0.5, 0, 0, view_.height()), 2);
         }

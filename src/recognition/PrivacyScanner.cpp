@@ -1,5 +1,7 @@
 #include "recognition/PrivacyScanner.h"
 
+#include "base/Spaces.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QThreadPool>
@@ -65,8 +67,7 @@ QList<PrivacyFinding> findingsIn(const QList<platform::OcrLine>& lines, const QS
             const std::optional<QRect> box = line.boxOf(m.begin, m.end);
             if (!box) continue;
             // Top-left pixel rows to the bottom-left space of annotations.
-            const QRectF bottomLeft(box->x(), imageSize.height() - (box->y() + box->height()), box->width(), box->height());
-            findings.append({m.kind, padded(bottomLeft)});
+            findings.append({m.kind, padded(spaces::flipY(QRectF(*box), imageSize.height()))});
         }
     }
     return findings;

@@ -1,5 +1,7 @@
 #include "recording/Recorder.h"
 
+#include "base/Spaces.h"
+
 #include "store/Folders.h"
 #include "store/Prefs.h"
 #include "platform/ScreenGrabber.h"
@@ -94,10 +96,7 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
 void Recorder::showBorder(QScreen* screen, const QRect& integralRect) {
     // Bottom-left screen-local points to Qt's global top-left points. The integral rectangle is
     // used (not the fractional selection) so the border is sure to lie outside what is recorded.
-    const QRect screenRect = screen->geometry();
-    const QRect global(screenRect.left() + integralRect.left(),
-                       screenRect.top() + screenRect.height() - (integralRect.top() + integralRect.height()),
-                       integralRect.width(), integralRect.height());
+    const QRect global = spaces::globalFromView(integralRect, screen->geometry());
     border_ = std::make_unique<recording::RecordingBorder>(global);
     border_->show();
 }

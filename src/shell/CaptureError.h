@@ -9,7 +9,6 @@ void showCaptureError(const QString& error);
 // Starts a new instance once this one has exited, then quits this one.
 void relaunchApp();
 
-// Set by the application: what relaunch and quitting need (the running instance's arguments).
 namespace Relaunch {
 // The hidden option a relaunched instance gets: wait for the old process to be gone first.
 inline constexpr const char* kAfterPidOption = "--after-pid";

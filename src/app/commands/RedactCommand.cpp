@@ -1,4 +1,6 @@
 #include "annotations/Renderer.h"
+
+#include "base/Spaces.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "store/ImageUtil.h"
@@ -17,8 +19,6 @@
 namespace commands {
 namespace {
 
-// Hides one finding: an opaque fill of its rectangle, so nothing of what was there survives.
-// `rect` is in image pixels with a bottom-left origin.
 // Pixelates the finding's rectangle (image pixels, bottom-left origin) as the editor's boxes do:
 // the patch is computed from a blurred copy, so nothing of the text under it can be read back.
 void cover(QImage& image, const QRectF& rect, double scale) {
@@ -27,7 +27,7 @@ void cover(QImage& image, const QRectF& rect, double scale) {
     const QRectF& r = patch.rect;
     QPainter p(&image);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPointF(r.x(), image.height() - r.y() - r.height()), patch.image);
+    p.drawImage(spaces::flipY(r, image.height()).topLeft(), patch.image);
 }
 
 // Next to the input: "shot.png" becomes "shot redacted.png" (PNG unless the input is a JPEG).

@@ -1,5 +1,7 @@
 #include "scroll/session/ScrollCaptureSession.h"
 
+#include "base/Spaces.h"
+
 #include "shell/HotKeys.h"
 #include "shell/Toast.h"
 #include "shell/WindowShape.h"
@@ -105,8 +107,7 @@ ScrollCaptureSession::~ScrollCaptureSession() {
 
 QRect ScrollCaptureSession::areaInGlobal() const {
     // Points with a bottom-left origin on the screen → Qt's global top-left coordinates.
-    const QRect g = screen_ ? screen_->geometry() : QRect();
-    return QRect(g.x() + rect_.x(), g.y() + g.height() - rect_.y() - rect_.height(), rect_.width(), rect_.height());
+    return spaces::globalFromView(rect_, screen_ ? screen_->geometry() : QRect());
 }
 
 void ScrollCaptureSession::showBorder() {
@@ -175,9 +176,9 @@ void ScrollCaptureSession::tick() {
     }
     platform::ScreenGrabber& grabber = platform::screenGrabber();
     const QRect native = grabber.nativeGeometry(screen_);
-    const int screenHeight = screen_->geometry().height();
-    const QRect source(native.x() + int(rect_.x() * scale_), native.y() + int((screenHeight - rect_.y() - rect_.height()) * scale_),
-                       int(rect_.width() * scale_), int(rect_.height() * scale_));
+    // Whole device pixels, truncated as the stitcher's frames have always been.
+    const QRectF px = spaces::toPixels(spaces::flipY(QRectF(rect_), screen_->geometry().height()), scale_);
+    const QRect source(native.x() + int(px.x()), native.y() + int(px.y()), int(px.width()), int(px.height()));
     // Our border and panel are left out of the grab, so they never reach the stitched image.
     if (Result<QImage> frame = grabber.grab(source)) handle(stitcher_.add(*frame));
     if (!running_) return;
