@@ -18,7 +18,7 @@ const Loaded& media() {
     static const Loaded loaded = [] {
         Loaded l;
         using Entry = const MediaBackend* (*)();
-        Result<void*> entry = loadModuleEntry("liborvindel-media.so", kMediaBackendEntry, QStringLiteral(ORV_MEDIA_MODULE));
+        Result<void*> entry = loadModuleEntry("liborvindel-media.so", kMediaBackendEntry);
         if (!entry) {
             l.error = entry.error();
             return l;

@@ -7,12 +7,16 @@
 
 namespace platform {
 
-Result<void*> loadModuleEntry(const QString& fileName, const char* entry, const QString& builtPath) {
-    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    const QStringList candidates = {dir + "/" + fileName, dir + "/../lib/orvindel/" + fileName, builtPath};
+Result<void*> loadModuleEntry(const QString& fileName, const char* entry) {
+    // Only ever relative to the program: an installed program must not look into the build tree
+    // it came from, which may since belong to someone else.
+    if (!QCoreApplication::instance())
+        return Result<void*>::failure(QString("the module %1 cannot be found before the application starts").arg(fileName));
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {dir + "/" + fileName, dir + "/" ORV_MODULE_DIR "/" + fileName};
     QStringList tried;
     for (const QString& path : candidates) {
-        if (path.isEmpty() || !QFileInfo::exists(path)) continue;
+        if (!QFileInfo::exists(path)) continue;
         QLibrary lib(path);  // stays loaded for the life of the process
         if (QFunctionPointer f = lib.resolve(entry)) return reinterpret_cast<void*>(f);
         tried << lib.errorString();

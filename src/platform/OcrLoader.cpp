@@ -24,7 +24,7 @@ private:
 OcrEngine& ocrEngine() {
     static OcrEngine* engine = []() -> OcrEngine* {
         using Entry = OcrEngine* (*)();
-        Result<void*> entry = loadModuleEntry("liborvindel-ocr.so", "orvindel_ocr_engine", QStringLiteral(ORV_OCR_MODULE));
+        Result<void*> entry = loadModuleEntry("liborvindel-ocr.so", "orvindel_ocr_engine");
         if (entry) {
             if (OcrEngine* e = reinterpret_cast<Entry>(*entry)()) return e;
         }
