@@ -2,7 +2,8 @@
 # make test    install what is needed, build, and run every test (unit, sanitizers, gui at scale 1 and 2)
 #              (builds are unity builds: several sources per compiler run, for speed)
 # make bench   run the benchmarks and the side-by-side comparisons with peer tools
-# make install install the program, its .desktop file and icon under PREFIX (default ~/.local)
+# make install install the program, its modules, desktop entry, icons, AppStream metadata, manual page
+#              and shell completions under PREFIX (default ~/.local)
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -44,10 +45,7 @@ bench: build
 	@tools/bench $(BUILD)
 
 install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
-	@install -Dm644 data/orvindel.desktop $(PREFIX)/share/applications/orvindel.desktop
-	@sed -i 's|^Exec=.*|Exec=$(PREFIX)/bin/orvindel|' $(PREFIX)/share/applications/orvindel.desktop
-	@install -Dm644 data/orvindel.svg $(PREFIX)/share/icons/hicolor/scalable/apps/orvindel.svg
+	@cmake --install $(BUILD) --prefix $(PREFIX) >/dev/null
 	@echo "installed $(PREFIX)/bin/orvindel"
 
 clean:
