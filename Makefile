@@ -4,13 +4,14 @@
 # make bench   run the benchmarks and the side-by-side comparisons with peer tools
 # make install install the program, its modules, desktop entry, icons, AppStream metadata, manual page
 #              and shell completions under PREFIX (default ~/.local)
+# make deb     build the Debian package $(BUILD)/orvindel_<version>_amd64.deb
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 PREFIX ?= $(HOME)/.local
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build build-asan run test unit asan gui bench install clean
+.PHONY: all setup build build-asan run test unit asan gui deb deb-test bench install clean
 
 all: build
 
@@ -38,7 +39,15 @@ gui: build
 	@tools/test-session -- ctest --test-dir $(BUILD) -L gui --output-on-failure
 	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L gui --output-on-failure
 
-test: unit asan gui
+deb: build
+	@rm -f $(BUILD)/orvindel_*.deb
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/orvindel_*_amd64.deb
+
+deb-test: deb
+	@tests/install/deb-package-test.sh $(BUILD)
+
+test: unit asan gui deb-test
 
 bench: build
 	@cmake --build $(BUILD) --target orv_benchmarks -j $(JOBS)
