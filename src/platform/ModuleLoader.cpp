@@ -11,7 +11,8 @@ Result<void*> loadModuleEntry(const QString& fileName, const char* entry) {
     // Only ever relative to the program: an installed program must not look into the build tree
     // it came from, which may since belong to someone else.
     if (!QCoreApplication::instance())
-        return Result<void*>::failure(QString("the module %1 cannot be found before the application starts").arg(fileName));
+        return Result<void*>::failure(
+            QString("the module %1 cannot be found before the application starts").arg(fileName));
     const QString dir = QCoreApplication::applicationDirPath();
     const QStringList candidates = {dir + "/" + fileName, dir + "/" ORV_MODULE_DIR "/" + fileName};
     QStringList tried;
