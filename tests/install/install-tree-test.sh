@@ -34,9 +34,11 @@ if [ -n "$module" ]; then
 fi
 "$bin" shot -o "$work/shot.png"
 check "shot -o writes a capture" test -s "$work/shot.png"
-screen=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+# the screen under the pointer: the X screen, or one of its monitors in a session with several
+screens=$( (xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p'
+            xrandr --listmonitors | sed -n 's|^ *[0-9]*: .* \([0-9]*\)/[0-9]*x\([0-9]*\)/.*|\1x\2|p') | sort -u)
 shot=$(file -b "$work/shot.png" | sed -n 's/^PNG image data, \([0-9]*\) x \([0-9]*\),.*/\1x\2/p')
-check "the capture is a PNG of the whole screen ($shot, screen $screen)" test -n "$shot" -a "$shot" = "$screen"
+check "the capture is a PNG of the screen ($shot; screens: $(echo $screens))" test -n "$shot" -a -n "$(grep -x "$shot" <<<"$screens")"
 
 # --- desktop entry: valid, starting the installed program, one action per tray verb
 desktop="$share/applications/orvindel.desktop"
