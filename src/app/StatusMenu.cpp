@@ -23,7 +23,8 @@ QAction* item(QMenu* menu, const QString& title, const char* icon, AppDelegate* 
 QAction* bound(QMenu* menu, const QString& title, const char* icon, ShortcutAction action, AppDelegate* target,
                void (AppDelegate::*handler)()) {
     QAction* a = item(menu, title, icon, target, handler);
-    a->setShortcut(menuKeySequence(Shortcut::load(action)));
+    // Keys bound twice are shown once, at the action that owns them.
+    if (!Shortcut::heldByEarlierAction(action)) a->setShortcut(menuKeySequence(Shortcut::load(action)));
     // The key sequence is only shown: the global shortcut is what reacts to the keys.
     a->setShortcutContext(Qt::WidgetShortcut);
     return a;

@@ -5,17 +5,19 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <limits>
 #include <map>
-#include <set>
 
 namespace HotKeys {
 namespace {
 
 struct Registry {
     std::map<uint32_t, std::function<void()>> handlers;
-    std::set<uint32_t> registered;
+    // What each registered identifier holds: (key code, modifiers).
+    std::map<uint32_t, std::pair<qint64, qint64>> registered;
     bool installed = false;
 };
 
@@ -48,10 +50,17 @@ bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<vo
     constexpr qint64 max32 = std::numeric_limits<uint32_t>::max();
     if (keyCode < 0 || keyCode > max32 || modifiers < 0 || modifiers > max32) {
         status = "key or modifiers outside 32 bits";
+    } else if (auto same = std::find_if(r.registered.begin(), r.registered.end(),
+                                        [&](const auto& e) {
+                                            return e.first != id && e.second == std::pair(keyCode, modifiers);
+                                        });
+               same != r.registered.end()) {
+        // The earlier registration keeps the keys; this one is "taken" like any held combination.
+        status = QString("taken by hotkey %1").arg(same->first);
     } else {
         const Status s = platform::globalHotKeys().grab(id, uint32_t(keyCode), uint32_t(modifiers));
         if (s) {
-            r.registered.insert(id);
+            r.registered[id] = {keyCode, modifiers};
             return true;
         }
         status = s.error();
@@ -69,7 +78,7 @@ void unregisterKey(uint32_t id) {
 
 void unregisterAll() {
     Registry& r = registry();
-    for (uint32_t id : r.registered) platform::globalHotKeys().release(id);
+    for (const auto& entry : r.registered) platform::globalHotKeys().release(entry.first);
     r.registered.clear();
     r.handlers.clear();
 }

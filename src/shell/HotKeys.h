@@ -11,7 +11,7 @@
 namespace HotKeys {
 
 // Registers the combination with its handler; false (and one line on standard error) when the
-// combination cannot be had, for example because another program holds it.
+// combination cannot be had: another program holds it, or another identifier registered it first.
 bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<void()> handler);
 void unregisterKey(uint32_t id);
 void unregisterAll();

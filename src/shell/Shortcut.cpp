@@ -85,6 +85,17 @@ QString Shortcut::display() const {
     return s + specialName(keyCode).value_or(key.toUpper());
 }
 
+bool Shortcut::heldByEarlierAction(ShortcutAction action) {
+    const std::optional<Shortcut> mine = load(action);
+    if (!mine) return false;
+    for (ShortcutAction earlier : kShortcutActions) {
+        if (earlier == action) return false;
+        const std::optional<Shortcut> other = load(earlier);
+        if (other && other->keyCode == mine->keyCode && other->carbonMods == mine->carbonMods) return true;
+    }
+    return false;
+}
+
 QKeySequence menuKeySequence(const std::optional<Shortcut>& shortcut) {
     if (!shortcut || shortcut->key.size() != 1 || Shortcut::specialName(shortcut->keyCode)) return {};
     QString portable;

@@ -37,6 +37,10 @@ struct Shortcut {
     // The name shown for keys whose character does not say it (F1, Space, arrows …), if any.
     static std::optional<QString> specialName(qint64 keyCode);
 
+    // Whether an action before this one in declaration order is bound to the same keys (key code
+    // and modifiers): that one owns them, and this action's binding does not work.
+    static bool heldByEarlierAction(ShortcutAction action);
+
     // "Ctrl+Alt+Shift+Super+A": modifiers always in that order, then the key.
     QString display() const;
 };

@@ -303,3 +303,63 @@ TEST_F(Tray, RecordingVerbsAndQuittingLeaveCompleteMovies) {
     ASSERT_EQ(movies().size(), 2);
     for (const QString& m : movies()) EXPECT_GT(seconds(m), 0.8) << m.toStdString();
 }
+
+TEST(TrayKeys, HeldCombinationActsOncePerPress) {
+    int presses = 0;
+    ASSERT_TRUE(HotKeys::registerKey(1, 18, 0x1200, [&] { ++presses; }));
+    tool("xdotool", {"keydown", "ctrl+shift+1"});
+    QTest::qWait(1000);  // past the server's repeat delay: it sends repeated presses meanwhile
+    tool("xdotool", {"keyup", "ctrl+shift+1"});
+    QTest::qWait(300);
+    EXPECT_EQ(presses, 1);
+    tool("xdotool", {"key", "ctrl+shift+1"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 2; }, 3000)) << "a new press after the release";
+    HotKeys::unregisterAll();
+}
+
+TEST_F(Tray, HeldShortcutCapturesOnce) {
+    Prefs::setBool("autoSave", true);
+    Prefs::setBool("playSound", false);
+    const QString folder = home.file("Pictures/Orvindel");
+    const auto saved = [&] { return QDir(folder).entryList(QDir::Files).size(); };
+    Instance app;
+    ASSERT_TRUE(app.ready);
+    // Held as a person holds it: the server repeats the key after its delay until the release.
+    tool("xdotool", {"keydown", "ctrl+shift+1"});
+    QTest::qWait(1000);
+    tool("xdotool", {"keyup", "ctrl+shift+1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved() >= 1; }, 5000));
+    QTest::qWait(1500);  // time for the captures a repeat would have started
+    EXPECT_EQ(saved(), 1);
+    // The next press is a new keystroke again.
+    tool("xdotool", {"key", "ctrl+shift+1"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saved() == 2; }, 5000)) << saved();
+}
+
+TEST_F(Tray, TwoActionsOnOneCombinationTheLaterFails) {
+    ASSERT_TRUE(platform::screenGrabber().prepare());
+    Shortcut::save(Shortcut{18, 0x1200, "1"}, ShortcutAction::area);  // the full-screen keys
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(SettingsWindowController::failedShortcuts, QSet<ShortcutAction>{ShortcutAction::area});
+    EXPECT_TRUE(HotKeys::isRegistered(uint32_t(ShortcutAction::fullScreen)));
+    EXPECT_FALSE(HotKeys::isRegistered(uint32_t(ShortcutAction::area)));
+
+    QMenu menu;
+    delegate.menuNeedsUpdate(&menu);
+    QStringList shownWithKeys;
+    for (QAction* a : menu.actions())
+        if (a->shortcut().toString(QKeySequence::PortableText) == "Ctrl+Shift+1") shownWithKeys << a->text();
+    EXPECT_EQ(shownWithKeys, QStringList{"Capture Full Screen"});
+
+    // The keys do what their owner does: a full-screen capture, not the area overlay.
+    takeClipboardWithText();
+    tool("xdotool", {"key", "ctrl+shift+1"});
+    EXPECT_TRUE(QTest::qWaitFor(clipboardHasImage, 5000));
+
+    // Releasing the failed one leaves the owner's grab in place.
+    HotKeys::unregisterKey(uint32_t(ShortcutAction::area));
+    takeClipboardWithText();
+    tool("xdotool", {"key", "ctrl+shift+1"});
+    EXPECT_TRUE(QTest::qWaitFor(clipboardHasImage, 5000)) << "the owner lost its keys";
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(Shortcut, LoadFromStoredDictionaries) {
     struct Case {
         const char* name;
@@ -73,4 +75,32 @@ TEST(Shortcut, DisplayAndMenuKeys) {
     EXPECT_EQ(shortcutActionFromRaw(0), std::nullopt);
     EXPECT_EQ(shortcutActionFromRaw(7), std::nullopt);
     EXPECT_EQ(shortcutActionFromRaw(6), ShortcutAction::scroll);
+}
+
+TEST(Shortcut, SameKeysOnTwoActionsBelongToTheEarlierOne) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<ShortcutAction, std::optional<Shortcut>>> stored;
+        std::vector<ShortcutAction> held;  // the actions whose keys an earlier action owns
+    } cases[] = {
+        {"the defaults are all distinct", {}, {}},
+        {"area set to the full-screen keys", {{ShortcutAction::area, Shortcut{18, 0x1200, "1"}}}, {ShortcutAction::area}},
+        {"the character does not matter, key code and modifiers do",
+         {{ShortcutAction::scroll, Shortcut{20, 0x1200, "x"}}}, {ShortcutAction::scroll}},
+        {"other modifiers are other keys", {{ShortcutAction::area, Shortcut{18, 0x1800, "1"}}}, {}},
+        {"the earlier one removed: the later one owns its keys",
+         {{ShortcutAction::fullScreen, std::nullopt}, {ShortcutAction::area, Shortcut{18, 0x1200, "1"}}}, {}},
+        {"three on one combination: the first keeps it",
+         {{ShortcutAction::ocr, Shortcut{19, 0x1200, "2"}}, {ShortcutAction::scroll, Shortcut{19, 0x1200, "2"}}},
+         {ShortcutAction::ocr, ShortcutAction::scroll}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        for (const auto& [action, shortcut] : c.stored) Shortcut::save(shortcut, action);
+        std::vector<ShortcutAction> held;
+        for (ShortcutAction a : kShortcutActions)
+            if (Shortcut::heldByEarlierAction(a)) held.push_back(a);
+        EXPECT_EQ(held, c.held);
+    }
 }

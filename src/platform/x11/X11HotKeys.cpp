@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -61,6 +63,10 @@ Status X11HotKeys::grab(uint32_t id, uint32_t keyCode, uint32_t modifiers) {
     const xcb_keycode_t kc = keycodeFor(keyCode);
     if (!kc) return Status::failure(QString("key code %1 has no key on this keyboard").arg(keyCode));
     const uint16_t mods = xModifiers(modifiers);
+    // The server lets one client grab a combination twice, so a second identifier on the same
+    // keys would silently take over the first one's presses.
+    for (const auto& [other, g] : grabs_)
+        if (g.keycode == kc && g.mods == mods) return Status::failure(QString("taken by hotkey %1").arg(other));
 
     xcb_void_cookie_t cookies[4];
     for (int i = 0; i < 4; ++i)
@@ -84,8 +90,8 @@ Status X11HotKeys::grab(uint32_t id, uint32_t keyCode, uint32_t modifiers) {
 void X11HotKeys::release(uint32_t id) {
     auto it = grabs_.find(id);
     if (it == grabs_.end()) return;
-    // Another id may share the same combination only if its grab failed, so this frees nothing
-    // that someone else relies on.
+    // No two identifiers hold the same combination (grab refuses it), so this frees nothing that
+    // another one relies on.
     for (uint16_t v : kLockVariants) xcb_ungrab_key(conn_, it->second.keycode, root_, it->second.mods | v);
     xcb_flush(conn_);
     grabs_.erase(it);
@@ -94,12 +100,23 @@ void X11HotKeys::release(uint32_t id) {
 bool X11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t" || grabs_.empty()) return false;
     auto* ev = static_cast<xcb_generic_event_t*>(message);
-    if ((ev->response_type & 0x7f) != XCB_KEY_PRESS) return false;
+    const uint8_t type = ev->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
+    // Press and release events share one layout.
     auto* key = reinterpret_cast<xcb_key_press_event_t*>(ev);
+    const bool grabbedKey = std::any_of(grabs_.begin(), grabs_.end(),
+                                        [&](const auto& entry) { return entry.second.keycode == key->detail; });
+    if (!grabbedKey) return false;
+    if (type == XCB_KEY_RELEASE) {
+        // Modifiers may already be up when the key is released: the key alone ends the stroke.
+        repeats_.release(key->detail, key->time);
+        return false;
+    }
+    const bool fresh = repeats_.press(key->detail, key->time);
     const uint16_t state = key->state & (kShift | kControl | kAlt | kSuper);
     for (const auto& [id, g] : grabs_) {
         if (g.keycode == key->detail && g.mods == state) {
-            if (onPressed) onPressed(id);
+            if (fresh && onPressed) onPressed(id);
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GlobalHotKeys.h"
+#include "platform/x11/KeyRepeatFilter.h"
 
 #include <QAbstractNativeEventFilter>
 
@@ -16,7 +17,8 @@ namespace platform::x11 {
 
 // Passive grabs on the root window through Qt's own X connection, so that presses arrive in the
 // GUI thread's event loop. Every combination is also grabbed with Caps Lock and Num Lock, which
-// would otherwise make it miss.
+// would otherwise make it miss. Holding a combination acts once: the presses the server repeats
+// while a key is held are swallowed.
 class X11HotKeys final : public GlobalHotKeys, public QAbstractNativeEventFilter {
 public:
     X11HotKeys();
@@ -38,6 +40,7 @@ private:
     xkb_context* ctx_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     std::map<uint32_t, Grab> grabs_;
+    KeyRepeatFilter repeats_;
 };
 
 // The XKB name of the physical key for a stored key code ("AE01" for 18), or null.
