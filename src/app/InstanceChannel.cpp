@@ -2,15 +2,36 @@
 
 #include "store/Folders.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
+#include <QThread>
+
+QString normalizedDisplay(const QString& display) {
+    QString d = display.trimmed();
+    // [host]:display[.screen]; "unix" is the local socket like an empty host.
+    static const QRegularExpression form(R"(^(.*):(\d+)(?:\.(\d+))?$)");
+    const QRegularExpressionMatch m = form.match(d);
+    if (m.hasMatch()) {
+        QString host = m.captured(1);
+        if (host == "unix") host.clear();
+        const QString screen = m.captured(3);
+        d = host + ':' + QString::number(m.captured(2).toULongLong());
+        if (!screen.isEmpty() && screen.toULongLong() != 0) d += '.' + QString::number(screen.toULongLong());
+    }
+    d.replace('/', '_');
+    return d.isEmpty() ? QString("none") : d;
+}
+
+InstanceChannel::InstanceChannel() = default;
+InstanceChannel::~InstanceChannel() = default;
 
 QString InstanceChannel::socketPath() {
-    QString display = qEnvironmentVariable("DISPLAY");
-    display.replace('/', '_');
-    return Folders::privateTemp() + "/instance-" + (display.isEmpty() ? QString("none") : display);
+    return Folders::privateTemp() + "/instance-" + normalizedDisplay(qEnvironmentVariable("DISPLAY"));
 }
+
+QString InstanceChannel::lockPath() { return socketPath() + ".lock"; }
 
 bool InstanceChannel::forward(const QString& verb, int timeoutMs) {
     QLocalSocket socket;
@@ -22,24 +43,37 @@ bool InstanceChannel::forward(const QString& verb, int timeoutMs) {
     return socket.readLine().trimmed() == "ok";
 }
 
-bool InstanceChannel::listen(QString* why) {
+bool InstanceChannel::forwardWhenListening(const QString& verb, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (forward(verb, 1000)) return true;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+Result<bool> InstanceChannel::claim() {
+    if (lock_ && lock_->isLocked()) return true;
+    lock_ = std::make_unique<QLockFile>(lockPath());
+    // The tray runs for days: the lock is never stale by age, only when its process is gone.
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(0)) return true;
+    const QLockFile::LockError error = lock_->error();
+    lock_.reset();
+    if (error == QLockFile::LockFailedError) return false;
+    return Result<bool>::failure("cannot create the lock file " + lockPath());
+}
+
+Status InstanceChannel::listen() {
+    const Result<bool> claimed = claim();
+    if (!claimed) return Status::failure(claimed.error());
+    if (!*claimed) return Status::failure("another instance is running");
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     const QString path = socketPath();
-    if (!server_->listen(path)) {
-        // A socket left behind by an instance that died: nobody answers it, so it can go.
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(300)) {
-            if (why) *why = "another instance is running";
-            return false;
-        }
-        QLocalServer::removeServer(path);
-        if (!server_->listen(path)) {
-            if (why) *why = server_->errorString();
-            return false;
-        }
-    }
+    // With the lock held, a socket already there was left by an instance that died.
+    QLocalServer::removeServer(path);
+    if (!server_->listen(path)) return Status::failure(server_->errorString());
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = server_->nextPendingConnection()) {
             connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
@@ -53,5 +87,5 @@ bool InstanceChannel::listen(QString* why) {
             });
         }
     });
-    return true;
+    return Done{};
 }

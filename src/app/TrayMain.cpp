@@ -63,12 +63,26 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
     if (Status s = platform::displayReachable(); !s) return cli::fail(s.error());
     qputenv("QT_QPA_PLATFORM", "xcb");
 
+    const QString handed = verb.isEmpty() ? QString("ping") : verb;
+    InstanceChannel channel;
     // Ask a running instance first; it needs no GUI of ours.
     {
         QCoreApplication probe(argc, argv);
-        if (InstanceChannel::forward(verb.isEmpty() ? QString("ping") : verb)) {
+        if (InstanceChannel::forward(handed)) {
             if (verb.isEmpty()) cli::out("Orvindel is already running.");
             return cli::kOk;
+        }
+        const Result<bool> claimed = channel.claim();
+        if (!claimed) return cli::fail("Cannot start: " + claimed.error());
+        if (!*claimed) {
+            // Another starter holds the lock: it is starting (or too busy to answer at once), so
+            // the verb goes to it as soon as it listens.
+            if (InstanceChannel::forwardWhenListening(handed, 15000)) {
+                if (verb.isEmpty()) cli::out("Orvindel is already running.");
+                return cli::kOk;
+            }
+            return cli::fail("Cannot start: another Orvindel holds " + InstanceChannel::lockPath() +
+                             " but does not answer");
         }
         if (verb == "quit") {
             cli::out("Orvindel is not running.");
@@ -81,13 +95,7 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
     QApplication::setApplicationDisplayName("Orvindel");
     QApplication::setQuitOnLastWindowClosed(false);
 
-    InstanceChannel channel;
-    QString why;
-    if (!channel.listen(&why)) {
-        // Lost a race with another instance starting at the same moment: hand over to it.
-        if (InstanceChannel::forward(verb.isEmpty() ? QString("ping") : verb)) return cli::kOk;
-        return cli::fail("Cannot start: " + why);
-    }
+    if (Status s = channel.listen(); !s) return cli::fail("Cannot start: " + s.error());
 
     // Before our first window: what lies under our windows must be kept from now on.
     platform::screenGrabber().prepare();

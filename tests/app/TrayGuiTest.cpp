@@ -19,6 +19,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -362,4 +366,39 @@ TEST_F(Tray, TwoActionsOnOneCombinationTheLaterFails) {
     takeClipboardWithText();
     tool("xdotool", {"key", "ctrl+shift+1"});
     EXPECT_TRUE(QTest::qWaitFor(clipboardHasImage, 5000)) << "the owner lost its keys";
+}
+
+TEST_F(Tray, TenStartersMakeOneTrayAndTenCaptures) {
+    Prefs::setBool("autoSave", true);
+    Prefs::setBool("playSound", false);
+    const QString folder = home.file("Pictures/Orvindel");
+    std::vector<std::unique_ptr<QProcess>> starters;
+    for (int i = 0; i < 10; ++i) {
+        starters.push_back(std::make_unique<QProcess>());
+        starters.back()->start(qEnvironmentVariable("ORV_BINARY"), {"full"});
+    }
+    const auto running = [&] {
+        return std::count_if(starters.begin(), starters.end(),
+                             [](const auto& p) { return p->state() != QProcess::NotRunning; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running() <= 1; }, 30000)) << running() << " still running";
+    EXPECT_EQ(running(), 1) << "no tray program, or more than one";
+    for (const auto& p : starters)
+        if (p->state() == QProcess::NotRunning)
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(folder).entryList(QDir::Files).size() >= 10; }, 15000));
+    QTest::qWait(500);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 10);
+
+    // Another spelling of the same display reaches the same program.
+    QProcess again;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", "unix" + env.value("DISPLAY") + ".0");
+    again.setProcessEnvironment(env);
+    again.start(qEnvironmentVariable("ORV_BINARY"), {});
+    ASSERT_TRUE(again.waitForFinished(15000));
+    EXPECT_TRUE(again.readAllStandardOutput().contains("already running"));
+
+    EXPECT_EQ(runOrvindel({"quit"}).exitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running() == 0; }, 8000)) << "quit did not reach the tray program";
 }
