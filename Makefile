@@ -1,5 +1,6 @@
 # make run     build and start Orvindel (on a private virtual desktop when there is no display)
-# make test    install what is needed, build, and run every test (unit, sanitizers, gui at scale 1 and 2)
+# make test    install what is needed, build, and run every test (unit, sanitizers, gui at scale 1 and 2,
+#              and the two-monitor cases on two monitors)
 #              (builds are unity builds: several sources per compiler run, for speed)
 # make bench   run the benchmarks and the side-by-side comparisons with peer tools
 # make install install the program, its modules, desktop entry, icons, AppStream metadata, manual page
@@ -38,6 +39,7 @@ asan: build-asan
 gui: build
 	@tools/test-session -- ctest --test-dir $(BUILD) -L gui --output-on-failure
 	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L gui --output-on-failure
+	@tools/test-session --dual -- ctest --test-dir $(BUILD) -L dual --output-on-failure
 
 deb: build
 	@rm -f $(BUILD)/orvindel_*.deb

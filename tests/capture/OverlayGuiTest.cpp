@@ -93,6 +93,15 @@ protected:
     }
 
     QPoint at(QPointF points) const { return device(screen_, points); }
+    // What a click on a window with this frame (X screen pixels) saves, in the display's device
+    // pixels. Window rectangles are whole points, so at scale 2 a frame on an odd device pixel
+    // widens to the next whole point.
+    QRect savedFrame(const QRect& frame) const {
+        const double dpr = screen_->devicePixelRatio();
+        const QRectF points = QRectF(QPointF(frame.topLeft() - native_.topLeft()) / dpr, QSizeF(frame.size()) / dpr);
+        const QRectF aligned = QRectF(points.toAlignedRect());
+        return QRectF(aligned.topLeft() * dpr, aligned.size() * dpr).toRect().intersected(QRect(QPoint(0, 0), native_.size()));
+    }
     // A spot on the desktop: no window there.
     QPoint desktop() const { return native_.topLeft() + QPoint(150, native_.height() - 200); }
 
@@ -107,16 +116,9 @@ ForeignWindow* OverlayGui::edge_ = nullptr;
 
 TEST_F(OverlayGui, EachGestureSavesWhatItSelects) {
     const QRect display(QPoint(0, 0), native_.size());
-    // Window rectangles are whole points, so at scale 2 a frame on an odd device pixel widens to
-    // the next whole point.
     const double dpr = screen_->devicePixelRatio();
-    auto local = [&](const QRect& r) {
-        const QRectF points = QRectF(QPointF(r.topLeft() - native_.topLeft()) / dpr, QSizeF(r.size()) / dpr);
-        const QRectF aligned = QRectF(points.toAlignedRect());
-        return QRectF(aligned.topLeft() * dpr, aligned.size() * dpr).toRect().intersected(display);
-    };
-    const QRect logoFrame = local(logo_->frameRect());
-    const QRect edgeFrame = local(edge_->frameRect());
+    const QRect logoFrame = savedFrame(logo_->frameRect());
+    const QRect edgeFrame = savedFrame(edge_->frameRect());
     ASSERT_FALSE(logoFrame.isEmpty());
     ASSERT_LT(edgeFrame.width(), edge_->frameRect().width()) << "the edge window should run off the display";
 
@@ -345,6 +347,39 @@ TEST_F(OverlayGui, WindowListHasOtherProgramsNormalWindowsFrontMostFirst) {
     ASSERT_GE(rects.size(), 2);
     EXPECT_EQ(rects[0], toPoints(edge_->frameRect()));
     EXPECT_EQ(rects[1], toPoints(logo_->frameRect()));
+}
+
+TEST_F(OverlayGui, ClickPicksDialogsAndUtilityWindowsButNotPopUps) {
+    const QRect n = native_;
+    ForeignWindow window("orv-logo-typed", QRect(n.x() + 1100, n.y() + 560, 320, 220), "#c04080");
+    ASSERT_TRUE(window.ok()) << window.diagnostics().toStdString();
+    const QRect frame = savedFrame(window.frameRect());
+    const QRect display(QPoint(0, 0), native_.size());
+    const struct {
+        const char* type;
+        QRect saved;  // device pixels of the display
+    } rows[] = {
+        {"_NET_WM_WINDOW_TYPE_DIALOG", frame},
+        {"_NET_WM_WINDOW_TYPE_UTILITY", frame},
+        {"_NET_WM_WINDOW_TYPE_TOOLTIP", display},  // not a window to pick: the click takes the display
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        run("xprop", {"-id", QString::number(window.id()), "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set",
+                      "_NET_WM_WINDOW_TYPE", row.type});
+        window.raise();
+        QTest::qWait(200);
+        const QImage ref = reference(screen_);
+        const QPoint inside = native_.topLeft() + frame.center();
+        const std::optional<QImage> saved = capture([&] {
+            moveTo(inside);
+            moveTo(inside + QPoint(4, 4));
+            press();
+            release();
+        });
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(*saved, ref.copy(row.saved).convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST_F(OverlayGui, ScreenshotsOfHoverDragAndLoupe) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -23,7 +24,6 @@ enum AtomIndex {
     clientListStacking,
     wmPid,
     wmWindowType,
-    wmWindowTypeNormal,
     wmWindowOpacity,
     frameExtents,
     wmState,
@@ -31,8 +31,8 @@ enum AtomIndex {
     atomCount
 };
 constexpr std::array<const char*, atomCount> kAtomNames = {
-    "_NET_CLIENT_LIST_STACKING", "_NET_WM_PID",          "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-    "_NET_WM_WINDOW_OPACITY",    "_NET_FRAME_EXTENTS",  "_NET_WM_STATE",       "_NET_WM_STATE_ABOVE",
+    "_NET_CLIENT_LIST_STACKING", "_NET_WM_PID",   "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_OPACITY",    "_NET_FRAME_EXTENTS", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
 };
 
 struct Screen {
@@ -125,10 +125,20 @@ QList<QRect> onScreenWindowRects() {
     std::array<xcb_intern_atom_cookie_t, atomCount> atomCookies{};
     for (size_t i = 0; i < atomCount; ++i)
         atomCookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
+    const QByteArrayList& typeNames = knownWindowTypes();
+    std::vector<xcb_intern_atom_cookie_t> typeCookies;
+    for (const QByteArray& name : typeNames)
+        typeCookies.push_back(xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()));
     std::array<xcb_atom_t, atomCount> atom{};
     for (size_t i = 0; i < atomCount; ++i) {
         XcbPtr<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, atomCookies[i], nullptr));
         atom[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    // The window-type atoms back to their names, for the type rule.
+    std::map<xcb_atom_t, QByteArray> typeOf;
+    for (size_t i = 0; i < typeCookies.size(); ++i) {
+        XcbPtr<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, typeCookies[i], nullptr));
+        if (r && r->atom != XCB_ATOM_NONE) typeOf[r->atom] = typeNames[qsizetype(i)];
     }
 
     // Bottom to top as the window manager stacks them.
@@ -169,9 +179,10 @@ QList<QRect> onScreenWindowRects() {
         std::vector<uint32_t> frame = cardinals<uint32_t>(c, extents[i]);
         const std::vector<xcb_atom_t> state = cardinals<xcb_atom_t>(c, states[i]);
         if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-        // Normal application windows only: docks, panels, menus, desktops and dialogs of other
-        // types are not candidates. The first type listed is the one the window prefers.
-        if (!type.empty() && type.front() != atom[wmWindowTypeNormal]) continue;
+        QByteArrayList typeList;
+        for (xcb_atom_t t : type)
+            if (auto known = typeOf.find(t); known != typeOf.end()) typeList.append(known->second);
+        if (!isApplicationWindowType(typeList)) continue;
         // Kept above the others, the window is not in the normal layer.
         if (std::find(state.begin(), state.end(), atom[wmStateAbove]) != state.end()) continue;
         if (!pid.empty() && pid.front() == ownPid) continue;
