@@ -4,7 +4,11 @@
 #include "scroll/session/ScrollCaptureSession.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -89,6 +93,49 @@ TEST_F(ScrollSession, EscapeDeliversNothingAndReturnTwiceDeliversOnce) {
     QTest::qWait(800);
     EXPECT_EQ(ScrollCaptureSession::current(), nullptr);
     EXPECT_EQ(saved().size(), 1);
+}
+
+TEST_F(ScrollSession, StatusLineIsTwelvePixelsAndFitsItsLabel) {
+    ScrollCaptureSession::start(screen, region());
+    ScrollCaptureSession* session = ScrollCaptureSession::current();
+    ASSERT_NE(session, nullptr);
+    QTest::qWait(300);
+    QLabel* status = nullptr;
+    for (QLabel* l : session->panel()->findChildren<QLabel*>())
+        if (!l->text().isEmpty()) status = l;
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->font().pixelSize(), 12);
+    EXPECT_EQ(status->width(), 250);
+    // The first line, and one longer than any the session shows (an error text can be).
+    for (const QString& text : {session->statusText(), QString(400, QChar('m'))}) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        session->showStatus(text);
+        EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width()) << "cut off at the edge";
+        EXPECT_EQ(session->statusText(), text);
+    }
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << "a long line ends in an ellipsis";
+    session->finish(false);
+}
+
+TEST_F(ScrollSession, FailingGrabShowsTheAlertAndEnds) {
+    // A region hanging 60 points below the screen: every grab of it fails.
+    const QRectF outside(100, -60, 300, 200);
+    QString alert;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            alert = box->text() + "\n" + box->informativeText();
+            box->done(0);
+        }
+    });
+    closer.start(50);
+    ScrollCaptureSession::start(screen, outside);
+    ASSERT_NE(ScrollCaptureSession::current(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return ScrollCaptureSession::current() == nullptr; }, 5000))
+        << "still running: " << ScrollCaptureSession::current()->statusText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alert.isEmpty(); }, 3000)) << "no capture-error alert";
+    EXPECT_TRUE(alert.contains("grab", Qt::CaseInsensitive)) << alert.toStdString();
+    EXPECT_TRUE(saved().isEmpty());
 }
 
 TEST(ScrollSessionRules, PanelPlacementAndSize) {

@@ -2,6 +2,7 @@
 
 #include "base/Spaces.h"
 
+#include "shell/CaptureError.h"
 #include "shell/HotKeys.h"
 #include "shell/Toast.h"
 #include "shell/WindowShape.h"
@@ -135,9 +136,12 @@ void ScrollCaptureSession::showPanel() {
     auto* icon = new QLabel(panel);
     const QIcon themed = QIcon::fromTheme("go-down");
     if (!themed.isNull()) icon->setPixmap(themed.pixmap(18, 18));
-    status_ = new QLabel("Scroll down slowly…", panel);
+    statusText_ = "Scroll down slowly…";
+    status_ = new QLabel(statusText_, panel);
     QFont f = status_->font();
-    f.setPointSizeF(12);
+    // 12 pixels like the rest of the panel's text, whatever the desktop's font size; a long
+    // message is cut at its tail (setStatus) rather than off the label's edge.
+    f.setPixelSize(12);
     f.setWeight(QFont::Medium);
     status_->setFont(f);
     status_->setFixedWidth(250);
@@ -159,6 +163,10 @@ void ScrollCaptureSession::showPanel() {
 }
 
 void ScrollCaptureSession::begin() {
+    if (Status s = platform::screenGrabber().prepare(); !s) {
+        fail(s.error());
+        return;
+    }
     HotKeys::registerKey(100, 53, 0, [] {
         if (ScrollCaptureSession* s = current()) s->finish(false);
     });
@@ -180,7 +188,15 @@ void ScrollCaptureSession::tick() {
     const QRectF px = spaces::toPixels(spaces::flipY(QRectF(rect_), screen_->geometry().height()), scale_);
     const QRect source(native.x() + int(px.x()), native.y() + int(px.y()), int(px.width()), int(px.height()));
     // Our border and panel are left out of the grab, so they never reach the stitched image.
-    if (Result<QImage> frame = grabber.grab(source)) handle(stitcher_.add(*frame));
+    Result<QImage> frame = grabber.grab(source);
+    if (frame) {
+        failedGrabs_ = 0;
+        handle(stitcher_.add(*frame));
+    } else if (++failedGrabs_ >= kMaxFailedGrabs) {
+        // One failed frame is skipped; a grab that keeps failing will not recover by retrying.
+        fail(frame.error());
+        return;
+    }
     if (!running_) return;
     if (autoScroll_) platform::PointerControl::scrollDown(std::max(rect_.height() * 0.35, 40.0));
     QTimer::singleShot(autoScroll_ ? 220 : 110, this, &ScrollCaptureSession::tick);
@@ -191,14 +207,20 @@ QString ScrollCaptureSession::sizeText(int pixels, double scale) {
     return QString("%1 pt tall").arg(pixels / divisor);
 }
 
+void ScrollCaptureSession::showStatus(const QString& text) {
+    statusText_ = text;
+    status_->setText(status_->fontMetrics().elidedText(text, Qt::ElideRight, status_->width()));
+    status_->setToolTip(text);
+}
+
 void ScrollCaptureSession::setStatus(const QString& text, bool warning) {
-    status_->setText(text);
+    showStatus(text);
     QPalette pal = status_->palette();
     pal.setColor(QPalette::WindowText, warning ? kOrange : Qt::white);
     status_->setPalette(pal);
 }
 
-QString ScrollCaptureSession::statusText() const { return status_ ? status_->text() : QString(); }
+QString ScrollCaptureSession::statusText() const { return statusText_; }
 
 void ScrollCaptureSession::handle(const ScrollStitcher::Status& status) {
     const QString size = sizeText(stitcher_.height(), scale_);
@@ -208,7 +230,7 @@ void ScrollCaptureSession::handle(const ScrollStitcher::Status& status) {
         idleTicks_ = 0;
         setStatus("Capturing…  " + size, false);
         break;
-    case Kind::firstFrame: status_->setText("Scroll down slowly…  (" + size + ")"); break;
+    case Kind::firstFrame: showStatus("Scroll down slowly…  (" + size + ")"); break;
     case Kind::unchanged:
         if (autoScroll_ && ++idleTicks_ > 5) finish(true);  // the page has reached its end
         break;
@@ -235,6 +257,12 @@ void ScrollCaptureSession::toggleAuto() {
     autoScroll_ = true;
     autoButton_->setText("Stop Auto-scroll");
     idleTicks_ = 0;
+}
+
+void ScrollCaptureSession::fail(const QString& error) {
+    // What was stitched before the failure is kept; the alert comes once the panel is gone.
+    finish(stitcher_.started());
+    showCaptureError(error);
 }
 
 void ScrollCaptureSession::finish(bool save) {

@@ -31,7 +31,9 @@ public:
 
     QWidget* border() const { return border_; }
     QWidget* panel() const { return panel_; }
+    // The whole status line; the label shows it cut short at its tail when it does not fit.
     QString statusText() const;
+    void showStatus(const QString& text);
     bool autoScroll() const { return autoScroll_; }
 
     // Where the panel goes (Qt's top-left global coordinates): below the region, else above it,
@@ -49,6 +51,8 @@ private:
     void tick();
     void handle(const ScrollStitcher::Status& status);
     void setStatus(const QString& text, bool warning);
+    // Ends the session over a capture failure and says why in the capture-error alert.
+    void fail(const QString& error);
     QRect areaInGlobal() const;
 
     QPointer<QScreen> screen_;
@@ -62,4 +66,7 @@ private:
     bool running_ = true;
     bool autoScroll_ = false;
     int idleTicks_ = 0;
+    int failedGrabs_ = 0;  // in a row
+    static constexpr int kMaxFailedGrabs = 5;
+    QString statusText_;
 };
