@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "store/LoginItem.h"
+#include "app/TrayHost.h"
 #include "app/TrayIcons.h"
 #include "shell/CaptureError.h"
 #include "shell/HotKeys.h"
@@ -70,6 +71,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     updateIcon();
     statusItem_->show();
+    TrayHost::onPaletteChange(this, [self] {
+        if (self) self->updateIcon();
+    });
+    TrayHost::warnIfAbsent(this, 5000);
     registerHotKeys();
     SettingsWindowController::onShortcutsChanged = [self] {
         if (self) self->registerHotKeys();
@@ -239,7 +244,7 @@ void AppDelegate::updateIcon() {
         statusItem_->setIcon(TrayIcons::recording());
         statusItem_->setToolTip("Recording " + elapsed());
     } else {
-        statusItem_->setIcon(TrayIcons::idle());
+        statusItem_->setIcon(TrayIcons::idle(QGuiApplication::palette()));
         statusItem_->setToolTip("Orvindel");
     }
 }

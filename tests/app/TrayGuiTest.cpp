@@ -402,3 +402,117 @@ TEST_F(Tray, TenStartersMakeOneTrayAndTenCaptures) {
     EXPECT_EQ(runOrvindel({"quit"}).exitCode, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return running() == 0; }, 8000)) << "quit did not reach the tray program";
 }
+
+namespace {
+
+// A display of its own, for what the session's display cannot show: no tray host at all, or a
+// panel of a chosen colour.
+class OwnDisplay {
+public:
+    OwnDisplay() {
+        xvfb.start("sh", {"-c", "exec Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp"});
+        if (!xvfb.waitForReadyRead(10000)) return;
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", ":" + QString::fromLatin1(xvfb.readLine()).trimmed());
+        ok = true;
+    }
+    ~OwnDisplay() {
+        for (QProcess* p : {&app, &panel, &xvfb}) {
+            if (p == &app && p->state() != QProcess::NotRunning) {
+                run({qEnvironmentVariable("ORV_BINARY"), "quit"});
+                p->waitForFinished(5000);
+            }
+            if (p->state() != QProcess::NotRunning) p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+    QByteArray run(const QStringList& command) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(command.first(), command.mid(1));
+        (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
+        return p.readAllStandardOutput();
+    }
+    void start(QProcess& p, const QStringList& command) {
+        p.setProcessEnvironment(env);
+        p.start(command.first(), command.mid(1));
+        p.waitForStarted(5000);
+    }
+    QImage shot(const QString& file) {
+        run({qEnvironmentVariable("ORV_BINARY"), "shot", "-o", file});
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QProcess xvfb, panel, app;
+    QProcessEnvironment env;
+    bool ok = false;
+};
+
+int distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+}  // namespace
+
+TEST(TrayIcon, StandsOutOnLightAndDarkPanels) {
+    TempHome home;
+    for (const char* tint : {"f4f4f4", "202020"}) {
+        SCOPED_TRACE(tint);
+        const QRgb panelColour = QColor("#" + QString(tint)).rgb();
+        OwnDisplay d;
+        ASSERT_TRUE(d.ok);
+        d.start(d.panel, {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "32",
+                          "--transparent", "true", "--alpha", "0", "--tint", QString("0x") + tint});
+        QTest::qWait(500);
+        d.start(d.app, {qEnvironmentVariable("ORV_BINARY")});
+        // The panel is where its colour is, at the bottom of the screen; what differs from that
+        // colour inside it is the icon.
+        int iconPixels = 0, contrast = 0;
+        QImage seen;
+        const QString file = home.file(QString("panel-%1.png").arg(tint));
+        (void)QTest::qWaitFor([&] {
+            seen = d.shot(file);
+            if (seen.isNull()) return false;
+            QRect panel;
+            for (int y = seen.height() - 40; y < seen.height(); ++y)
+                for (int x = 0; x < seen.width(); ++x)
+                    if (distance(seen.pixel(x, y), panelColour) <= 8) panel |= QRect(x, y, 1, 1);
+            iconPixels = contrast = 0;
+            for (int y = panel.top(); y <= panel.bottom(); ++y)
+                for (int x = panel.left(); x <= panel.right(); ++x) {
+                    const int dist = distance(seen.pixel(x, y), panelColour);
+                    if (dist <= 8) continue;
+                    ++iconPixels;
+                    contrast = std::max(contrast, dist);
+                }
+            return iconPixels > 150;
+        }, 10000);
+        if (!seen.isNull()) seen.copy(seen.width() - 120, seen.height() - 40, 120, 40).save(artifactsDir() + QString("/tray-panel-%1.png").arg(tint));
+        EXPECT_GT(iconPixels, 150) << "no icon on the panel";
+        EXPECT_GT(contrast, 120) << "the icon hardly differs from the panel";
+        EXPECT_EQ(d.app.state(), QProcess::Running);
+    }
+}
+
+TEST(TrayIcon, WithoutATrayHostTheProgramSaysHowToReachItAndRunsOn) {
+    TempHome home;
+    OwnDisplay d;
+    ASSERT_TRUE(d.ok);
+    d.app.setProcessChannelMode(QProcess::SeparateChannels);
+    d.start(d.app, {qEnvironmentVariable("ORV_BINARY")});
+    QByteArray err;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        err += d.app.readAllStandardError();
+        return err.contains("No system tray");
+    }, 12000)) << err.toStdString();
+    EXPECT_TRUE(err.contains("orvindel settings")) << err.toStdString();
+    EXPECT_EQ(err.count("No system tray"), 1);
+    EXPECT_EQ(d.app.state(), QProcess::Running);
+    // The toast near the top of the screen says it too.
+    const QImage seen = d.shot(home.file("toast.png"));
+    ASSERT_FALSE(seen.isNull());
+    EXPECT_LT(qGray(seen.pixel(seen.width() / 2, 42)), 80) << "no toast on screen";
+    // Reached without its icon: a verb ends it.
+    d.run({qEnvironmentVariable("ORV_BINARY"), "quit"});
+    EXPECT_TRUE(d.app.waitForFinished(8000)) << "quit did not reach it";
+}

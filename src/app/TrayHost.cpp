@@ -1,0 +1,62 @@
+#include "app/TrayHost.h"
+
+#include "shell/Toast.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace TrayHost {
+namespace {
+
+class PaletteWatch final : public QObject {
+public:
+    PaletteWatch(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange && changed_)
+            changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+}  // namespace
+
+QString absentMessage() {
+    return "No system tray: Orvindel keeps running. Use its shortcuts, or run 'orvindel settings', "
+           "'orvindel full', 'orvindel area' … 'orvindel quit' ('orvindel --help' lists them all).";
+}
+
+void warnIfAbsent(QObject* context, int waitMs) {
+    // A host that starts with the session may come up after us: look again until the time is up.
+    auto* poll = new QTimer(context);
+    poll->setInterval(250);
+    const QDeadlineTimer deadline(waitMs);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline] {
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            poll->deleteLater();
+            return;
+        }
+        if (!deadline.hasExpired()) return;
+        poll->deleteLater();
+        std::fprintf(stderr, "Orvindel: %s\n", qPrintable(absentMessage()));
+        std::fflush(stderr);
+        Toast::show("No system tray: run “orvindel settings” or “orvindel --help”");
+    });
+    poll->start();
+}
+
+void onPaletteChange(QObject* context, std::function<void()> changed) { new PaletteWatch(context, std::move(changed)); }
+
+}  // namespace TrayHost

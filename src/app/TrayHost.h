@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+// What the tray icon needs from the desktop around it.
+namespace TrayHost {
+
+// When no tray host has appeared `waitMs` after start (stock GNOME has none), says once, in a
+// toast and on standard error, how to reach the program without its icon. The program keeps
+// running either way.
+void warnIfAbsent(QObject* context, int waitMs);
+// The words of that warning (the verbs, the settings window).
+QString absentMessage();
+
+// Calls `changed` whenever the application's palette changes (a switch between light and dark),
+// for as long as `context` lives.
+void onPaletteChange(QObject* context, std::function<void()> changed);
+
+}  // namespace TrayHost
