@@ -383,9 +383,9 @@ TEST_F(Tray, TenStartersMakeOneTrayAndTenCaptures) {
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return running() <= 1; }, 30000)) << running() << " still running";
     EXPECT_EQ(running(), 1) << "no tray program, or more than one";
-    for (const auto& p : starters)
-        if (p->state() == QProcess::NotRunning)
-            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    for (const auto& p : starters) {
+        if (p->state() == QProcess::NotRunning) EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(folder).entryList(QDir::Files).size() >= 10; }, 15000));
     QTest::qWait(500);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 10);
