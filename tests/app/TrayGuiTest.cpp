@@ -384,7 +384,8 @@ TEST_F(Tray, TenStartersMakeOneTrayAndTenCaptures) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return running() <= 1; }, 30000)) << running() << " still running";
     EXPECT_EQ(running(), 1) << "no tray program, or more than one";
     for (const auto& p : starters) {
-        if (p->state() == QProcess::NotRunning) EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        if (p->state() != QProcess::NotRunning) continue;
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(folder).entryList(QDir::Files).size() >= 10; }, 15000));
     QTest::qWait(500);
@@ -514,5 +515,6 @@ TEST(TrayIcon, WithoutATrayHostTheProgramSaysHowToReachItAndRunsOn) {
     EXPECT_LT(qGray(seen.pixel(seen.width() / 2, 42)), 80) << "no toast on screen";
     // Reached without its icon: a verb ends it.
     d.run({qEnvironmentVariable("ORV_BINARY"), "quit"});
-    EXPECT_TRUE(d.app.waitForFinished(8000)) << "quit did not reach it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.app.state() == QProcess::NotRunning; }, 8000)) << "quit did not reach it";
+    EXPECT_EQ(d.app.exitStatus(), QProcess::NormalExit);
 }
