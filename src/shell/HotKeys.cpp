@@ -5,11 +5,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <algorithm>
-
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace HotKeys {
 namespace {
@@ -40,6 +39,13 @@ void installIfNeeded() {
     };
 }
 
+// Another identifier registered with the same keys, if any.
+std::optional<uint32_t> holderOf(qint64 keyCode, qint64 modifiers, uint32_t except) {
+    for (const auto& [id, keys] : registry().registered)
+        if (id != except && keys == std::pair(keyCode, modifiers)) return id;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<void()> handler) {
@@ -50,13 +56,9 @@ bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<vo
     constexpr qint64 max32 = std::numeric_limits<uint32_t>::max();
     if (keyCode < 0 || keyCode > max32 || modifiers < 0 || modifiers > max32) {
         status = "key or modifiers outside 32 bits";
-    } else if (auto same = std::find_if(r.registered.begin(), r.registered.end(),
-                                        [&](const auto& e) {
-                                            return e.first != id && e.second == std::pair(keyCode, modifiers);
-                                        });
-               same != r.registered.end()) {
+    } else if (const std::optional<uint32_t> holder = holderOf(keyCode, modifiers, id)) {
         // The earlier registration keeps the keys; this one is "taken" like any held combination.
-        status = QString("taken by hotkey %1").arg(same->first);
+        status = QString("taken by hotkey %1").arg(*holder);
     } else {
         const Status s = platform::globalHotKeys().grab(id, uint32_t(keyCode), uint32_t(modifiers));
         if (s) {

@@ -29,9 +29,9 @@ TEST(AppRules, DisplayNamesOfOneDisplayAgree) {
         {" :0 ", ":0"},
         {":00", ":0"},
         {":12.0", ":12"},
-        {":0.1", ":0.1"},            // another screen of the display
-        {"host:0", "host:0"},        // another machine's display
-        {"localhost:10.0", "localhost:10"},  // a forwarded display is not the local :10
+        {":0.1", ":0.1"},                                    // another screen of the display
+        {"host:0", "host:0"},                                // another machine's display
+        {"localhost:10.0", "localhost:10"},                  // a forwarded display is not the local :10
         {"/tmp/launch-a/org.x:0", "_tmp_launch-a_org.x:0"},  // a socket path stays one file name
         {"../../x", ".._.._x"},
         {"", "none"},
@@ -110,7 +110,8 @@ TEST(TrayIcons, TheProgramsOwnIconAtEverySize) {
         for (int x = 0; x < 64; ++x) {
             if (qAlpha(installed.pixel(x, y)) >= 128 && nearOutside(x, y)) continue;
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 60)
+            if (std::max(
+                    {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 60)
                 ++differing;
         }
     EXPECT_LT(differing, 64 * 64 / 50) << "the drawn icon has drifted from data/orvindel.svg";
@@ -128,7 +129,8 @@ TEST(TrayIcons, TheTilesEdgeFollowsThePanel) {
         const QImage seen = over(TrayIcons::idle(withWindow(c.panel)).pixmap(22, 22), c.panel);
         // The edge row of the tile: 4 of 64 units from the top.
         const QColor rim = seen.pixel(11, 1);
-        EXPECT_EQ(rim.lightness() > QColor(0x2f, 0x6f, 0xde).lightness(), c.rimLighterThanTile) << rim.name().toStdString();
+        EXPECT_EQ(rim.lightness() > QColor(0x2f, 0x6f, 0xde).lightness(), c.rimLighterThanTile)
+            << rim.name().toStdString();
         EXPECT_GT(std::abs(rim.lightness() - c.panel.lightness()), 60) << "the edge melts into the panel";
     }
 }

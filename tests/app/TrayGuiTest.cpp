@@ -471,24 +471,28 @@ TEST(TrayIcon, StandsOutOnLightAndDarkPanels) {
         int iconPixels = 0, contrast = 0;
         QImage seen;
         const QString file = home.file(QString("panel-%1.png").arg(tint));
-        (void)QTest::qWaitFor([&] {
-            seen = d.shot(file);
-            if (seen.isNull()) return false;
-            QRect panel;
-            for (int y = seen.height() - 40; y < seen.height(); ++y)
-                for (int x = 0; x < seen.width(); ++x)
-                    if (distance(seen.pixel(x, y), panelColour) <= 8) panel |= QRect(x, y, 1, 1);
-            iconPixels = contrast = 0;
-            for (int y = panel.top(); y <= panel.bottom(); ++y)
-                for (int x = panel.left(); x <= panel.right(); ++x) {
-                    const int dist = distance(seen.pixel(x, y), panelColour);
-                    if (dist <= 8) continue;
-                    ++iconPixels;
-                    contrast = std::max(contrast, dist);
-                }
-            return iconPixels > 150;
-        }, 10000);
-        if (!seen.isNull()) seen.copy(seen.width() - 120, seen.height() - 40, 120, 40).save(artifactsDir() + QString("/tray-panel-%1.png").arg(tint));
+        (void)QTest::qWaitFor(
+            [&] {
+                seen = d.shot(file);
+                if (seen.isNull()) return false;
+                QRect panel;
+                for (int y = seen.height() - 40; y < seen.height(); ++y)
+                    for (int x = 0; x < seen.width(); ++x)
+                        if (distance(seen.pixel(x, y), panelColour) <= 8) panel |= QRect(x, y, 1, 1);
+                iconPixels = contrast = 0;
+                for (int y = panel.top(); y <= panel.bottom(); ++y)
+                    for (int x = panel.left(); x <= panel.right(); ++x) {
+                        const int dist = distance(seen.pixel(x, y), panelColour);
+                        if (dist <= 8) continue;
+                        ++iconPixels;
+                        contrast = std::max(contrast, dist);
+                    }
+                return iconPixels > 150;
+            },
+            10000);
+        if (!seen.isNull())
+            seen.copy(seen.width() - 120, seen.height() - 40, 120, 40)
+                .save(artifactsDir() + QString("/tray-panel-%1.png").arg(tint));
         EXPECT_GT(iconPixels, 150) << "no icon on the panel";
         EXPECT_GT(contrast, 120) << "the icon hardly differs from the panel";
         EXPECT_EQ(d.app.state(), QProcess::Running);
@@ -502,10 +506,13 @@ TEST(TrayIcon, WithoutATrayHostTheProgramSaysHowToReachItAndRunsOn) {
     d.app.setProcessChannelMode(QProcess::SeparateChannels);
     d.start(d.app, {qEnvironmentVariable("ORV_BINARY")});
     QByteArray err;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        err += d.app.readAllStandardError();
-        return err.contains("No system tray");
-    }, 12000)) << err.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            err += d.app.readAllStandardError();
+            return err.contains("No system tray");
+        },
+        12000))
+        << err.toStdString();
     EXPECT_TRUE(err.contains("orvindel settings")) << err.toStdString();
     EXPECT_EQ(err.count("No system tray"), 1);
     EXPECT_EQ(d.app.state(), QProcess::Running);
@@ -515,6 +522,7 @@ TEST(TrayIcon, WithoutATrayHostTheProgramSaysHowToReachItAndRunsOn) {
     EXPECT_LT(qGray(seen.pixel(seen.width() / 2, 42)), 80) << "no toast on screen";
     // Reached without its icon: a verb ends it.
     d.run({qEnvironmentVariable("ORV_BINARY"), "quit"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d.app.state() == QProcess::NotRunning; }, 8000)) << "quit did not reach it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.app.state() == QProcess::NotRunning; }, 8000))
+        << "quit did not reach it";
     EXPECT_EQ(d.app.exitStatus(), QProcess::NormalExit);
 }

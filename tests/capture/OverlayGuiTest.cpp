@@ -100,7 +100,9 @@ protected:
         const double dpr = screen_->devicePixelRatio();
         const QRectF points = QRectF(QPointF(frame.topLeft() - native_.topLeft()) / dpr, QSizeF(frame.size()) / dpr);
         const QRectF aligned = QRectF(points.toAlignedRect());
-        return QRectF(aligned.topLeft() * dpr, aligned.size() * dpr).toRect().intersected(QRect(QPoint(0, 0), native_.size()));
+        return QRectF(aligned.topLeft() * dpr, aligned.size() * dpr)
+            .toRect()
+            .intersected(QRect(QPoint(0, 0), native_.size()));
     }
     // A spot on the desktop: no window there.
     QPoint desktop() const { return native_.topLeft() + QPoint(150, native_.height() - 200); }

@@ -24,11 +24,14 @@ TEST(WindowType, ApplicationWindowsOfTheNormalLayer) {
         {"a notification bubble", {"_NET_WM_WINDOW_TYPE_NOTIFICATION"}, false},
         {"a drag icon", {"_NET_WM_WINDOW_TYPE_DND"}, false},
         {"the preferred type decides: dialog before normal",
-         {"_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_NORMAL"}, true},
-        {"the preferred type decides: dock before normal", {"_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_NORMAL"},
+         {"_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_NORMAL"},
+         true},
+        {"the preferred type decides: dock before normal",
+         {"_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_NORMAL"},
          false},
         {"an unknown type is passed over for the next one",
-         {"_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_NET_WM_WINDOW_TYPE_TOOLTIP"}, false},
+         {"_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_NET_WM_WINDOW_TYPE_TOOLTIP"},
+         false},
         {"only unknown types: a normal window", {"_EXAMPLE_WINDOW_TYPE_CUSTOM"}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::isApplicationWindowType(c.types), c.pickable) << c.name;

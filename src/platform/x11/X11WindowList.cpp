@@ -31,8 +31,8 @@ enum AtomIndex {
     atomCount
 };
 constexpr std::array<const char*, atomCount> kAtomNames = {
-    "_NET_CLIENT_LIST_STACKING", "_NET_WM_PID",   "_NET_WM_WINDOW_TYPE",
-    "_NET_WM_WINDOW_OPACITY",    "_NET_FRAME_EXTENTS", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
+    "_NET_CLIENT_LIST_STACKING", "_NET_WM_PID",   "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_OPACITY",
+    "_NET_FRAME_EXTENTS",        "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
 };
 
 struct Screen {
