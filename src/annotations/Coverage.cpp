@@ -208,11 +208,11 @@ void Coverage::addLine(double x0, double y0, double x1, double y1) {
 }
 
 void fillPath(QPainter& painter, const QPainterPath& path, const QColor& color) {
-    const QPaintDevice* device = painter.device();
-    if (!device || path.isEmpty() || !color.isValid() || color.alpha() == 0) return;
-    const double dpr = device->devicePixelRatioF();
-    const QTransform t = painter.deviceTransform();
-    const QRect deviceRect(0, 0, int(std::ceil(device->width() * dpr)), int(std::ceil(device->height() * dpr)));
+    if (!painter.device() || path.isEmpty() || !color.isValid() || color.alpha() == 0) return;
+    const DeviceFrame frame = deviceFrameOf(painter);
+    const double dpr = frame.scale;
+    const QTransform& t = frame.toDevice;
+    const QRect& deviceRect = frame.bounds;
     StripCache::Key key('F');
     key.add(t).add(path).add(color).add(dpr).add(double(deviceRect.width())).add(double(deviceRect.height()));
     std::shared_ptr<const Strips> strips = StripCache::find(key);

@@ -21,18 +21,20 @@
 namespace Shadow {
 namespace {
 
-// Everything about one shadow in device pixels.
+// Everything about one shadow in device pixels of the painter's own device (DeviceFrame).
 struct Plan {
-    double dpr = 1;
+    DeviceFrame frame;
+    double dpr = 1;    // device pixels per unit of the painter's base space
     QPointF offset;    // device pixels, y down
     double sigma = 0;  // device pixels
     int margin = 0;    // room the blur spreads into
     int factor = 1;    // reduction of the shadow buffer
 };
 
-Plan planFor(const QPainter& painter, const ShadowStyle& style) {
+Plan planFor(QPainter& painter, const ShadowStyle& style) {
     Plan plan;
-    plan.dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    plan.frame = deviceFrameOf(painter);
+    plan.dpr = plan.frame.scale;
     plan.offset = QPointF(style.dx * plan.dpr, -style.dy * plan.dpr);
     plan.sigma = std::max(0.0, style.blur / 2.0 * plan.dpr);
     plan.margin = int(std::ceil(3.0 * plan.sigma)) + 2;
@@ -41,18 +43,11 @@ Plan planFor(const QPainter& painter, const ShadowStyle& style) {
     return plan;
 }
 
-QRect deviceRect(const QPainter& painter, const Plan& plan) {
-    const QPaintDevice* d = painter.device();
-    return d ? QRect(0, 0, int(d->width() * plan.dpr), int(d->height() * plan.dpr)) : QRect();
-}
-
 // The device area worth painting: the painter's device grown by what can still throw a shadow
 // into it.
-QRect deviceArea(const QPainter& painter, const Plan& plan) {
-    const QPaintDevice* d = painter.device();
-    if (!d) return {};
+QRect deviceArea(const Plan& plan) {
     const int grow = plan.margin + int(std::ceil(std::abs(plan.offset.x()) + std::abs(plan.offset.y())));
-    return QRect(0, 0, int(d->width() * plan.dpr), int(d->height() * plan.dpr)).adjusted(-grow, -grow, grow, grow);
+    return plan.frame.bounds.adjusted(-grow, -grow, grow, grow);
 }
 
 bool visible(const ShadowStyle& style) { return style.color.isValid() && style.color.alpha() > 0; }
@@ -107,7 +102,7 @@ void composite(QPainter& painter, Mask& mask, const QRect& area, const Plan& pla
         compositeLarge(painter, mask, area, plan, color, opacity);
         return;
     }
-    drawAll(painter, mask.strips(QPointF(area.x() + plan.offset.x(), area.y() + plan.offset.y()), deviceRect(painter, plan), color, opacity), plan.dpr);
+    drawAll(painter, mask.strips(QPointF(area.x() + plan.offset.x(), area.y() + plan.offset.y()), plan.frame.bounds, color, opacity), plan.dpr);
 }
 
 }  // namespace
@@ -115,9 +110,9 @@ void composite(QPainter& painter, Mask& mask, const QRect& area, const Plan& pla
 void drawLayer(QPainter& painter, const QRectF& userBounds, const ShadowStyle& style,
                const std::function<void(QPainter&)>& paint, double opacity) {
     const Plan plan = planFor(painter, style);
-    const QTransform device = painter.deviceTransform();
+    const QTransform& device = plan.frame.toDevice;
     const QRect layerRect =
-        device.mapRect(userBounds).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(deviceArea(painter, plan));
+        device.mapRect(userBounds).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(deviceArea(plan));
     if (layerRect.isEmpty()) return;
     QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return;
@@ -163,12 +158,12 @@ void drawLayer(QPainter& painter, const QRectF& userBounds, const ShadowStyle& s
 }
 
 void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style, double opacity) {
-    if (!visible(style) || shape.isEmpty()) return;
+    if (!visible(style) || shape.isEmpty() || !painter.device()) return;
     const Plan plan = planFor(painter, style);
-    const QTransform device = painter.deviceTransform();
+    const QTransform& device = plan.frame.toDevice;
     const QRect full = device.map(shape).boundingRect().toAlignedRect().adjusted(-plan.margin, -plan.margin, plan.margin,
                                                                                   plan.margin);
-    QRect area = full.intersected(deviceArea(painter, plan));
+    QRect area = full.intersected(deviceArea(plan));
     if (area.isEmpty()) return;
     const int f = plan.factor;
     // Cut on the reduced grid of the whole shape: a device that shows only part of the shape (a
@@ -206,7 +201,7 @@ void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style
     // redraws unchanged annotations from the strips kept last time.
     StripCache::Key key('S');
     key.add(device).add(shape).add(style.dx).add(style.dy).add(style.blur).add(style.color).add(opacity);
-    key.add(plan.dpr).add(double(painter.device()->width())).add(double(painter.device()->height()));
+    key.add(plan.dpr).add(double(plan.frame.bounds.width())).add(double(plan.frame.bounds.height()));
     if (const auto kept = StripCache::find(key)) {
         drawAll(painter, *kept, plan.dpr);
         return;
@@ -219,7 +214,7 @@ void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style
     coverage.sweep([&](int y, int x0, int x1, const std::uint8_t* c) { std::memcpy(mask.row(y) + x0, c, std::size_t(x1 - x0)); });
     if (!blurred(mask, plan)) return;
     auto strips = std::make_shared<const Strips>(
-        mask.strips(QPointF(area.x() + plan.offset.x(), area.y() + plan.offset.y()), deviceRect(painter, plan), style.color, opacity));
+        mask.strips(QPointF(area.x() + plan.offset.x(), area.y() + plan.offset.y()), plan.frame.bounds, style.color, opacity));
     drawAll(painter, *strips, plan.dpr);
     StripCache::insert(key, std::move(strips));
 }

@@ -3,12 +3,30 @@
 #include <QColor>
 #include <QHash>
 #include <QPainter>
+#include <QPaintDevice>
 #include <QPainterPath>
 #include <QTransform>
 
+#include <cmath>
 #include <list>
 #include <mutex>
 #include <unordered_map>
+
+DeviceFrame deviceFrameOf(QPainter& painter) {
+    DeviceFrame frame;
+    const QPaintDevice* device = painter.device();
+    if (!device) return frame;
+    // What is left with the painter's own transform taken away: the high-DPI scale and, for a
+    // widget, its offset in the backing store.
+    painter.save();
+    painter.resetTransform();
+    const QTransform base = painter.deviceTransform();
+    painter.restore();
+    frame.scale = base.m11() > 0 ? base.m11() : 1.0;
+    frame.toDevice = painter.deviceTransform() * QTransform::fromTranslate(-base.dx(), -base.dy());
+    frame.bounds = QRect(0, 0, int(std::ceil(device->width() * frame.scale)), int(std::ceil(device->height() * frame.scale)));
+    return frame;
+}
 
 void drawStrips(QPainter& painter, const Strips& strips, double dpr) {
     for (const Strip& s : strips)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <QTransform>
 
 #include <memory>
 #include <vector>
@@ -10,7 +12,6 @@
 class QColor;
 class QPainter;
 class QPainterPath;
-class QTransform;
 
 // Drawing that the renderer computes itself (shadows, arrow fills) ends as strips: premultiplied
 // images in device pixels, each drawn unscaled where it belongs. The canvas redraws every
@@ -22,6 +23,18 @@ struct Strip {
     QImage image;
 };
 using Strips = std::vector<Strip>;
+
+// Where strips land for a painter: its user space mapped to the device pixels of its own paint
+// device. A widget's painter draws into its window's backing store with the widget's offset in
+// its device transform, and resetTransform() keeps that offset: strips are therefore made
+// relative to the paint device's own top-left corner and drawn with the transform reset, so the
+// offset is applied once, by the painter.
+struct DeviceFrame {
+    QTransform toDevice;  // user space → device pixels, (0, 0) at the paint device's corner
+    double scale = 1;     // device pixels per unit once the transform is reset
+    QRect bounds;         // the paint device, in device pixels
+};
+DeviceFrame deviceFrameOf(QPainter& painter);
 
 // Draws `strips` through `painter` whose transform has been reset (logical = device / dpr).
 void drawStrips(QPainter& painter, const Strips& strips, double dpr);
