@@ -160,6 +160,35 @@ QImage Backdrop::apply(const QImage& image, double scale) const {
     return out;
 }
 
+QRectF Backdrop::imageRectIn(const QRectF& outer, double zoom) const {
+    if (style < 0) return outer;
+    const double inset = zoom * std::max(0.0, std::isfinite(padding) ? padding : 0.0);
+    return outer.adjusted(inset, inset, -inset, -inset);
+}
+
+void Backdrop::draw(QPainter& painter, const QRectF& outer, double zoom,
+                    const std::function<void(QPainter&, const QRectF& imageRect)>& picture) const {
+    const QRectF imageRect = imageRectIn(outer, zoom);
+    painter.save();
+    if (style < 0) {
+        picture(painter, imageRect);
+        painter.restore();
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(outer, Qt::IntersectClip);
+    fill(painter, outer);
+    const double r = std::max(0.0, std::min({imageRect.height() / 2, imageRect.width() / 2,
+                                             zoom * (std::isfinite(radius) ? radius : 0)}));
+    QPainterPath rounded;
+    rounded.addRoundedRect(imageRect, r, r);
+    // The same shadow as apply(), in view points: offset and blur shrink with the picture.
+    if (shadow) Shadow::cast(painter, rounded, ShadowStyle{0, -10 * zoom, 30 * zoom, QColor::fromRgbF(0, 0, 0, 0.45f)});
+    painter.setClipPath(rounded, Qt::IntersectClip);
+    picture(painter, imageRect);
+    painter.restore();
+}
+
 QImage Backdrop::swatch(const QList<QColor>& colors, double size, double devicePixelRatio) {
     const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const int side = std::max(1, int(std::lround(size * dpr)));

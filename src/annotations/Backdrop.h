@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QPainter;
 
@@ -57,6 +58,17 @@ struct Backdrop {
     // The image framed by the backdrop, for an image of `scale` pixels per point; `image` itself
     // when the style is negative or nothing could be allocated. The result keeps the input's scale.
     QImage apply(const QImage& image, double scale) const;
+
+    // apply() drawn at view scale, for a view that shows the framed image inside `outer` (painter
+    // space, points) at `zoom` points per point of the capture: fills `outer`, casts the shadow
+    // and calls `picture` with the painter clipped to the rounded image rectangle, which it gets
+    // as its argument. With a negative style `picture` draws into `outer` unclipped by corners.
+    // Leaves `painter` as it was.
+    void draw(QPainter& painter, const QRectF& outer, double zoom,
+              const std::function<void(QPainter&, const QRectF& imageRect)>& picture) const;
+    // The image's rectangle inside `outer` at `zoom`: `outer` shrunk by the padding, or `outer`
+    // itself with a negative style.
+    QRectF imageRectIn(const QRectF& outer, double zoom) const;
 
     // A square preview of `colors`, `size` points wide, drawn at `devicePixelRatio`.
     static QImage swatch(const QList<QColor>& colors, double size, double devicePixelRatio = 1.0);

@@ -208,3 +208,88 @@ TEST(BackdropSwatch, RoundedSquareAtTheDisplayResolution) {
 }
 
 }  // namespace
+
+namespace {
+
+// The framed image drawn by Backdrop::draw into an image of `viewScale` device pixels per point,
+// at `zoom`, over a view exactly as large as the frame.
+QImage drawnAtView(const Backdrop& b, const QImage& img, double scale, double zoom, double viewScale) {
+    const double cw = (img.width() / scale + 2 * b.padding) * zoom, ch = (img.height() / scale + 2 * b.padding) * zoom;
+    QImage view(int(std::lround(cw * viewScale)), int(std::lround(ch * viewScale)), QImage::Format_ARGB32_Premultiplied);
+    view.setDevicePixelRatio(viewScale);
+    view.fill(Qt::transparent);
+    QPainter p(&view);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    b.draw(p, QRectF(0, 0, cw, ch), zoom, [&](QPainter& q, const QRectF& r) { q.drawImage(r, img); });
+    p.end();
+    view.setDevicePixelRatio(1);
+    return view;
+}
+
+int differing(const QImage& a, const QImage& b, int tolerance) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (maxChannelDelta(a.pixelColor(x, y), b.pixelColor(x, y)) > tolerance) ++n;
+    return n;
+}
+
+TEST(BackdropDraw, AtNaturalSizeMatchesApply) {
+    QImage img(120, 80, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(30, 160, 90));
+    struct Row {
+        const char* name;
+        int style;
+        double padding, radius;
+        bool shadow;
+        double scale;
+    } rows[] = {
+        {"ocean with shadow at scale 1", 1, 24, 10, true, 1},
+        {"flat white without shadow at scale 1", 7, 16, 6, false, 1},
+        {"night with shadow at scale 2", 6, 20, 8, true, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Backdrop b;
+        b.style = r.style;
+        b.padding = r.padding;
+        b.radius = r.radius;
+        b.shadow = r.shadow;
+        const QImage applied = b.apply(img, r.scale).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn = drawnAtView(b, img, r.scale, 1, r.scale);
+        ASSERT_EQ(drawn.size(), applied.size());
+        // Antialiased corner edges may differ by a level or two; nothing else.
+        EXPECT_EQ(differing(drawn, applied, 3), 0);
+    }
+}
+
+TEST(BackdropDraw, ShrunkViewKeepsProportionsAndNoStyleDrawsOnlyThePicture) {
+    QImage img(400, 200, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::red);
+    Backdrop b;
+    b.style = 7;
+    b.shadow = false;
+    b.padding = 40;
+    // At zoom 0.5 the padding is 20 view points and the image 200 × 100.
+    const QImage half = drawnAtView(b, img, 1, 0.5, 1);
+    ASSERT_EQ(half.size(), QSize(240, 140));
+    EXPECT_EQ(half.pixelColor(19, 70), QColor(Qt::white));
+    EXPECT_TRUE(reddish(half.pixelColor(21, 70)));
+    EXPECT_TRUE(reddish(half.pixelColor(218, 70)));
+    EXPECT_EQ(half.pixelColor(221, 70), QColor(Qt::white));
+    EXPECT_EQ(b.imageRectIn(QRectF(0, 0, 240, 140), 0.5), QRectF(20, 20, 200, 100));
+
+    b.style = -1;
+    EXPECT_EQ(b.imageRectIn(QRectF(5, 5, 100, 50), 0.5), QRectF(5, 5, 100, 50));
+    QImage view(100, 50, QImage::Format_ARGB32_Premultiplied);
+    view.fill(Qt::transparent);
+    QPainter p(&view);
+    QRectF given;
+    b.draw(p, QRectF(0, 0, 100, 50), 0.5, [&](QPainter&, const QRectF& r) { given = r; });
+    p.end();
+    EXPECT_EQ(given, QRectF(0, 0, 100, 50));
+    EXPECT_EQ(view.pixelColor(50, 25).alpha(), 0);  // no fill without a backdrop
+}
+
+}  // namespace
