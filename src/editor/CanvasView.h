@@ -1,0 +1,165 @@
+#pragma once
+
+#include "annotations/Annotation.h"
+#include "annotations/Backdrop.h"
+#include "annotations/Tool.h"
+#include "editor/CanvasLayout.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+class QLineEdit;
+
+// The editor's drawing surface: the capture fitted into the view with its backdrop, the
+// annotations over it, and the mouse and keyboard turned into new, selected, moved, reshaped,
+// recoloured and deleted annotations, with undo. Annotation geometry is in image pixels with the
+// origin at the bottom-left (ImageSpace.h); CanvasLayout converts canvas positions.
+//
+// CanvasView.cpp holds the document, its commands and drawing; CanvasInput.cpp the mouse and
+// keyboard; CanvasText.cpp typing a text in place.
+class CanvasView : public QWidget {
+public:
+    // The preferences "strokeWidth", "textSize", "bd.auto" and the saved backdrop are read here.
+    CanvasView(const QImage& image, double pixelScale, QWidget* parent = nullptr);
+    ~CanvasView() override;
+
+    const QImage& base() const { return base_; }
+    double pixelScale() const { return pixelScale_; }
+    const QList<Annotation>& annotations() const { return annotations_; }
+    const std::optional<Annotation>& current() const { return current_; }
+    std::optional<int> selected() const { return selected_; }
+    const QList<QList<Annotation>>& history() const { return history_; }
+
+    Tool tool() const { return tool_; }
+    void setTool(Tool tool);
+    QColor color() const { return color_; }
+    // Also recolours the text being typed, or else the selection (with an undo entry).
+    void setColor(const QColor& color);
+    const Backdrop& backdrop() const { return backdrop_; }
+    // Redraws and moves a text being typed with the picture.
+    void setBackdrop(const Backdrop& backdrop);
+
+    double strokePoints() const { return strokePoints_; }
+    double textPointSize() const { return textPointSize_; }
+    // Clamped to 1…30 points, stored, applied to a selected arrow, box or pen stroke.
+    void setStrokeWidth(double points);
+    // Clamped to 8…200 points, stored, applied to the text being typed or a selected text or step.
+    void setTextSize(double points);
+    // The size the size control shows and the size keys step from, in points.
+    double activeTextSize() const;
+
+    CanvasLayout layoutInfo() const;
+
+    // One step back; cancels typing when a text is open. With nothing to undo, beeps.
+    void undo();
+    // Deletes the selection, or undoes when nothing is selected.
+    void deleteSelected();
+    // Covers each rectangle (image pixels) not yet 80 % covered by a pixelate box with one, as
+    // one undo step; returns how many were added.
+    int addRedactions(const QList<QRectF>& rects);
+
+    // ---- Text typed in place (CanvasText.cpp) ----
+    bool isTyping() const { return textField_ != nullptr; }
+    QLineEdit* textField() const { return textField_; }
+    std::optional<int> editingIndex() const { return editingIndex_; }
+    // Starts typing a new text at `pixel`, or over annotation `existing` when it is a text.
+    void beginText(QPointF pixel, std::optional<int> existing = std::nullopt);
+    // Ends typing and keeps the text; nothing when no text is open.
+    void commitText();
+    // Ends typing and drops it; nothing when no text is open.
+    void cancelText();
+    // Places and sizes the text field over the picture.
+    void layoutTextField();
+
+    // Told when a key changes the tool, when Escape finds nothing selected, and the sizes to show.
+    std::function<void(Tool)> onToolChange;
+    std::function<void()> onEscape;
+    std::function<void(double)> onStrokeChange;
+    std::function<void(double)> onTextSizeChange;
+    // The system beep; replaceable so that tests can hear it.
+    std::function<void()> onBeep;
+
+    static constexpr int kHistoryLimit = 200;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Move {
+        int index;
+        QPointF last;
+        bool moved;
+    };
+    struct Resize {
+        int index;
+        int handle;
+        Annotation original;
+        bool moved;
+    };
+    struct Draw {};
+    using DragMode = std::variant<std::monostate, Move, Resize, Draw>;
+
+    // Document changes.
+    void pushHistory();
+    void setAnnotations(QList<Annotation> list);
+    void replaceAt(int index, Annotation a);
+    void setSelected(std::optional<int> index);
+    bool validSelection() const;
+    void renumberSteps();
+    void repixelate(int index);
+    double pixelateBlock() const;
+    void changed();
+
+    // Picking.
+    std::optional<std::pair<int, int>> handleHit(QPointF pixel) const;
+    std::optional<int> hitIndex(QPointF pixel) const;
+
+    // Input.
+    void press(QMouseEvent* event, int clickCount);
+    void updateCursor(QPointF canvas);
+    void nudge(double dx, double dy);
+
+    // Drawing.
+    void paintPicture(QPainter& painter, const CanvasLayout& layout);
+    void drawSelection(QPainter& painter, const CanvasLayout& layout, const Annotation& a) const;
+    void paintTextFrame(QPainter& painter);
+    const QImage& scaledBase(const CanvasLayout& layout, double dpr);
+
+    QImage base_;
+    double pixelScale_;
+    QList<Annotation> annotations_;
+    std::optional<Annotation> current_;
+    Tool tool_ = Tool::arrow;
+    QColor color_;
+    Backdrop backdrop_;
+    std::optional<int> selected_;
+    double strokePoints_;
+    double textPointSize_;
+    QList<QList<Annotation>> history_;
+    QPointF start_;
+    DragMode drag_;
+
+    QLineEdit* textField_ = nullptr;
+    std::optional<int> editingIndex_;
+    QPointF textAnchor_;
+    double textSize_ = 0;
+    QColor textColor_;
+
+    // The base scaled to the image rectangle's device pixels, made again when that size changes.
+    QImage scaled_;
+    QSize scaledFor_;
+};
