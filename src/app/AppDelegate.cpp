@@ -10,6 +10,7 @@
 #include "store/Folders.h"
 #include "store/Prefs.h"
 #include "capture/CaptureController.h"
+#include "editor/EditorWindowController.h"
 #include "platform/Desktop.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Sound.h"
@@ -50,6 +51,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     QPointer<AppDelegate> self = this;
     CaptureController& capture = CaptureController::shared();
     capture.recorder = recorder_;
+    capture.openEditor = [](const QImage& image, double scale) { EditorWindowController::open(image, scale); };
     capture.recordMic = [self] { return self ? Prefs::boolean("recordMic", false) : false; };
     capture.recordSystemAudio = [self] { return self ? Prefs::boolean("recordSystemAudio", true) : true; };
     recorder_->onStateChange = [self] {

@@ -35,6 +35,7 @@ public:
     const QList<Annotation>& annotations() const { return annotations_; }
     const std::optional<Annotation>& current() const { return current_; }
     std::optional<int> selected() const { return selected_; }
+    void clearSelection() { setSelected(std::nullopt); }
     const QList<QList<Annotation>>& history() const { return history_; }
 
     Tool tool() const { return tool_; }

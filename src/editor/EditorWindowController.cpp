@@ -1,0 +1,263 @@
+#include "editor/EditorWindowController.h"
+
+#include "annotations/Backdrop.h"
+#include "annotations/Renderer.h"
+#include "editor/BackdropPanel.h"
+#include "editor/CanvasView.h"
+#include "editor/EditorSizes.h"
+#include "editor/EditorWindow.h"
+#include "editor/StatusLabel.h"
+#include "recognition/OCR.h"
+#include "recognition/PrivacyScanner.h"
+#include "shell/ScreenUtil.h"
+#include "store/Folders.h"
+#include "store/ImageUtil.h"
+#include "store/Prefs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+std::function<void(const QImage&, double, const QRectF&)> EditorWindowController::onPin;
+
+namespace {
+
+QList<EditorWindowController*>& editors() {
+    static QList<EditorWindowController*> list;
+    return list;
+}
+
+}  // namespace
+
+const QList<EditorWindowController*>& EditorWindowController::openEditors() { return editors(); }
+
+EditorWindowController* EditorWindowController::open(const QImage& image, double scale) {
+    auto* editor = new EditorWindowController(image, scale);
+    editors().append(editor);
+    EditorWindow* w = editor->window();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    editor->canvas()->setFocus(Qt::OtherFocusReason);
+    editor->flash("Tip: drag items to move · drag the dots to resize · double-click text to edit");
+    return editor;
+}
+
+EditorWindowController::EditorWindowController(const QImage& image, double scale) : window_(new EditorWindow) {
+    canvas_ = new CanvasView(image, scale);
+    const double s = canvas_->pixelScale();
+    const Backdrop saved = Backdrop::saved();
+    const double extra = Prefs::boolean("bd.auto", false) && saved.style >= 0 ? 2 * saved.padding : 0;
+    QScreen* screen = ScreenUtil::underMouse();
+    const QSizeF visible = screen ? QSizeF(screen->availableGeometry().size()) : QSizeF(1920, 1080);
+    const QSizeF content = EditorSizes::initialContentSize(image.size(), s, extra, visible);
+    window_->setWindowTitle(QString("Orvindel — %1 × %2 px").arg(image.width()).arg(image.height()));
+    window_->setMinimumSize(940, 240);
+    window_->resize(content.toSize());
+    QPointer<EditorWindowController> self = this;
+    window_->commandHandler = [self](const QString& key, bool shift) { return self ? self->command(key, shift) : false; };
+    window_->onClose = [self] {
+        if (self) self->closed();
+    };
+    buildUI(EditorSizes::kToolbarHeight);
+    tintBackdropButton();
+    if (screen) {
+        QRect frame(QPoint(), window_->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window_->move(frame.topLeft());
+    }
+}
+
+EditorWindowController::~EditorWindowController() { editors().removeOne(this); }
+
+void EditorWindowController::closed() {
+    if (closed_) return;
+    closed_ = true;
+    editors().removeOne(this);
+    if (popover_) popover_->close();
+    if (runningTasks_ == 0) deleteLater();
+}
+
+void EditorWindowController::taskFinished() {
+    --runningTasks_;
+    if (closed_ && runningTasks_ == 0) deleteLater();
+}
+
+QString EditorWindowController::statusText() const { return status_ ? status_->text() : QString(); }
+
+void EditorWindowController::flash(const QString& message) {
+    const int token = ++statusToken_;
+    status_->setText(message);
+    status_->update();
+    QPointer<EditorWindowController> self = this;
+    QTimer::singleShot(3000, this, [self, token] {
+        if (self && self->statusToken_ == token) self->status_->setText(QString());
+    });
+}
+
+QImage EditorWindowController::finishedImage() {
+    canvas_->commitText();
+    return canvas_->backdrop().apply(Renderer::render(canvas_->base(), canvas_->annotations()), canvas_->pixelScale());
+}
+
+void EditorWindowController::copyImage() {
+    const QImage image = finishedImage();
+    // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
+    auto* mime = new QMimeData;
+    mime->setData("image/png", ImageUtil::pngData(image, canvas_->pixelScale()));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    flash("Copied to clipboard");
+}
+
+void EditorWindowController::save() {
+    const auto path = ImageUtil::save(finishedImage(), canvas_->pixelScale());
+    flash(path ? "Saved " + QFileInfo(*path).fileName() : QStringLiteral("Save failed"));
+}
+
+void EditorWindowController::saveAs() {
+    canvas_->commitText();
+    const bool jpeg = Prefs::imageFormat() == ImageFormat::jpeg;
+    const QString png = QStringLiteral("PNG image (*.png)"), jpg = QStringLiteral("JPEG image (*.jpg *.jpeg)");
+    auto* dialog = new QFileDialog(window_.get(), QStringLiteral("Save As"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters(jpeg ? QStringList{jpg, png} : QStringList{png, jpg});
+    dialog->setDefaultSuffix(jpeg ? "jpg" : "png");
+    dialog->setDirectory(Folders::screenshots());
+    dialog->selectFile(Prefs::screenshotName());
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    QPointer<EditorWindowController> self = this;
+    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& file) {
+        if (!self || file.isEmpty()) return;
+        const auto path = ImageUtil::save(self->finishedImage(), self->canvas_->pixelScale(), file);
+        self->flash(path ? "Saved " + QFileInfo(file).fileName() : QStringLiteral("Save failed"));
+    });
+    dialog->open();
+}
+
+void EditorWindowController::pin() {
+    if (!onPin) return;
+    const QImage image = finishedImage();
+    const QRectF outer = canvas_->layoutInfo().outer;
+    const QRectF global(QPointF(canvas_->mapToGlobal(QPoint(0, 0))) + outer.topLeft(), outer.size());
+    onPin(image, canvas_->pixelScale(), global);
+    window_->close();
+}
+
+void EditorWindowController::ocr() {
+    flash("Recognizing text…");
+    canvas_->commitText();
+    if (const Status ready = OCR::available(OCR::settings()); !ready) {
+        flash("Text recognition cannot run: " + ready.error());
+        return;
+    }
+    const QImage image = Renderer::render(canvas_->base(), canvas_->annotations());
+    ++runningTasks_;
+    QPointer<EditorWindowController> self = this;
+    OCR::recognize(image, this, [self](const QString& text) {
+        if (!self) return;
+        if (text.isEmpty()) {
+            self->flash("No text found");
+        } else {
+            QGuiApplication::clipboard()->setText(text);
+            const qsizetype lines = text.split('\n', Qt::SkipEmptyParts).size();
+            self->flash(QString("Copied %1 line(s) of text").arg(lines));
+        }
+        self->taskFinished();
+    });
+}
+
+void EditorWindowController::hidePrivate() {
+    if (scanning_) return;
+    // A scan that cannot read the image must not report that nothing is private.
+    if (const Status ready = OCR::available(PrivacyScanner::settings()); !ready) {
+        flash("Text recognition cannot run: " + ready.error());
+        return;
+    }
+    scanning_ = true;
+    flash("Looking for private info…");
+    ++runningTasks_;
+    QPointer<EditorWindowController> self = this;
+    PrivacyScanner::scan(canvas_->base(), this, [self](const QList<PrivacyFinding>& findings) {
+        if (!self) return;
+        self->scanning_ = false;
+        QList<QRectF> rects;
+        for (const PrivacyFinding& f : findings) rects.append(f.rect);
+        const int added = self->canvas_->addRedactions(rects);
+        if (findings.isEmpty()) self->flash("No private info found");
+        else if (added == 0) self->flash("Private info is already hidden");
+        else self->flash(PrivacyScanner::summary(findings) + " · " + QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText) + " to undo");
+        self->taskFinished();
+    });
+}
+
+void EditorWindowController::undo() { canvas_->undo(); }
+
+void EditorWindowController::toggleBackdrop() {
+    Backdrop b = canvas_->backdrop();
+    b.style = b.style < 0 ? Backdrop::saved().style : -1;
+    canvas_->setBackdrop(b);
+    tintBackdropButton();
+    if (popover_) popover_->setBackdrop(b);
+    flash(b.style >= 0 ? "Background on" : "Background off");
+}
+
+void EditorWindowController::showBackdrop() {
+    if (popover_ && popover_->isVisible()) {
+        popover_->close();
+        return;
+    }
+    QPointer<EditorWindowController> self = this;
+    auto* panel = new BackdropPanel(canvas_->backdrop(), [self](const Backdrop& b) {
+        if (!self) return;
+        self->canvas_->setBackdrop(b);
+        self->tintBackdropButton();
+    });
+    panel->setParent(window_.get(), panel->windowFlags());
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    popover_ = panel;
+    panel->adjustSize();
+    // Under the button, inside the screen: the toolbar is at the top of the window.
+    const QPoint below = backdropButton_->mapToGlobal(QPoint(backdropButton_->width() / 2, backdropButton_->height()));
+    QPoint at(below.x() - panel->width() / 2, below.y() + 4);
+    if (QScreen* screen = backdropButton_->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - panel->width())));
+    }
+    panel->move(at);
+    panel->show();
+}
+
+void EditorWindowController::textSizeUp() { canvas_->setTextSize(EditorSizes::textSizeUp(canvas_->activeTextSize())); }
+
+void EditorWindowController::textSizeDown() { canvas_->setTextSize(EditorSizes::textSizeDown(canvas_->activeTextSize())); }
+
+bool EditorWindowController::command(const QString& key, bool shift) {
+    static const QStringList textKeys = {"c", "v", "x", "a", "z"};
+    if (canvas_->isTyping() && textKeys.contains(key)) return false;
+    if (key == "c") copyImage();
+    else if (key == "s" && !shift) save();
+    else if (key == "s") saveAs();
+    else if (key == "z") canvas_->undo();
+    else if (key == "w") window_->close();
+    else if (key == "p") pin();
+    else if (key == "t") ocr();
+    else if (key == "r") hidePrivate();
+    else if (key == "b") toggleBackdrop();
+    else if (key == "=" || key == "+") textSizeUp();
+    else if (key == "-") textSizeDown();
+    else return false;
+    return true;
+}
+
+void EditorWindowController::tintBackdropButton() {
+    if (!backdropButton_) return;
+    const bool on = canvas_->backdrop().style >= 0;
+    backdropButton_->setChecked(on);
+}
