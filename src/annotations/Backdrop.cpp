@@ -166,6 +166,19 @@ QRectF Backdrop::imageRectIn(const QRectF& outer, double zoom) const {
     return outer.adjusted(inset, inset, -inset, -inset);
 }
 
+QPainterPath Backdrop::imageShapeIn(const QRectF& outer, double zoom) const {
+    const QRectF imageRect = imageRectIn(outer, zoom);
+    QPainterPath shape;
+    if (style < 0) {
+        shape.addRect(imageRect);
+        return shape;
+    }
+    const double r = std::max(0.0, std::min({imageRect.height() / 2, imageRect.width() / 2,
+                                             zoom * (std::isfinite(radius) ? radius : 0)}));
+    shape.addRoundedRect(imageRect, r, r);
+    return shape;
+}
+
 void Backdrop::draw(QPainter& painter, const QRectF& outer, double zoom,
                     const std::function<void(QPainter&, const QRectF& imageRect)>& picture) const {
     const QRectF imageRect = imageRectIn(outer, zoom);
@@ -178,10 +191,7 @@ void Backdrop::draw(QPainter& painter, const QRectF& outer, double zoom,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(outer, Qt::IntersectClip);
     fill(painter, outer);
-    const double r = std::max(0.0, std::min({imageRect.height() / 2, imageRect.width() / 2,
-                                             zoom * (std::isfinite(radius) ? radius : 0)}));
-    QPainterPath rounded;
-    rounded.addRoundedRect(imageRect, r, r);
+    const QPainterPath rounded = imageShapeIn(outer, zoom);
     // The same shadow as apply(), in view points: offset and blur shrink with the picture.
     if (shadow) Shadow::cast(painter, rounded, ShadowStyle{0, -10 * zoom, 30 * zoom, QColor::fromRgbF(0, 0, 0, 0.45f)});
     painter.setClipPath(rounded, Qt::IntersectClip);

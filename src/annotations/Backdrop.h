@@ -12,6 +12,7 @@
 #include <functional>
 
 class QPainter;
+class QPainterPath;
 
 // 0xRRGGBB of a colour converted to sRGB (components rounded to the nearest byte); 0 when the
 // colour cannot be converted. fromHexValue() rebuilds the opaque sRGB colour.
@@ -69,6 +70,9 @@ struct Backdrop {
     // The image's rectangle inside `outer` at `zoom`: `outer` shrunk by the padding, or `outer`
     // itself with a negative style.
     QRectF imageRectIn(const QRectF& outer, double zoom) const;
+    // The image's rounded outline inside `outer` at `zoom` (the clip of what is drawn over the
+    // image); the plain image rectangle with a negative style.
+    QPainterPath imageShapeIn(const QRectF& outer, double zoom) const;
 
     // A square preview of `colors`, `size` points wide, drawn at `devicePixelRatio`.
     static QImage swatch(const QList<QColor>& colors, double size, double devicePixelRatio = 1.0);

@@ -55,10 +55,12 @@ EditorWindowController::EditorWindowController(const QImage& image, double scale
     const double extra = Prefs::boolean("bd.auto", false) && saved.style >= 0 ? 2 * saved.padding : 0;
     QScreen* screen = ScreenUtil::underMouse();
     const QSizeF visible = screen ? QSizeF(screen->availableGeometry().size()) : QSizeF(1920, 1080);
-    const QSizeF content = EditorSizes::initialContentSize(image.size(), s, extra, visible);
+    // The rules' 980-point minimum is wider than a small screen at scale 2 (960 points): the
+    // window never starts larger than the screen's free area, nor insists on more.
+    const QSize content = EditorSizes::initialContentSize(image.size(), s, extra, visible).toSize().boundedTo(visible.toSize());
     window_->setWindowTitle(QString("Orvindel — %1 × %2 px").arg(image.width()).arg(image.height()));
-    window_->setMinimumSize(940, 240);
-    window_->resize(content.toSize());
+    window_->setMinimumSize(QSize(940, 240).boundedTo(visible.toSize()));
+    window_->resize(content);
     QPointer<EditorWindowController> self = this;
     window_->commandHandler = [self](const QString& key, bool shift) { return self ? self->command(key, shift) : false; };
     window_->onClose = [self] {
