@@ -134,16 +134,21 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
     }
     QPointF p = layoutInfo().toPixel(event->position());
     const bool shift = event->modifiers() & Qt::ShiftModifier;
+    // Only what the moving annotation covered before and covers now is painted again.
     if (auto* m = std::get_if<Move>(&drag_)) {
         if (m->index < 0 || m->index >= annotations_.size()) return;
-        replaceAt(m->index, annotations_[m->index].offsetBy(p.x() - m->last.x(), p.y() - m->last.y()));
+        const QRectF before = dirtyRect(annotations_[m->index]);
+        annotations_[m->index] = annotations_[m->index].offsetBy(p.x() - m->last.x(), p.y() - m->last.y());
+        update(before.united(dirtyRect(annotations_[m->index])).toAlignedRect());
         m->last = p;
         m->moved = true;
     } else if (auto* r = std::get_if<Resize>(&drag_)) {
         if (r->index < 0 || r->index >= annotations_.size()) return;
         if (shift && r->handle == 1)
             if (const auto* ar = std::get_if<kind::Arrow>(&r->original.kind)) p = snapTo45(ar->tail, p);
-        replaceAt(r->index, Renderer::resized(r->original, r->handle, p, 4 * pixelScale_));
+        const QRectF before = dirtyRect(annotations_[r->index]);
+        annotations_[r->index] = Renderer::resized(r->original, r->handle, p, 4 * pixelScale_);
+        update(before.united(dirtyRect(annotations_[r->index])).toAlignedRect());
         r->moved = true;
         if (const auto* t = std::get_if<kind::Text>(&annotations_[r->index].kind)) {
             if (onTextSizeChange) onTextSizeChange(t->size / pixelScale_);
@@ -151,13 +156,14 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
             if (onTextSizeChange) onTextSizeChange(s->radius / 0.75 / pixelScale_);
         }
     } else if (std::holds_alternative<Draw>(drag_) && current_) {
+        const QRectF before = dirtyRect(*current_);
         if (auto* pen = std::get_if<kind::Pen>(&current_->kind)) {
             pen->points.append(p);
         } else {
             if (shift) p = tool_ == Tool::arrow ? snapTo45(start_, p) : squareCorner(start_, p);
             current_->kind = isBox(tool_) ? boxKind(tool_, start_, p) : AnnotationKind{kind::Arrow{start_, p}};
         }
-        update();
+        update(before.united(dirtyRect(*current_)).toAlignedRect());
     }
 }
 

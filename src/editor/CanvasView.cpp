@@ -263,6 +263,16 @@ std::optional<int> CanvasView::hitIndex(QPointF pixel) const {
 
 // ---- Drawing ----
 
+QRectF CanvasView::dirtyRect(const Annotation& a) const {
+    // Shadows are blurred in view points by the annotation's width (or a share of a text's or a
+    // marker's size), and the selection frame and its handles reach 11 points out.
+    double reach = a.width;
+    if (const auto* t = std::get_if<kind::Text>(&a.kind)) reach = std::max(reach, t->size / 3);
+    if (const auto* s = std::get_if<kind::Step>(&a.kind)) reach = std::max(reach, s->radius);
+    const double margin = 2 * reach + 24;
+    return layoutInfo().toCanvasRect(Renderer::bounds(a)).adjusted(-margin, -margin, margin, margin);
+}
+
 const QImage& CanvasView::scaledBase(const CanvasLayout& layout, double dpr) {
     // The whole view under the annotations: the gray, the picture's drop shadow, the backdrop and
     // the base scaled once by area averaging. A redraw during a drag only copies it.
@@ -291,12 +301,14 @@ const QImage& CanvasView::scaledBase(const CanvasLayout& layout, double dpr) {
     return scaled_;
 }
 
-void CanvasView::paintEvent(QPaintEvent*) {
+void CanvasView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const CanvasLayout layout = layoutInfo();
-    const QImage& under = scaledBase(layout, devicePixelRatioF());
-    if (under.isNull()) p.fillRect(rect(), kViewGray);
-    else p.drawImage(QPointF(0, 0), under);
+    const double dpr = devicePixelRatioF();
+    const QImage& under = scaledBase(layout, dpr);
+    const QRect exposed = event->rect();
+    if (under.isNull()) p.fillRect(exposed, kViewGray);
+    else p.drawImage(QRectF(exposed), under, QRectF(QPointF(exposed.topLeft()) * dpr, QSizeF(exposed.size()) * dpr));
     p.save();
     p.setClipPath(backdrop_.imageShapeIn(layout.outer, layout.zoom), Qt::IntersectClip);
     paintPicture(p, layout);

@@ -138,6 +138,8 @@ private:
     void paintPicture(QPainter& painter, const CanvasLayout& layout);
     void drawSelection(QPainter& painter, const CanvasLayout& layout, const Annotation& a) const;
     void paintTextFrame(QPainter& painter);
+    // The part of the canvas that drawing `a` (with its shadow and selection) can touch.
+    QRectF dirtyRect(const Annotation& a) const;
     const QImage& scaledBase(const CanvasLayout& layout, double dpr);
 
     QImage base_;

@@ -189,6 +189,26 @@ TEST_F(Editor, DraggingWithEachToolMakesItsAnnotationAndToolLettersSwitch) {
     EXPECT_EQ(text->text, "Hello");
     saveArtefact("every-tool");
 
+    // What the window shows after all those partial repaints is what a full repaint draws.
+    QTest::qWait(200);
+    const QImage shown = editor->window()->screen()->grabWindow(canvas().winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage full = canvas().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), full.size());
+    int differing = 0, worst = 0;
+    QRect where;
+    // Only the part of the canvas that is on the screen can be read back from it.
+    const QRect onScreen = QRect(canvas().mapToGlobal(QPoint(0, 0)), canvas().size()).intersected(canvas().screen()->geometry());
+    const QRect visible = QRect(canvas().mapFromGlobal(onScreen.topLeft()) * dpr(), onScreen.size() * dpr()).intersected(full.rect());
+    for (int y = visible.top(); y <= visible.bottom(); ++y)
+        for (int x = visible.left(); x <= visible.right(); ++x)
+            if (shown.pixel(x, y) != full.pixel(x, y)) {
+                ++differing;
+                where |= QRect(x, y, 1, 1);
+                const QRgb a = shown.pixel(x, y), b = full.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+    EXPECT_EQ(differing, 0) << where.x() << "," << where.y() << " " << where.width() << "x" << where.height() << " worst " << worst;
+
     // Ctrl+Z takes the text away again.
     xdo({"key", "ctrl+z"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().annotations().size() == 6; }, 3000));
