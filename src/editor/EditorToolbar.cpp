@@ -96,6 +96,10 @@ void EditorWindowController::buildUI(double toolbarH) {
     band->setFixedHeight(int(toolbarH));
     band->setAutoFillBackground(true);
     band->setBackgroundRole(QPalette::Window);
+    // A compact row: at the editor's smallest width (980 points) the status line keeps room.
+    QFont small = band->font();
+    small.setPixelSize(12);
+    band->setFont(small);
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
@@ -114,7 +118,7 @@ void EditorWindowController::buildUI(double toolbarH) {
         b->setAccessibleName(s.tip);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(30, 28);
+        b->setFixedSize(24, 26);
         toolControl_->addButton(b, rawValue(s.tool));
         segments->addWidget(b);
     }
@@ -163,6 +167,7 @@ void EditorWindowController::buildUI(double toolbarH) {
     strokePopup_->setToolTip(strokeTip);
     strokePopup_->setFocusPolicy(Qt::NoFocus);
     strokePopup_->setIconSize(QSize(34, 16));
+    strokePopup_->setMaximumWidth(96);
     canvas_->onStrokeChange = [self](double v) {
         if (self) self->showStroke(v);
     };
@@ -178,6 +183,7 @@ void EditorWindowController::buildUI(double toolbarH) {
     sizePopup_ = new QComboBox;
     sizePopup_->setToolTip(sizeTip);
     sizePopup_->setFocusPolicy(Qt::NoFocus);
+    sizePopup_->setMaximumWidth(72);
     canvas_->onTextSizeChange = [self](double v) {
         if (self) self->showTextSize(v);
     };
@@ -194,6 +200,7 @@ void EditorWindowController::buildUI(double toolbarH) {
 
     // Spare width goes to the status line, which also gives way first when the row is narrow.
     status_ = new StatusLabel;
+    status_->setObjectName("status");
     row->addWidget(status_, 1);
 
     backdropButton_ = commandButton("background", "Background",
@@ -221,9 +228,22 @@ void EditorWindowController::buildUI(double toolbarH) {
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(b);
     }
+    titledButtons_ = {backdropButton_, pinButton, saveButton, copyButton};
+    window_->onResize = [self] {
+        if (self) self->fitTitles();
+    };
 
     content->addWidget(band);
     content->addWidget(canvas_, 1);
+}
+
+void EditorWindowController::fitTitles() {
+    // Below this width the titled buttons leave the status line no room for a message ("Save
+    // failed" must be seen): they show their icons alone, their tooltips still name them.
+    constexpr int kTitlesFrom = 1120;
+    const Qt::ToolButtonStyle style = window_->width() >= kTitlesFrom ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    for (QToolButton* b : titledButtons_)
+        if (b->toolButtonStyle() != style) b->setToolButtonStyle(style);
 }
 
 void EditorWindowController::toolChanged(int id) {

@@ -85,6 +85,7 @@ private:
     void sizePicked();
     void strokePicked();
     void tintBackdropButton();
+    void fitTitles();
     void closed();
     void taskFinished();
 
@@ -99,6 +100,7 @@ private:
     QComboBox* strokePopup_ = nullptr;
     QPointer<QToolButton> colorWell_;
     bool scanning_ = false;
+    QList<QToolButton*> titledButtons_;
     bool closed_ = false;
     int runningTasks_ = 0;  // OCR and scans keep the controller alive until they report
 };
