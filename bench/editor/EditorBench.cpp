@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -201,6 +202,7 @@ void BM_EditorMemory5K(benchmark::State& state) {
         for (int i = 0; i < 19; ++i) {
             openAndPaint(shot, 2.0);
             closeAll();
+            if (qEnvironmentVariableIsSet("ORV_BENCH_VERBOSE")) std::fprintf(stderr, "cycle %d: %.1f MB\n", i + 2, residentMB());
         }
         const double afterTwenty = residentMB();
         state.counters["added_MB"] = open - before;

@@ -7,6 +7,7 @@
 #include "editor/EditorSizes.h"
 #include "editor/EditorWindow.h"
 #include "editor/StatusLabel.h"
+#include "platform/Memory.h"
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
 #include "shell/ScreenUtil.h"
@@ -75,7 +76,13 @@ EditorWindowController::EditorWindowController(const QImage& image, double scale
     }
 }
 
-EditorWindowController::~EditorWindowController() { editors().removeOne(this); }
+EditorWindowController::~EditorWindowController() {
+    editors().removeOne(this);
+    // The window's buffers (backing store, the view's cached underlay) go first; what they leave
+    // in the allocator's heap is given back, so opening and closing editors does not ratchet up.
+    window_.reset();
+    platform::releaseFreedMemory();
+}
 
 void EditorWindowController::closed() {
     if (closed_) return;
