@@ -428,3 +428,38 @@ TEST(CanvasText, TypingCommittingCancellingAndEditing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanvasCursor, FollowsWhatIsUnderThePointer) {
+    Fixture fx;
+    fx.c().setTool(Tool::rect);
+    fx.drive.drag({100, 100}, {200, 200});
+    fx.drive.click({100, 125});  // selects the box
+    const auto hover = [&](QPointF pixel) {
+        const QPointF pos = fx.drive.at(pixel);
+        QMouseEvent e(QEvent::MouseMove, pos, fx.c().mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&fx.c(), &e);
+        return fx.c().cursor().shape();
+    };
+    struct Row {
+        const char* name;
+        QPointF at;
+        Qt::CursorShape shape;
+    } rows[] = {
+        {"empty image with a drawing tool", {300, 60}, Qt::CrossCursor},
+        {"over the box's edge", {100, 125}, Qt::OpenHandCursor},
+        {"the top edge's middle handle resizes vertically", {150, 200}, Qt::SizeVerCursor},
+        {"the right edge's middle handle resizes horizontally", {200, 150}, Qt::SizeHorCursor},
+        {"a corner handle", {200, 200}, Qt::CrossCursor},
+        {"outside the image", {-20, 150}, Qt::ArrowCursor},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(hover(r.at), r.shape);
+    }
+    fx.c().setTool(Tool::text);
+    EXPECT_EQ(hover({300, 60}), Qt::IBeamCursor);
+}
+
+}  // namespace

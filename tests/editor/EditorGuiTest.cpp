@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 #include <unistd.h>
 
@@ -182,11 +183,21 @@ TEST_F(Editor, DraggingWithEachToolMakesItsAnnotationAndToolLettersSwitch) {
     saveArtefact("typing-placeholder");
     xdo({"type", "--delay", "20", "Hello"});
     saveArtefact("typing");
+    // A swatch clicked while typing recolours the text and leaves the keys with it.
+    QList<QToolButton*> swatches;
+    for (QToolButton* b : editor->window()->findChildren<QToolButton*>())
+        if (b->size() == QSize(18, 18)) swatches.append(b);
+    ASSERT_EQ(swatches.size(), 6);
+    const QPoint blue = swatches[3]->mapToGlobal(swatches[3]->rect().center()) * dpr();
+    xdo({"mousemove", QString::number(blue.x()), QString::number(blue.y())});
+    xdo({"click", "1"});
+    xdo({"type", "--delay", "20", "!"});
     xdo({"key", "Return"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas().isTyping(); }, 3000));
     const auto* text = std::get_if<kind::Text>(&canvas().annotations().last().kind);
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->text, "Hello");
+    EXPECT_EQ(text->text, "Hello!");
+    EXPECT_EQ(canvas().annotations().last().color, EditorWindowController::swatchColors()[3]);
     saveArtefact("every-tool");
 
     // What the window shows after all those partial repaints is what a full repaint draws.
