@@ -463,3 +463,23 @@ TEST(CanvasCursor, FollowsWhatIsUnderThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CanvasKeys, HeldArrowKeyNudgesOnEveryRepeatWithItsOwnUndoStep) {
+    Fixture fx;
+    fx.c().setTool(Tool::rect);
+    fx.drive.drag({100, 100}, {200, 200});
+    fx.drive.click({100, 125});
+    ASSERT_EQ(fx.c().selected(), 0);
+    for (int i = 0; i < 25; ++i) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), /*autorep=*/i > 0);
+        QApplication::sendEvent(&fx.c(), &e);
+    }
+    EXPECT_EQ(kindAt<kind::Rect>(fx.c(), 0)->rect, QRectF(100, 150, 100, 100));  // 25 points up at scale 2
+    EXPECT_EQ(fx.c().history().size(), 26);
+    fx.c().undo();
+    EXPECT_EQ(kindAt<kind::Rect>(fx.c(), 0)->rect, QRectF(100, 148, 100, 100));
+}
+
+}  // namespace
