@@ -15,3 +15,11 @@ namespace platform {
 bool compositingActive();
 
 }  // namespace platform
+
+namespace platform {
+
+// Asks the window manager to show a mapped top-level window on every virtual desktop (sticky).
+// Does nothing off X11 or for a window that is not yet created.
+void showOnAllDesktops(quintptr windowId);
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+// Pins on the session's real X server, driven through XTest: above other windows on every desktop,
+// moved by dragging, zoomed by the wheel within their limits, closed by a double-click or Escape,
+// and never part of our own captures.
+#include "../preview/XSession.h"
+#include "pin/PinWindow.h"
+#include "platform/ScreenGrabber.h"
+#include "support/TempHome.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace xsession;
+
+namespace {
+
+QImage pattern(QSize size) {
+    QImage img(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) line[x] = qRgb((x * 255) / size.width(), (y * 255) / size.height(), 160);
+    }
+    return img;
+}
+
+PinWindow* showPin(const QImage& image, double scale) {
+    PinWindow* w = PinWindow::pin(image, scale);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 5000));
+    QTest::qWait(300);
+    return w;
+}
+
+bool gone(PinWindow* w) {
+    return QTest::qWaitFor([&] { return !PinWindow::pins().contains(w); }, 3000);
+}
+
+}  // namespace
+
+TEST(PinGui, FloatsOnEveryDesktopMovesAndZoomsWithinLimits) {
+    TempHome home;
+    ASSERT_TRUE(platform::screenGrabber().prepare());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpr = screen->devicePixelRatio();
+    const QImage image = pattern(QSize(qRound(320 * dpr), qRound(200 * dpr)));
+    PinWindow* w = showPin(image, dpr);
+    EXPECT_EQ(w->size(), QSize(320, 200));  // natural point size
+    EXPECT_EQ(w->geometry().center(), screen->availableGeometry().center());
+
+    const QString state = wmState(quint32(w->winId()));
+    EXPECT_TRUE(state.contains("_NET_WM_STATE_ABOVE")) << state.toStdString();
+    EXPECT_TRUE(state.contains("_NET_WM_STATE_STICKY")) << state.toStdString();
+
+    // Drag by the middle: the pin follows the pointer.
+    const QPoint start = w->geometry().topLeft();
+    moveTo(w->geometry().center());
+    press();
+    for (int i = 1; i <= 5; ++i) moveTo(w->geometry().center() + QPointF(-12, -8));
+    release();
+    QTest::qWait(200);
+    const QPoint moved = w->geometry().topLeft() - start;
+    EXPECT_NEAR(moved.x(), -60, 3);
+    EXPECT_NEAR(moved.y(), -40, 3);
+
+    // Wheel: a notch up is 10 % larger about the centre; many notches stop at four times the
+    // natural width, many down at 60 points.
+    moveTo(w->geometry().center());
+    const QPoint centre = w->geometry().center();
+    click(4);
+    QTest::qWait(100);
+    EXPECT_EQ(w->width(), 352);
+    EXPECT_NEAR(w->geometry().center().x(), centre.x(), 1);
+    for (int i = 0; i < 25; ++i) click(4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->width() == 1280; }, 2000)) << w->width();
+    moveTo(w->geometry().center());
+    for (int i = 0; i < 40; ++i) click(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->width() == 60; }, 2000)) << w->width();
+    EXPECT_NEAR(double(w->width()) / w->height(), 1.6, 0.05);
+
+    // Our own grabs never show it.
+    const QRect inside = QRect(w->geometry().center() * dpr, QSize(4, 4));
+    const auto grab = platform::screenGrabber().grab(inside);
+    ASSERT_TRUE(grab) << grab.error().toStdString();
+    const QImage seen = grab->convertToFormat(QImage::Format_RGB32);
+    const QRgb expected = image.pixel(image.width() / 2, image.height() / 2);
+    EXPECT_NE(seen.pixel(1, 1) & 0xffffff, expected & 0xffffff);
+
+    w->dismiss();
+}
+
+TEST(PinGui, ClosesOnDoubleClickAndOnEscape) {
+    TempHome home;
+    const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QImage image = pattern(QSize(qRound(240 * dpr), qRound(160 * dpr)));
+
+    PinWindow* a = showPin(image, dpr);
+    moveTo(a->geometry().center());
+    doubleClick();
+    EXPECT_TRUE(gone(a));
+
+    PinWindow* b = showPin(image, dpr);
+    moveTo(b->geometry().center());
+    click();  // a click gives it the keyboard, as a freshly shown pin already has it
+    QTest::qWait(200);
+    key("Escape");
+    EXPECT_TRUE(gone(b));
+}
+
+TEST(PinGui, ArtefactPinScreenshot) {
+    TempHome home;
+    const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+    PinWindow* w = showPin(pattern(QSize(qRound(360 * dpr), qRound(220 * dpr))), dpr);
+    moveTo(w->geometry().center());
+    QTest::qWait(400);
+    const QString path = artifactsDir() + QString("/pin-%1x.png").arg(dpr);
+    EXPECT_EQ(run("scrot", {"-o", path}).exitCode, 0);
+    w->dismiss();
+}
