@@ -50,7 +50,9 @@ TEST(PinGui, FloatsOnEveryDesktopMovesAndZoomsWithinLimits) {
 
     const QString state = wmState(quint32(w->winId()));
     EXPECT_TRUE(state.contains("_NET_WM_STATE_ABOVE")) << state.toStdString();
-    EXPECT_TRUE(state.contains("_NET_WM_STATE_STICKY")) << state.toStdString();
+    // On every desktop: the window manager keeps it on "all desktops" (0xFFFFFFFF).
+    const QString desktop = run("xprop", {"-id", QString::number(w->winId()), "_NET_WM_DESKTOP"}).out;
+    EXPECT_TRUE(desktop.contains("4294967295")) << desktop.toStdString();
 
     // Drag by the middle: the pin follows the pointer.
     const QPoint start = w->geometry().topLeft();
@@ -71,10 +73,13 @@ TEST(PinGui, FloatsOnEveryDesktopMovesAndZoomsWithinLimits) {
     QTest::qWait(100);
     EXPECT_EQ(w->width(), 352);
     EXPECT_NEAR(w->geometry().center().x(), centre.x(), 1);
-    for (int i = 0; i < 25; ++i) click(4);
+    run("xdotool", {"click", "--repeat", "25", "--delay", "15", "4"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->width() == 1280; }, 2000)) << w->width();
-    moveTo(w->geometry().center());
-    for (int i = 0; i < 40; ++i) click(5);
+    // The window manager may keep a pin wider than the screen on it, so aim at it anew each time.
+    for (int round = 0; round < 4; ++round) {
+        moveTo(w->geometry().center());
+        run("xdotool", {"click", "--repeat", "10", "--delay", "15", "5"});
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->width() == 60; }, 2000)) << w->width();
     EXPECT_NEAR(double(w->width()) / w->height(), 1.6, 0.05);
 
