@@ -62,6 +62,10 @@ PreviewPanel::~PreviewPanel() = default;
 QImage PreviewPanel::rawImage() const { return raw_ ? raw_->image() : QImage(); }
 QImage PreviewPanel::finalImage() const { return final_ ? final_->image() : QImage(); }
 
+bool PreviewPanel::imagesPacked() const {
+    return isVideo_ || (raw_->packed() && final_->packed());
+}
+
 void PreviewPanel::packImages() {
     if (raw_) raw_->pack();
     if (final_ && final_ != raw_) final_->pack();

@@ -37,6 +37,8 @@ public:
     bool hovering() const { return hovering_; }
     bool timerRunning() const { return timer_.isActive(); }
     std::optional<QString> tempFile() const { return tempFile_; }
+    // Whether the full-size images are packed away (always true for a movie).
+    bool imagesPacked() const;
 
     // A fresh countdown to dismissal (the stack's delay, 8 s).
     void startTimer();

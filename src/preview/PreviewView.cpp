@@ -125,17 +125,20 @@ void PreviewView::buildOverlay(Actions actions) {
 void PreviewView::resizeEvent(QResizeEvent*) { overlay_->setGeometry(rect()); }
 
 void PreviewView::paintEvent(QPaintEvent*) {
+    ++paintCount_;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-    p.fillPath(shape, QColor(30, 30, 30));
-    if (!thumb_.isNull()) {
-        p.save();
-        p.setClipPath(shape);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(rect()), thumb_);
-        p.restore();
+    if (thumb_.isNull()) {
+        p.fillPath(shape, QColor(30, 30, 30));
+    } else {
+        // The picture as the fill of the rounded shape: cheaper than clipping to it. The thumbnail
+        // is already at the tile's device size, so it only needs bringing to points.
+        QBrush picture(thumb_);
+        const double sx = double(width()) / thumb_.width(), sy = double(height()) / thumb_.height();
+        picture.setTransform(QTransform::fromScale(sx, sy));
+        p.fillPath(shape, picture);
     }
     if (isVideo_) {
         const QIcon badge = TileIcons::icon(TileIcons::Glyph::playBadge, 36, devicePixelRatioF());

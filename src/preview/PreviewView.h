@@ -36,6 +36,8 @@ public:
     QList<QToolButton*> buttons() const { return buttons_; }
     double swipe() const { return swipe_.total(); }
     bool dragging() const { return dragging_; }
+    // Frames painted so far (for measurements).
+    int paintCount() const { return paintCount_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -61,6 +63,7 @@ private:
     QList<QToolButton*> buttons_;
     std::optional<QPointF> mouseDownAt_;
     bool dragging_ = false;
+    int paintCount_ = 0;
     bool dragFailed_ = false;  // this press already found no file to drag; do not write again per move
     TileRules::Swipe swipe_;
 };

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QtConcurrent>
 
 std::function<void(const QImage&, double)> QuickPreview::onEdit;
@@ -24,12 +25,16 @@ constexpr int kReflowMs = 200;
 // and thin lines smooth.
 QImage coverThumb(const QImage& image, QSize tile, double dpr) {
     if (image.isNull()) return {};
+    if (image.depth() % 8) return coverThumb(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), tile, dpr);
     const QSize px = tile * dpr;
     const double k = std::max(double(px.width()) / image.width(), double(px.height()) / image.height());
     const QSizeF shown(px.width() / k, px.height() / k);
-    const QRect crop(qRound((image.width() - shown.width()) / 2), qRound((image.height() - shown.height()) / 2),
+    QRect crop(qRound((image.width() - shown.width()) / 2), qRound((image.height() - shown.height()) / 2),
                      qRound(shown.width()), qRound(shown.height()));
-    const QImage part = crop == image.rect() ? image : image.copy(crop);
+    crop = crop.intersected(image.rect());
+    // The part is read in place (a copy of a 4K capture costs more than the scaling itself).
+    const QImage part(image.constScanLine(crop.y()) + crop.x() * (image.depth() / 8), crop.width(), crop.height(),
+                      image.bytesPerLine(), image.format());
     return part.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -76,7 +81,11 @@ void QuickPreview::present(PreviewPanel* tile) {
     tile->show();
     tile->animateTo(target, kSlideInMs, 1.0);
     tile->startTimer();
-    tile->packImages();
+    // Packing the full image uses every core for a moment: after the slide, not during it.
+    QPointer<PreviewPanel> weak = tile;
+    QTimer::singleShot(kSlideInMs + 40, tile, [weak] {
+        if (weak) weak->packImages();
+    });
 }
 
 void QuickPreview::remove(PreviewPanel* tile) {

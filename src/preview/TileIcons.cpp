@@ -1,5 +1,6 @@
 #include "preview/TileIcons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -97,6 +98,10 @@ void draw(QPainter& p, Glyph g) {
 }  // namespace
 
 QIcon icon(Glyph g, int points, double dpr) {
+    // Made once per glyph, size and ratio: a theme lookup on every paint would cost a frame.
+    static QHash<QString, QIcon> made;
+    const QString key = QString("%1/%2/%3").arg(int(g)).arg(points).arg(dpr);
+    if (auto it = made.constFind(key); it != made.cend()) return *it;
     QPixmap pm(QSize(points, points) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
@@ -112,7 +117,7 @@ QIcon icon(Glyph g, int points, double dpr) {
         draw(p, g);
     }
     p.end();
-    return QIcon(pm);
+    return *made.insert(key, QIcon(pm));
 }
 
 }  // namespace TileIcons
