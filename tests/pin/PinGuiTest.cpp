@@ -4,9 +4,12 @@
 #include "../preview/XSession.h"
 #include "pin/PinWindow.h"
 #include "platform/ScreenGrabber.h"
+#include "store/Prefs.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -110,6 +113,35 @@ TEST(PinGui, ClosesOnDoubleClickAndOnEscape) {
     QTest::qWait(200);
     key("Escape");
     EXPECT_TRUE(gone(b));
+}
+
+TEST(PinGui, CopyAndSaveKeysKeepThePin) {
+    TempHome home;
+    const QString folder = home.file("shots");
+    QDir().mkpath(folder);
+    Prefs::setString("screenshotsPath", folder);
+    const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QImage image = pattern(QSize(qRound(200 * dpr), qRound(120 * dpr)));
+    PinWindow* w = showPin(image, dpr);
+    moveTo(w->geometry().center());
+    click();
+    QTest::qWait(200);
+
+    key("ctrl+c");
+    QProcess clip;
+    clip.setStandardOutputFile(home.file("clip.png"));
+    clip.start("xclip", {"-o", "-selection", "clipboard", "-t", "image/png"});
+    (void)QTest::qWaitFor([&] { return clip.state() == QProcess::NotRunning; }, 5000);
+    EXPECT_EQ(QImage(home.file("clip.png")).convertToFormat(QImage::Format_RGB32), image);
+
+    // Ctrl+S and Ctrl+Shift+S both save into the screenshots folder, never over each other.
+    key("ctrl+s");
+    key("ctrl+shift+s");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(folder).entryList({"*.png"}, QDir::Files).size() == 2; }, 3000));
+    for (const QString& f : QDir(folder).entryList({"*.png"}, QDir::Files))
+        EXPECT_EQ(QImage(folder + "/" + f).convertToFormat(QImage::Format_RGB32), image) << f.toStdString();
+    EXPECT_TRUE(PinWindow::pins().contains(w));
+    w->dismiss();
 }
 
 TEST(PinGui, ArtefactPinScreenshot) {
