@@ -6,7 +6,7 @@
 #include <QtConcurrent>
 
 HeldImage::HeldImage(const QImage& image, double scale, QObject* parent)
-    : QObject(parent), image_(image), scale_(scale), size_(image.size()) {}
+    : QObject(parent), image_(image), scale_(scale), size_(image.size()), colorSpace_(image.colorSpace()) {}
 
 HeldImage::~HeldImage() {
     // The worker holds its own copy of the image; waiting keeps it from outliving the program.
@@ -37,6 +37,7 @@ QImage HeldImage::image() const {
     decoded.loadFromData(png_, "PNG");
     // Straight alpha from the file back to the form our drawing code uses (exact for 8 bits).
     if (decoded.hasAlphaChannel()) decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    decoded.setColorSpace(colorSpace_);
     return decoded;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColorSpace>
 #include <QFuture>
 #include <QImage>
 #include <QObject>
@@ -31,5 +32,6 @@ private:
     QByteArray png_;
     double scale_;
     QSize size_;
+    QColorSpace colorSpace_;  // PNG does not carry it here; given back on decoding
     QFuture<QByteArray> packing_;
 };

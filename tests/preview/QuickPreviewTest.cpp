@@ -1,5 +1,6 @@
 // The tile stack on the offscreen platform: its limit, its one dismissal per tile, the timer and
 // hover, the swipe through real wheel events, the buttons, and the files it writes.
+#include "annotations/Backdrop.h"
 #include "preview/PreviewPanel.h"
 #include "preview/PreviewView.h"
 #include "preview/QuickPreview.h"
@@ -152,16 +153,18 @@ TEST_F(QuickPreviewTest, ClickEditsTheCaptureWithoutBackgroundAndPinGetsTheFinal
     };
     QuickPreview::stack().show(shot, 2.0);
     PreviewPanel* t = QuickPreview::stack().tiles().last();
-    QTest::qWait(200);  // the full images are packed away meanwhile, and must come back exactly
+    // The full images are packed away once the tile is up, and must come back exactly.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t->imagesPacked(); }, 3000));
     QTest::mouseClick(t->view(), Qt::LeftButton, {}, QPoint(50, 30));
     EXPECT_EQ(edited, shot);
     EXPECT_TRUE(t->closing());
 
     QuickPreview::stack().show(shot, 2.0);
     PreviewPanel* u = QuickPreview::stack().tiles().last();
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u->imagesPacked(); }, 3000));
     u->pin();
     EXPECT_GT(pinned.width(), shot.width());  // framed by the automatic background
+    EXPECT_EQ(pinned, Backdrop::automatic().apply(shot, 2.0));
     EXPECT_TRUE(u->closing());
     Prefs::setBool("bd.auto", false);
 }
