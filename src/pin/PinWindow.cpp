@@ -1,5 +1,6 @@
 #include "pin/PinWindow.h"
 
+#include "base/Spaces.h"
 #include "pin/PinGeometry.h"
 #include "platform/Display.h"
 #include "shell/ScreenUtil.h"
@@ -76,7 +77,7 @@ PinWindow* PinWindow::pin(const QImage& image, double scale, std::optional<QRect
 
 const QList<PinWindow*>& PinWindow::pins() { return livePins(); }
 
-QSizeF PinWindow::naturalSize() const { return QSizeF(image_.size()) / scale_; }
+QSizeF PinWindow::naturalSize() const { return spaces::toPoints(QRectF(QPointF(), QSizeF(image_.size())), scale_).size(); }
 
 void PinWindow::setFrame(const QRectF& f) {
     setGeometry(QRect(qRound(f.x()), qRound(f.y()), std::max(1, qRound(f.width())), std::max(1, qRound(f.height()))));

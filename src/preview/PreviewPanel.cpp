@@ -1,5 +1,6 @@
 #include "preview/PreviewPanel.h"
 
+#include "base/Spaces.h"
 #include "preview/HeldImage.h"
 #include "preview/PreviewView.h"
 #include "preview/QuickPreview.h"
@@ -176,7 +177,7 @@ std::optional<QString> PreviewPanel::dragFile() {
 
 void PreviewPanel::setPoster(const QImage& poster) {
     if (!view_ || poster.isNull()) return;
-    const QSize px = size() * devicePixelRatioF();
+    const QSize px = spaces::outward(spaces::toPixels(QRectF(QPointF(), QSizeF(size())), devicePixelRatioF())).size();
     const QImage scaled = poster.scaled(px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     view_->setThumbnail(scaled.copy(QRect((scaled.width() - px.width()) / 2, (scaled.height() - px.height()) / 2,
                                           px.width(), px.height())));

@@ -1,6 +1,7 @@
 #include "preview/QuickPreview.h"
 
 #include "annotations/Backdrop.h"
+#include "base/Spaces.h"
 #include "platform/PosterFrame.h"
 #include "preview/PreviewPanel.h"
 #include "preview/TileRules.h"
@@ -26,7 +27,7 @@ constexpr int kReflowMs = 200;
 QImage coverThumb(const QImage& image, QSize tile, double dpr) {
     if (image.isNull()) return {};
     if (image.depth() % 8) return coverThumb(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), tile, dpr);
-    const QSize px = tile * dpr;
+    const QSize px = spaces::outward(spaces::toPixels(QRectF(QPointF(), QSizeF(tile)), dpr)).size();
     const double k = std::max(double(px.width()) / image.width(), double(px.height()) / image.height());
     const QSizeF shown(px.width() / k, px.height() / k);
     QRect crop(qRound((image.width() - shown.width()) / 2), qRound((image.height() - shown.height()) / 2),
