@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTest>
 #include <QToolButton>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,26 @@ TEST_F(QuickPreviewTest, ClickEditsTheCaptureWithoutBackgroundAndPinGetsTheFinal
     EXPECT_EQ(pinned, Backdrop::automatic().apply(shot, 2.0));
     EXPECT_TRUE(u->closing());
     Prefs::setBool("bd.auto", false);
+}
+
+TEST_F(QuickPreviewTest, AWobbleOfThreePointsIsStillAClick) {
+    int edits = 0;
+    QuickPreview::onEdit = [&](const QImage&, double) { ++edits; };
+    PreviewPanel* t = showOne();
+    PreviewView* v = t->view();
+    QTest::mousePress(v, Qt::LeftButton, {}, QPoint(60, 40));
+    QMouseEvent wobble(QEvent::MouseMove, QPointF(63, 40), v->mapToGlobal(QPointF(63, 40)), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(v, &wobble);
+    EXPECT_FALSE(v->dragging());
+    QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(63, 40));
+    EXPECT_EQ(edits, 1);
+    EXPECT_TRUE(t->closing());
+    // Without an editor to open, a click leaves the tile where it is.
+    QuickPreview::onEdit = nullptr;
+    PreviewPanel* u = showOne();
+    QTest::mouseClick(u->view(), Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_FALSE(u->closing());
 }
 
 TEST_F(QuickPreviewTest, DragFileIsWrittenOnceAndUnwritableFolderGivesNone) {
