@@ -7,7 +7,11 @@
 #include "store/Prefs.h"
 #include "support/TempHome.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -142,6 +146,40 @@ TEST(PinGui, CopyAndSaveKeysKeepThePin) {
         EXPECT_EQ(QImage(folder + "/" + f).convertToFormat(QImage::Format_RGB32), image) << f.toStdString();
     EXPECT_TRUE(PinWindow::pins().contains(w));
     w->dismiss();
+}
+
+TEST(PinGui, ContextMenuOffersEditOnlyWithAnEditor) {
+    TempHome home;
+    const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QImage image = pattern(QSize(qRound(200 * dpr), qRound(120 * dpr)));
+    struct Row {
+        const char* name;
+        bool editor;
+        QStringList items;
+    };
+    const Row rows[] = {
+        {"without an editor", false, {"Copy", "Save", "", "Close"}},
+        {"with an editor", true, {"Copy", "Save", "Edit\u2026", "", "Close"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.editor) PinWindow::onEdit = [](const QImage&, double) {};
+        PinWindow* w = showPin(image, dpr);
+        QStringList seen;
+        // The menu runs its own loop; look at it from there, then close it.
+        QTimer::singleShot(600, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions()) seen << (a->isSeparator() ? QString() : a->text());
+                menu->close();
+            }
+        });
+        moveTo(w->geometry().center());
+        click(3);
+        QTest::qWait(900);
+        EXPECT_EQ(seen, r.items);
+        w->dismiss();
+        PinWindow::onEdit = nullptr;
+    }
 }
 
 TEST(PinGui, ArtefactPinScreenshot) {

@@ -11,6 +11,8 @@
 #include "support/TempHome.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -249,6 +251,48 @@ TEST_F(PreviewGui, DragOntoAnotherProgramDeliversThePngAndTheTileGoes) {
     x->waitForFinished(3000);
     drop.kill();
     drop.waitForFinished();
+}
+
+// A drop onto a window of our own program is no hand-over: the tile stays.
+TEST_F(PreviewGui, DropOntoOurOwnWindowLeavesTheTile) {
+    class OwnTarget final : public QWidget {
+    public:
+        OwnTarget() {
+            setAcceptDrops(true);
+            setWindowFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        }
+        int drops = 0;
+
+    protected:
+        void dragEnterEvent(QDragEnterEvent* e) override { e->acceptProposedAction(); }
+        void dragMoveEvent(QDragMoveEvent* e) override { e->acceptProposedAction(); }
+        void dropEvent(QDropEvent* e) override {
+            ++drops;
+            e->acceptProposedAction();
+        }
+    };
+    PreviewPanel* t = deliver({300, 200}, 6);
+    QPointer<PreviewPanel> tile = t;
+    OwnTarget own;
+    own.setGeometry(QRect(t->geometry().center().x() - 500, t->geometry().center().y() - 100, 200, 150));
+    own.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
+    QTest::qWait(300);
+    const QPoint from = device(t->geometry().center()), to = device(own.geometry().center());
+    QStringList gesture{"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2",
+                        "mousedown", "1", "sleep", "0.2"};
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint p = from + (to - from) * i / 10;
+        gesture << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep" << "0.08";
+    }
+    gesture << "sleep" << "0.3" << "mouseup" << "1";
+    auto x = startXdotool(gesture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x->state() == QProcess::NotRunning; }, 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(own.drops, 1);  // the drag did reach it
+    ASSERT_FALSE(tile.isNull());
+    EXPECT_TRUE(QuickPreview::stack().tiles().contains(t));
+    EXPECT_FALSE(t->closing());
 }
 
 namespace {
