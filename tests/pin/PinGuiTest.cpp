@@ -101,6 +101,24 @@ TEST(PinGui, FloatsOnEveryDesktopMovesAndZoomsWithinLimits) {
     w->dismiss();
 }
 
+TEST(PinGui, DraggingAnEdgeResizesWithTheProportionsKept) {
+    TempHome home;
+    const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+    PinWindow* w = showPin(pattern(QSize(qRound(300 * dpr), qRound(150 * dpr))), dpr);
+    const QRect start = w->geometry();
+    // Two points in from the right edge, in the middle of its height.
+    const QPointF grip(start.right() + 1 - 2, start.center().y());
+    moveTo(grip);
+    press();
+    for (int i = 1; i <= 4; ++i) moveTo(grip + QPointF(15 * i, 0));
+    release();
+    QTest::qWait(200);
+    EXPECT_NEAR(w->width(), 360, 2);
+    EXPECT_NEAR(double(w->width()) / w->height(), 2.0, 0.03);
+    EXPECT_EQ(w->geometry().left(), start.left());  // the opposite edge stays
+    w->dismiss();
+}
+
 TEST(PinGui, ClosesOnDoubleClickAndOnEscape) {
     TempHome home;
     const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
