@@ -55,12 +55,17 @@ QImage screenLike(QSize px, int seed) {
         p.setPen(QColor(30, 30, 30));
         for (int y = win.top() + f.pixelSize() * 5; y < win.bottom() - f.pixelSize(); y += f.pixelSize() * 2)
             p.drawText(win.left() + 20, y,
-                       QString("Line %1 of column %2: the quick brown fox jumps over the lazy dog %3").arg(y).arg(c).arg(seed));
+                       QString("Line %1 of column %2: the quick brown fox jumps over the lazy dog %3")
+                           .arg(y)
+                           .arg(c)
+                           .arg(seed));
     }
     return img;
 }
 
-PreviewPanel* lastTile() { return QuickPreview::stack().tiles().isEmpty() ? nullptr : QuickPreview::stack().tiles().last(); }
+PreviewPanel* lastTile() {
+    return QuickPreview::stack().tiles().isEmpty() ? nullptr : QuickPreview::stack().tiles().last();
+}
 
 void clearStack() {
     while (PreviewPanel* t = lastTile()) t->dismiss(false);
@@ -78,7 +83,8 @@ void BM_DeliveryToTilePainted(benchmark::State& state) {
         inShow += t.nsecsElapsed() / 1e6;
         PreviewPanel* tile = lastTile();
         const bool painted = QTest::qWaitFor(
-            [&] { return tile->view()->paintCount() > 0 && tile->windowHandle() && tile->windowHandle()->isExposed(); }, 5000);
+            [&] { return tile->view()->paintCount() > 0 && tile->windowHandle() && tile->windowHandle()->isExposed(); },
+            5000);
         roundTrip();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         if (!painted) {
@@ -92,7 +98,12 @@ void BM_DeliveryToTilePainted(benchmark::State& state) {
     state.counters["show_ms"] = benchmark::Counter(inShow, benchmark::Counter::kAvgIterations);
     state.SetLabel("3840x2160 capture");
 }
-BENCHMARK(BM_DeliveryToTilePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DeliveryToTilePainted)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // Records when an object gets events of one type.
 class Stamps final : public QObject {
@@ -118,16 +129,20 @@ int missed(const QList<double>& at, double period) {
 }
 
 void BM_AnimationFrames(benchmark::State& state) {
-    const double hz = QGuiApplication::primaryScreen()->refreshRate() > 0 ? QGuiApplication::primaryScreen()->refreshRate() : 60;
+    const double hz =
+        QGuiApplication::primaryScreen()->refreshRate() > 0 ? QGuiApplication::primaryScreen()->refreshRate() : 60;
     const double period = 1000.0 / hz;
     const QImage capture = screenLike(QSize(1920, 1080), 2);
     double slideMissed = 0, fadeMissed = 0, animatedMs = 0;
     for (auto _ : state) {
         // About a second of animation: four slide-ins (0.28 s each) and two hover fades (0.15 s).
         for (int i = 0; i < 4; ++i) {
+            // An idle machine: the previous tile has finished packing its image.
+            if (PreviewPanel* previous = lastTile())
+                (void)QTest::qWaitFor([&] { return previous->imagesPacked(); }, 5000);
             clearStack();
+            QTest::qWait(50);
             QuickPreview::stack().show(capture, 1.0);
-            PreviewPanel* tile = lastTile();
             // The frames of the slide: the ticks of the animation clock that drives it, seen by a
             // probe of doubles running beside it (the tile's own integer positions repeat at the
             // end of the ease-out, where a tick moves it by less than a point, so they would show
@@ -139,14 +154,15 @@ void BM_AnimationFrames(benchmark::State& state) {
             probe.setStartValue(0.0);
             probe.setEndValue(1.0);
             probe.setDuration(280);
-            QObject::connect(&probe, &QVariantAnimation::valueChanged, [&] { steps.append(clock.nsecsElapsed() / 1e6); });
+            QObject::connect(&probe, &QVariantAnimation::valueChanged,
+                             [&] { steps.append(clock.nsecsElapsed() / 1e6); });
             probe.start();
             QTest::qWait(360);
-            (void)tile;
             slideMissed += missed(steps, period);
             if (qEnvironmentVariableIsSet("ORV_BENCH_TRACE")) {
                 QString line;
-                for (qsizetype k = 1; k < steps.size(); ++k) line += QString::number(steps[k] - steps[k - 1], 'f', 1) + " ";
+                for (qsizetype k = 1; k < steps.size(); ++k)
+                    line += QString::number(steps[k] - steps[k - 1], 'f', 1) + " ";
                 qDebug("slide steps: %s", qPrintable(line));
             }
             if (!steps.isEmpty()) animatedMs += steps.last() - steps.first();

@@ -35,8 +35,8 @@ QList<PinWindow*>& livePins() {
 Qt::CursorShape cursorFor(int edges) {
     const bool h = edges & (Qt::LeftEdge | Qt::RightEdge), v = edges & (Qt::TopEdge | Qt::BottomEdge);
     if (h && v) {
-        const bool falling = ((edges & Qt::LeftEdge) && (edges & Qt::TopEdge)) ||
-                             ((edges & Qt::RightEdge) && (edges & Qt::BottomEdge));
+        const bool falling =
+            ((edges & Qt::LeftEdge) && (edges & Qt::TopEdge)) || ((edges & Qt::RightEdge) && (edges & Qt::BottomEdge));
         return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
     }
     if (h) return Qt::SizeHorCursor;
@@ -46,7 +46,8 @@ Qt::CursorShape cursorFor(int edges) {
 }  // namespace
 
 PinWindow::PinWindow(const QImage& image, double scale)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), image_(image),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      image_(image),
       scale_(scale > 0 ? scale : 1.0) {
     setToolTip(kToolTip);
     setMouseTracking(true);
@@ -77,7 +78,9 @@ PinWindow* PinWindow::pin(const QImage& image, double scale, std::optional<QRect
 
 const QList<PinWindow*>& PinWindow::pins() { return livePins(); }
 
-QSizeF PinWindow::naturalSize() const { return spaces::toPoints(QRectF(QPointF(), QSizeF(image_.size())), scale_).size(); }
+QSizeF PinWindow::naturalSize() const {
+    return spaces::toPoints(QRectF(QPointF(), QSizeF(image_.size())), scale_).size();
+}
 
 void PinWindow::setFrame(const QRectF& f) {
     setGeometry(QRect(qRound(f.x()), qRound(f.y()), std::max(1, qRound(f.width())), std::max(1, qRound(f.height()))));
@@ -198,10 +201,19 @@ void PinWindow::keyPressEvent(QKeyEvent* e) {
 void PinWindow::contextMenuEvent(QContextMenuEvent* e) {
     QPointer<PinWindow> self = this;
     QMenu menu;
-    menu.addAction("Copy", [self] { if (self) self->copyImage(); });
-    menu.addAction("Save", [self] { if (self) self->saveImage(); });
-    if (onEdit) menu.addAction("Edit\u2026", [self] { if (self) self->edit(); });
+    menu.addAction("Copy", [self] {
+        if (self) self->copyImage();
+    });
+    menu.addAction("Save", [self] {
+        if (self) self->saveImage();
+    });
+    if (onEdit)
+        menu.addAction("Edit\u2026", [self] {
+            if (self) self->edit();
+        });
     menu.addSeparator();
-    menu.addAction("Close", [self] { if (self) self->closePin(); });
+    menu.addAction("Close", [self] {
+        if (self) self->closePin();
+    });
     menu.exec(e->globalPos());
 }

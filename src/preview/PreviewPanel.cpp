@@ -26,7 +26,9 @@ PreviewPanel::PreviewPanel(const PreviewContent& content, QScreen* screen, const
     // every desktop, and lets it slide without the manager placing it.
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                            Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
-      isVideo_(content.isVideo()), movie_(content.movie), scale_(content.scale > 0 ? content.scale : 1.0),
+      isVideo_(content.isVideo()),
+      movie_(content.movie),
+      scale_(content.scale > 0 ? content.scale : 1.0),
       screen0_(screen) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -63,18 +65,14 @@ PreviewPanel::~PreviewPanel() = default;
 QImage PreviewPanel::rawImage() const { return raw_ ? raw_->image() : QImage(); }
 QImage PreviewPanel::finalImage() const { return final_ ? final_->image() : QImage(); }
 
-bool PreviewPanel::imagesPacked() const {
-    return isVideo_ || (raw_->packed() && final_->packed());
-}
+bool PreviewPanel::imagesPacked() const { return isVideo_ || (raw_->packed() && final_->packed()); }
 
 void PreviewPanel::packImages() {
     if (raw_) raw_->pack();
     if (final_ && final_ != raw_) final_->pack();
 }
 
-void PreviewPanel::startTimer() {
-    timer_.start(QuickPreview::stack().dismissDelay());
-}
+void PreviewPanel::startTimer() { timer_.start(QuickPreview::stack().dismissDelay()); }
 
 void PreviewPanel::setHovering(bool hovering) {
     if (closing_ || hovering == hovering_) return;
@@ -179,6 +177,6 @@ void PreviewPanel::setPoster(const QImage& poster) {
     if (!view_ || poster.isNull()) return;
     const QSize px = spaces::outward(spaces::toPixels(QRectF(QPointF(), QSizeF(size())), devicePixelRatioF())).size();
     const QImage scaled = poster.scaled(px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    view_->setThumbnail(scaled.copy(QRect((scaled.width() - px.width()) / 2, (scaled.height() - px.height()) / 2,
-                                          px.width(), px.height())));
+    view_->setThumbnail(scaled.copy(
+        QRect((scaled.width() - px.width()) / 2, (scaled.height() - px.height()) / 2, px.width(), px.height())));
 }

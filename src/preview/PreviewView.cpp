@@ -155,7 +155,8 @@ void PreviewView::fadeOverlay(double to) {
     a->setDuration(kFadeMs);
     a->setStartValue(overlayEffect_->opacity());
     a->setEndValue(to);
-    connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { overlayEffect_->setOpacity(v.toDouble()); });
+    connect(a, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { overlayEffect_->setOpacity(v.toDouble()); });
     fade_ = a;
     a->start(QAbstractAnimation::DeleteWhenStopped);
 }

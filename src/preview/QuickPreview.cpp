@@ -31,7 +31,7 @@ QImage coverThumb(const QImage& image, QSize tile, double dpr) {
     const double k = std::max(double(px.width()) / image.width(), double(px.height()) / image.height());
     const QSizeF shown(px.width() / k, px.height() / k);
     QRect crop(qRound((image.width() - shown.width()) / 2), qRound((image.height() - shown.height()) / 2),
-                     qRound(shown.width()), qRound(shown.height()));
+               qRound(shown.width()), qRound(shown.height()));
     crop = crop.intersected(image.rect());
     // The part is read in place (a copy of a 4K capture costs more than the scaling itself).
     const QImage part(image.constScanLine(crop.y()) + crop.x() * (image.depth() / 8), crop.width(), crop.height(),
@@ -67,10 +67,11 @@ void QuickPreview::show(const QString& moviePath) {
     present(tile);
     // Decoding a frame takes a while; the tile is up meanwhile with its badge and dark face.
     QPointer<PreviewPanel> weak = tile;
-    QtConcurrent::run([moviePath] { return platform::posterFrame(moviePath, 640); })
-        .then(tile, [weak](const Result<QImage>& frame) {
-            if (weak && frame) weak->setPoster(*frame);
-        });
+    QtConcurrent::run([moviePath] {
+        return platform::posterFrame(moviePath, 640);
+    }).then(tile, [weak](const Result<QImage>& frame) {
+        if (weak && frame) weak->setPoster(*frame);
+    });
 }
 
 void QuickPreview::present(PreviewPanel* tile) {

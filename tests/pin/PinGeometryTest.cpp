@@ -92,7 +92,8 @@ TEST(PinWindow, PlacementWheelAndDismissal) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->size(), QSize(1440, 900));  // the natural point size without a frame
     EXPECT_TRUE(PinWindow::pins().contains(w));
-    EXPECT_EQ(w->toolTip(), "Drag to move \u00b7 Scroll to zoom \u00b7 Double-click or Esc to close \u00b7 Right-click for options");
+    EXPECT_EQ(w->toolTip(),
+              "Drag to move \u00b7 Scroll to zoom \u00b7 Double-click or Esc to close \u00b7 Right-click for options");
 
     const QRect before = w->geometry();
     QWheelEvent notch(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,

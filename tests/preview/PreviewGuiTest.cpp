@@ -50,7 +50,8 @@ protected:
         ASSERT_TRUE(platform::screenGrabber().prepare());
         savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
         QDir().mkpath(home.file("runtime"));
-        QFile::setPermissions(home.file("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(home.file("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", home.file("runtime").toLocal8Bit());
         screen = QGuiApplication::primaryScreen();
         dpr = screen->devicePixelRatio();
@@ -218,28 +219,40 @@ TEST_F(PreviewGui, DragOntoAnotherProgramDeliversThePngAndTheTileGoes) {
 
     // The drop target: another program's small window left of the tile.
     const QPoint tileDevice = device(t->geometry().center());
-    const QRect target(tileDevice.x() - int(700 * dpr), tileDevice.y() - int(150 * dpr), int(200 * dpr), int(150 * dpr));
+    const QRect target(tileDevice.x() - int(700 * dpr), tileDevice.y() - int(150 * dpr), int(200 * dpr),
+                       int(150 * dpr));
     QProcess drop;
-    drop.start(ORV_DROP_TARGET,
-               {QString::number(target.x()), QString::number(target.y()), QString::number(target.width()),
-                QString::number(target.height())});
+    drop.start(ORV_DROP_TARGET, {QString::number(target.x()), QString::number(target.y()),
+                                 QString::number(target.width()), QString::number(target.height())});
     ASSERT_TRUE(drop.waitForStarted(5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return drop.canReadLine(); }, 5000));
     EXPECT_EQ(drop.readLine().trimmed(), "ready");
     QTest::qWait(800);
-    const Output where = run("xdotool", {"search", "--onlyvisible", "--name", "^orv-drop-target$", "getwindowgeometry"});
+    const Output where =
+        run("xdotool", {"search", "--onlyvisible", "--name", "^orv-drop-target$", "getwindowgeometry"});
     const QRegularExpressionMatch pos = QRegularExpression("Position: (\\d+),(\\d+)").match(where.out);
     ASSERT_TRUE(pos.hasMatch()) << where.out.toStdString();
     const QPoint aim(pos.captured(1).toInt() + target.width() / 2, pos.captured(2).toInt() + target.height() / 2);
 
     // One gesture in one xdotool run: this process sits in the drag's own loop meanwhile.
-    QStringList gesture{"mousemove", QString::number(tileDevice.x()), QString::number(tileDevice.y()), "sleep", "0.2",
-                        "mousedown", "1", "sleep", "0.2"};
+    QStringList gesture{"mousemove",
+                        QString::number(tileDevice.x()),
+                        QString::number(tileDevice.y()),
+                        "sleep",
+                        "0.2",
+                        "mousedown",
+                        "1",
+                        "sleep",
+                        "0.2"};
     for (int i = 1; i <= 10; ++i) {
         const QPoint p = tileDevice + (aim - tileDevice) * i / 10;
-        gesture << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep" << "0.08";
+        gesture << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep"
+                << "0.08";
     }
-    gesture << "sleep" << "0.3" << "mouseup" << "1";
+    gesture << "sleep"
+            << "0.3"
+            << "mouseup"
+            << "1";
     auto x = startXdotool(gesture);
     const bool dropped = QTest::qWaitFor([&] { return drop.canReadLine(); }, 10000);
     ASSERT_TRUE(dropped) << "nothing was dropped at " << aim.x() << "," << aim.y();
@@ -279,13 +292,18 @@ TEST_F(PreviewGui, DropOntoOurOwnWindowLeavesTheTile) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
     QTest::qWait(300);
     const QPoint from = device(t->geometry().center()), to = device(own.geometry().center());
-    QStringList gesture{"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2",
-                        "mousedown", "1", "sleep", "0.2"};
+    QStringList gesture{
+        "mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2", "mousedown", "1", "sleep",
+        "0.2"};
     for (int i = 1; i <= 10; ++i) {
         const QPoint p = from + (to - from) * i / 10;
-        gesture << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep" << "0.08";
+        gesture << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep"
+                << "0.08";
     }
-    gesture << "sleep" << "0.3" << "mouseup" << "1";
+    gesture << "sleep"
+            << "0.3"
+            << "mouseup"
+            << "1";
     auto x = startXdotool(gesture);
     ASSERT_TRUE(QTest::qWaitFor([&] { return x->state() == QProcess::NotRunning; }, 10000));
     QTest::qWait(300);
@@ -339,7 +357,8 @@ TEST_F(PreviewGui, TilesNeverAppearInOurCaptures) {
     // Another program does see them.
     const QString seen = home.file("seen.png");
     ASSERT_EQ(run("scrot", {"-o", seen}).exitCode, 0);
-    EXPECT_NE(QImage(seen).copy(native).convertToFormat(QImage::Format_RGB32), before->convertToFormat(QImage::Format_RGB32));
+    EXPECT_NE(QImage(seen).copy(native).convertToFormat(QImage::Format_RGB32),
+              before->convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(PreviewGui, TwoMonitorsStackOnTheScreenUnderThePointer) {

@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
         QDir().mkpath(home.file("runtime"));
-        QFile::setPermissions(home.file("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(home.file("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", home.file("runtime").toLocal8Bit());
     }
     void TearDown() override {
@@ -130,7 +131,8 @@ TEST_F(QuickPreviewTest, ButtonsAndTooltips) {
     QuickPreview::onEdit = [](const QImage&, double) {};
     QuickPreview::onPin = [](const QImage&, double, std::optional<QRectF>) {};
     PreviewPanel* full = showOne();
-    EXPECT_EQ(tips(full->view()), (QStringList{"Edit / annotate", "Copy", "Save to Pictures/Orvindel", "Pin on screen", close}));
+    EXPECT_EQ(tips(full->view()),
+              (QStringList{"Edit / annotate", "Copy", "Save to Pictures/Orvindel", "Pin on screen", close}));
 
     QuickPreview::stack().show(home.file("missing.mov"));
     PreviewPanel* video = QuickPreview::stack().tiles().last();
@@ -176,8 +178,8 @@ TEST_F(QuickPreviewTest, AWobbleOfThreePointsIsStillAClick) {
     PreviewPanel* t = showOne();
     PreviewView* v = t->view();
     QTest::mousePress(v, Qt::LeftButton, {}, QPoint(60, 40));
-    QMouseEvent wobble(QEvent::MouseMove, QPointF(63, 40), v->mapToGlobal(QPointF(63, 40)), Qt::NoButton, Qt::LeftButton,
-                       Qt::NoModifier);
+    QMouseEvent wobble(QEvent::MouseMove, QPointF(63, 40), v->mapToGlobal(QPointF(63, 40)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(v, &wobble);
     EXPECT_FALSE(v->dragging());
     QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(63, 40));

@@ -71,7 +71,8 @@ ForeignWindow::ForeignWindow(const QString& title) : process_(std::make_unique<Q
     process_->start("xlogo", {"-title", title, "-geometry", "300x200+200+200"});
     if (!process_->waitForStarted(5000)) return;
     for (int attempt = 0; attempt < 100 && !id_; ++attempt) {
-        const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).out.split('\n', Qt::SkipEmptyParts);
+        const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"})
+                                    .out.split('\n', Qt::SkipEmptyParts);
         if (!ids.isEmpty()) id_ = ids.first().trimmed().toUInt();
         else QTest::qWait(100);
     }
