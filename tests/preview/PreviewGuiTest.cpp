@@ -44,6 +44,8 @@ QToolButton* button(PreviewPanel* t, const QString& tip) {
     return nullptr;
 }
 
+}  // namespace
+
 class PreviewGui : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -107,6 +109,8 @@ protected:
     QScreen* screen = nullptr;
     double dpr = 1;
 };
+
+namespace {
 
 bool gone(PreviewPanel* t, int ms = 3000) {
     return QTest::qWaitFor([&] { return !QuickPreview::stack().tiles().contains(t); }, ms);
@@ -192,7 +196,7 @@ TEST_F(PreviewGui, CopyButtonPutsThePngOnTheClipboard) {
     QProcess p;
     p.setStandardOutputFile(file);
     p.start("xclip", {"-o", "-selection", "clipboard", "-t", "image/png"});
-    QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 5000));
     EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB32), shot);
     EXPECT_TRUE(QuickPreview::stack().tiles().contains(t));  // copying keeps the tile
     Prefs::setBool("copyToClipboard", true);
@@ -390,7 +394,7 @@ TEST_F(PreviewGui, ArtefactThreeTilesOneHoveredOneVideo) {
     QuickPreview::stack().show(movie);
     PreviewPanel* video = QuickPreview::stack().tiles().last();
     settle(video);
-    QTest::qWaitFor([&] { return !video->view()->thumbnail().isNull(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !video->view()->thumbnail().isNull(); }, 5000);
     QuickPreview::onEdit = [](const QImage&, double) {};
     QuickPreview::onPin = [](const QImage&, double, std::optional<QRectF>) {};
     // Buttons are chosen when a tile is made: the third has every action, and is hovered.

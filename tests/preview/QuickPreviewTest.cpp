@@ -27,6 +27,8 @@ QImage capture(QSize size, QRgb colour) {
     return img;
 }
 
+}  // namespace
+
 class QuickPreviewTest : public ::testing::Test {
 protected:
     // Drag-out files go to the runtime folder: a private one per test, like the home.
@@ -58,6 +60,8 @@ protected:
     TempHome home;
     QByteArray savedRuntime_;
 };
+
+namespace {
 
 QStringList tips(PreviewView* v) {
     QStringList out;
