@@ -14,6 +14,8 @@
 #include "platform/Desktop.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Sound.h"
+#include "pin/PinWindow.h"
+#include "preview/QuickPreview.h"
 #include "recording/Recorder.h"
 #include "scroll/session/ScrollCaptureSession.h"
 #include "settings/SettingsWindowController.h"
@@ -60,8 +62,19 @@ void AppDelegate::applicationDidFinishLaunching() {
     recorder_->onError = [](const QString& message) { showCaptureError(message); };
     recorder_->onNotice = [](const QString& message) { Toast::show(message); };
     recorder_->onFinished = [](const QString& file) {
+        if (Prefs::afterCapture() == AfterCapture::preview) return QuickPreview::stack().show(file);
         Toast::show("Recording saved");
         platform::revealInFileManager(file);
+    };
+    capture.showPreview = [](const QImage& image, double scale) { QuickPreview::stack().show(image, scale); };
+    QuickPreview::onPin = [](const QImage& image, double scale, std::optional<QRectF> where) {
+        PinWindow::pin(image, scale, where);
+    };
+    // Editors, tiles and pins open one another only through these hooks, so none links another.
+    QuickPreview::onEdit = [](const QImage& image, double scale) { EditorWindowController::open(image, scale); };
+    PinWindow::onEdit = [](const QImage& image, double scale) { EditorWindowController::open(image, scale); };
+    EditorWindowController::onPin = [](const QImage& image, double scale, const QRectF& where) {
+        PinWindow::pin(image, scale, where);
     };
 
     capture.startScrollCapture = [](const Selection& s) { ScrollCaptureSession::start(s.screen, s.rect); };

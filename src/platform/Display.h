@@ -15,3 +15,11 @@ namespace platform {
 bool compositingActive();
 
 }  // namespace platform
+
+namespace platform {
+
+// Asks the window manager to show a top-level window on every virtual desktop (sticky), before
+// or after it is mapped. Does nothing off X11 or for a window that is not yet created.
+void showOnAllDesktops(quintptr windowId);
+
+}  // namespace platform

@@ -32,6 +32,7 @@ public:
         font_ = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font_.setPointSizeF(13);
         font_.setWeight(QFont::DemiBold);
+        setAccessibleName(message_);  // what screen readers say (and tests read)
         const int w = QFontMetrics(font_).horizontalAdvance(message_) + 32;
         resize(w, kHeight);
         WindowShape::roundCorners(this, 10);

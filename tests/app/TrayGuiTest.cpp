@@ -526,3 +526,22 @@ TEST(TrayIcon, WithoutATrayHostTheProgramSaysHowToReachItAndRunsOn) {
         << "quit did not reach it";
     EXPECT_EQ(d.app.exitStatus(), QProcess::NormalExit);
 }
+
+// With the first launch's choice (the floating preview), a capture and a finished recording each
+// end in a tile of the running program, and the recording is not shown in the file manager.
+TEST_F(Tray, WithPreviewCapturesAndRecordingsEndInTiles) {
+    Prefs::setInt("afterCapture", 0);
+    Prefs::setBool("recordSystemAudio", false);
+    Prefs::setInt("frameRate", 30);
+    const auto tiles = [] {
+        return tool("xdotool", {"search", "--onlyvisible", "--name", "^Orvindel preview$"}).split('\n', Qt::SkipEmptyParts).size();
+    };
+    Instance app;
+    ASSERT_TRUE(app.ready);
+    ASSERT_EQ(runOrvindel({"full"}).exitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tiles() == 1; }, 5000));
+    ASSERT_EQ(runOrvindel({"record-screen"}).exitCode, 0);
+    QTest::qWait(1200);
+    ASSERT_EQ(runOrvindel({"stop-recording"}).exitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tiles() == 2; }, 8000)) << tiles();
+}

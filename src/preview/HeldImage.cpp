@@ -1,0 +1,47 @@
+#include "preview/HeldImage.h"
+
+#include "store/ImageUtil.h"
+
+#include <QPointer>
+#include <QtConcurrent>
+
+HeldImage::HeldImage(const QImage& image, double scale, QObject* parent)
+    : QObject(parent), image_(image), scale_(scale), size_(image.size()), colorSpace_(image.colorSpace()) {}
+
+HeldImage::~HeldImage() {
+    // The worker holds its own copy of the image; waiting keeps it from outliving the program.
+    if (packing_.isRunning()) packing_.waitForFinished();
+}
+
+void HeldImage::pack() {
+    if (image_.isNull() || packing_.isRunning() || !png_.isEmpty()) return;
+    const QImage image = image_;
+    const double scale = scale_;
+    QPointer<HeldImage> self = this;
+    packing_ = QtConcurrent::run([image, scale] { return ImageUtil::pngData(image, scale); });
+    packing_.then(this, [self](const QByteArray& png) {
+        if (self) self->take(png);
+    });
+}
+
+void HeldImage::take(const QByteArray& png) {
+    // An image that did not encode stays as it is: nothing is dropped that cannot be had again.
+    if (png.isEmpty()) return;
+    png_ = png;
+    image_ = QImage();
+}
+
+QImage HeldImage::image() const {
+    if (!image_.isNull()) return image_;
+    QImage decoded;
+    decoded.loadFromData(png_, "PNG");
+    // Straight alpha from the file back to the form our drawing code uses (exact for 8 bits).
+    if (decoded.hasAlphaChannel()) decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    decoded.setColorSpace(colorSpace_);
+    return decoded;
+}
+
+QByteArray HeldImage::png() const {
+    if (!png_.isEmpty()) return png_;
+    return ImageUtil::pngData(image_, scale_);
+}

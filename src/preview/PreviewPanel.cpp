@@ -1,0 +1,182 @@
+#include "preview/PreviewPanel.h"
+
+#include "base/Spaces.h"
+#include "preview/HeldImage.h"
+#include "preview/PreviewView.h"
+#include "preview/QuickPreview.h"
+#include "preview/TileRules.h"
+#include "platform/Desktop.h"
+#include "shell/Toast.h"
+#include "shell/WindowShape.h"
+#include "store/Folders.h"
+#include "store/ImageUtil.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QUrl>
+
+PreviewPanel::PreviewPanel(const PreviewContent& content, QScreen* screen, const QImage& thumb)
+    // Bypassing the window manager keeps the tile out of the focus chain and the task bar, on
+    // every desktop, and lets it slide without the manager placing it.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
+      isVideo_(content.isVideo()),
+      movie_(content.movie),
+      scale_(content.scale > 0 ? content.scale : 1.0),
+      screen0_(screen) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle("Orvindel preview");
+    if (!isVideo_) {
+        raw_ = new HeldImage(content.raw, scale_, this);
+        final_ = content.final.isNull() || content.final.constBits() == content.raw.constBits()
+                     ? raw_
+                     : new HeldImage(content.final, scale_, this);
+    }
+    const QSize size = isVideo_ ? TileRules::videoSize() : TileRules::thumbSize(content.final.size());
+    resize(size);
+    PreviewView::Actions actions;
+    actions.edit = bool(QuickPreview::onEdit);
+    actions.pin = bool(QuickPreview::onPin);
+    view_ = new PreviewView(this, size, isVideo_, actions);
+    view_->setThumbnail(thumb);
+    WindowShape::roundCorners(this, 12);
+
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);  // "8 seconds" means eight, not 5 % either way
+    QPointer<PreviewPanel> self = this;
+    connect(&timer_, &QTimer::timeout, this, [self] {
+        if (!self) return;
+        // Never in the middle of a drag: the drag's own end decides then.
+        if (self->view_->dragging()) return self->startTimer();
+        self->dismiss(true);
+    });
+}
+
+PreviewPanel::~PreviewPanel() = default;
+
+QImage PreviewPanel::rawImage() const { return raw_ ? raw_->image() : QImage(); }
+QImage PreviewPanel::finalImage() const { return final_ ? final_->image() : QImage(); }
+
+bool PreviewPanel::imagesPacked() const { return isVideo_ || (raw_->packed() && final_->packed()); }
+
+void PreviewPanel::packImages() {
+    if (raw_) raw_->pack();
+    if (final_ && final_ != raw_) final_->pack();
+}
+
+void PreviewPanel::startTimer() { timer_.start(QuickPreview::stack().dismissDelay()); }
+
+void PreviewPanel::setHovering(bool hovering) {
+    if (closing_ || hovering == hovering_) return;
+    hovering_ = hovering;
+    if (hovering) timer_.stop();
+    else startTimer();
+}
+
+void PreviewPanel::animateTo(const QRect& target, int ms, double opacity) {
+    if (move_) move_->stop();
+    if (fade_) fade_->stop();
+    auto* m = new QPropertyAnimation(this, "pos", this);
+    m->setDuration(ms);
+    m->setEasingCurve(QEasingCurve::OutCubic);
+    m->setEndValue(target.topLeft());
+    move_ = m;
+    m->start(QAbstractAnimation::DeleteWhenStopped);
+    if (windowOpacity() != opacity) {
+        auto* f = new QPropertyAnimation(this, "windowOpacity", this);
+        f->setDuration(ms);
+        f->setEndValue(opacity);
+        fade_ = f;
+        f->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+void PreviewPanel::dismiss(bool animated) {
+    if (closing_) return;
+    closing_ = true;
+    timer_.stop();
+    QuickPreview::stack().remove(this);
+    if (!animated) {
+        hide();
+        deleteLater();
+        return;
+    }
+    const QRect out = geometry().translated(width() + TileRules::kMargin, 0);
+    animateTo(out, 220, 0.0);
+    QPointer<PreviewPanel> self = this;
+    connect(move_, &QAbstractAnimation::finished, this, [self] {
+        if (!self) return;
+        self->hide();
+        self->deleteLater();
+    });
+}
+
+void PreviewPanel::primary() {
+    if (closing_) return;
+    if (isVideo_) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(movie_));
+    } else {
+        if (!QuickPreview::onEdit) return;
+        QuickPreview::onEdit(rawImage(), scale_);
+    }
+    dismiss(true);
+}
+
+void PreviewPanel::copy() {
+    auto* mime = new QMimeData;
+    if (isVideo_) {
+        mime->setUrls({QUrl::fromLocalFile(movie_)});
+    } else {
+        // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
+        mime->setData("image/png", final_->png());
+    }
+    QGuiApplication::clipboard()->setMimeData(mime);
+    Toast::show("Copied to clipboard");
+}
+
+void PreviewPanel::save() {
+    if (closing_) return;
+    if (isVideo_) {
+        platform::revealInFileManager(movie_);
+    } else {
+        const std::optional<QString> path = ImageUtil::save(finalImage(), scale_);
+        Toast::show(path ? "Saved " + QFileInfo(*path).fileName() : QString("Save failed"));
+    }
+    dismiss(true);
+}
+
+void PreviewPanel::pin() {
+    if (isVideo_ || closing_ || !QuickPreview::onPin) return;
+    QuickPreview::onPin(finalImage(), scale_, std::nullopt);
+    dismiss(true);
+}
+
+QString PreviewPanel::dragFolder() { return Folders::privateTemp() + "/previews"; }
+
+std::optional<QString> PreviewPanel::dragFile() {
+    if (isVideo_) return movie_;
+    if (tempFile_ && QFileInfo::exists(*tempFile_)) return tempFile_;
+    const QString folder = dragFolder();
+    QDir().mkpath(folder);
+    // A unique name: two tiles made in the same second must not offer each other's picture.
+    const QString path = Folders::uniquePath(folder, "Orvindel " + Folders::timestamp() + ".png");
+    if (!ImageUtil::writeAtomically(path, final_->png(), /*syncToDisk=*/false)) return std::nullopt;
+    tempFile_ = path;
+    return tempFile_;
+}
+
+void PreviewPanel::setPoster(const QImage& poster) {
+    if (!view_ || poster.isNull()) return;
+    const QSize px = spaces::outward(spaces::toPixels(QRectF(QPointF(), QSizeF(size())), devicePixelRatioF())).size();
+    const QImage scaled = poster.scaled(px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    view_->setThumbnail(scaled.copy(
+        QRect((scaled.width() - px.width()) / 2, (scaled.height() - px.height()) / 2, px.width(), px.height())));
+}
