@@ -22,7 +22,9 @@ Recorder::Recorder(QObject* parent) : QObject(parent) {
 
 Recorder::~Recorder() {
     onStateChange = nullptr;
-    stopAndWait();
+    // The program quits through AppDelegate::quit, which stops and reports; this only ends a
+    // recorder torn down some other way, with nobody left to tell.
+    (void)stopAndWait();
 }
 
 QWidget* Recorder::border() const { return border_.get(); }

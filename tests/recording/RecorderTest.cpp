@@ -75,7 +75,7 @@ protected:
         recorder.onFinished = [this](const QString& f) { finishedFiles << f; };
         recorder.onError = [this](const QString& e) { errors << e; };
     }
-    void TearDown() override { recorder.stopAndWait(); }
+    void TearDown() override { (void)recorder.stopAndWait(); }  // each test checks the outcome it expects
 
     QStringList movies() const {
         return QDir(home.file("Videos/Orvindel")).entryList({"*.mov"}, QDir::Files);

@@ -67,12 +67,13 @@ Status FfmpegScreenRecording::start(const ScreenRecordingOptions& options) {
         if (!audio_->hasSources()) audio_.reset();
     }
 
+    // After a failed start the first error is the one reported; the half-made file goes.
     auto cleanupFile = [this] {
-        writer_.close();
+        (void)writer_.close();
         QFile::remove(options_.outputPath);
     };
     if (Status s = writer_.open(options.outputPath); !s) {
-        writer_.close();
+        (void)writer_.close();
         return s;
     }
     if (Status s = video_.open(options.outputSize, options.frameRate, true); !s) return cleanupFile(), s;

@@ -18,7 +18,8 @@ constexpr int kIoBufferSize = 256 * 1024;
 bool isFullDisk(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 }  // namespace
 
-MovWriter::~MovWriter() { close(); }
+// close() is called and checked on every normal path; here only a writer abandoned after a failure is let go.
+MovWriter::~MovWriter() { (void)close(); }
 
 int MovWriter::writeCallback(void* opaque, uint8_t* data, int size) {
     auto* self = static_cast<MovWriter*>(opaque);
