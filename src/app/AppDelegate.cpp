@@ -61,6 +61,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
     recorder_->onError = [](const QString& message) { showCaptureError(message); };
     recorder_->onNotice = [](const QString& message) { Toast::show(message); };
+    recorder_->onWriteError = [](const QString& message) {
+        QMessageBox box(QMessageBox::Warning, "Orvindel", "Recording stopped");
+        box.setInformativeText(message);
+        box.exec();
+    };
     recorder_->onFinished = [](const QString& file) {
         Toast::show("Recording saved");
         platform::revealInFileManager(file);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,9 @@ int endTray(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) must fail the write, which every writer reports, instead of
+    // killing the program in the middle of a save or a recording.
+    std::signal(SIGXFSZ, SIG_IGN);
     qint64 afterPid = 0;
     if (argc >= 3 && std::strcmp(argv[1], "--after-pid") == 0) {
         afterPid = std::atoll(argv[2]);

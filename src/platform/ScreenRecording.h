@@ -20,13 +20,16 @@ struct ScreenRecordingOptions {
     bool showPointer = true;
     bool microphone = false;   // the default PulseAudio source
     bool systemAudio = false;  // the default sink's monitor
-    QString outputPath;        // a QuickTime movie; must not exist yet
+    // A QuickTime movie: a path that does not exist yet, or an empty file the caller created
+    // exclusively to claim the name. A file with anything in it is never written over.
+    QString outputPath;
 };
 
 // How a finished recording went.
 struct ScreenRecordingSummary {
     QString error;            // empty when the file was completed normally
     bool fileUsable = false;  // the file holds at least its header and one fragment of frames
+    bool writeFailed = false; // the error is the file's (full disk, size limit), not the screen's
     qint64 frames = 0;        // video frames written
     qint64 skippedFrames = 0; // time slots left without a frame because the machine was too busy
 };

@@ -8,6 +8,7 @@
 #include "recording/RecordingBorder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -51,7 +52,14 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
     }
 
     const QString name = Prefs::filePrefix() + " Recording " + Folders::timestamp() + ".mov";
-    const QString path = Folders::uniquePath(Folders::recordings(), name);
+    // The name is claimed by creating it: a recording started at the same moment by another
+    // process takes the next one. The pipeline writes into the empty file, or removes it.
+    const Result<QString> claimed = Folders::claimUnique(Folders::recordings(), name, Folders::createNew);
+    if (!claimed) {
+        report(claimed.error());
+        return;
+    }
+    const QString path = *claimed;
 
     platform::ScreenRecordingOptions options;
     options.sourceRect = area.nativeSource;
@@ -80,6 +88,7 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
     pipeline->onNotice = [&notice](const QString& message) { notice = message; };
 
     if (Status s = pipeline->start(options); !s) {
+        if (QFileInfo(path).size() == 0) QFile::remove(path);  // our claim, never written
         report(s.error());
         return;
     }
@@ -148,7 +157,8 @@ void Recorder::finished(const platform::ScreenRecordingSummary& summary) {
     const QString error = !pendingFailure_.isEmpty() ? pendingFailure_ : summary.error;
     pendingFailure_.clear();
     if (!summary.fileUsable) QFile::remove(url_);  // only a header: nothing to keep
-    if (!error.isEmpty()) report(error);
+    if (!error.isEmpty() && summary.writeFailed && onWriteError) onWriteError(error);
+    else if (!error.isEmpty()) report(error);
     if (summary.fileUsable && onFinished) onFinished(url_);
 }
 

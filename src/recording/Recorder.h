@@ -68,6 +68,9 @@ public:
     std::function<void(const QString& file)> onFinished;
     // Every failure, in words a person can read (the capture-error alert).
     std::function<void(const QString& message)> onError;
+    // A recording stopped because its file could not be written any further (full disk, file-size
+    // limit): not a capture problem, and what was recorded is kept. Falls back to onError.
+    std::function<void(const QString& message)> onWriteError;
     // Soft problems the recording goes on with (no sound server), once per recording (a toast).
     std::function<void(const QString& message)> onNotice;
 

@@ -302,10 +302,12 @@ TEST_F(RecordingFileTest, WithoutASoundServerTheRecordingGoesOnSilentAndSaysSoOn
     EXPECT_TRUE(probe::stream(info, "audio").isEmpty());
 }
 
-TEST_F(RecordingFileTest, FullDiskEndsTheRecordingWithTheReasonAndKeepsWhatWasWritten) {
+// The file-size limit (ulimit -f), the nearest to a full disk a test can make here: the write
+// error is said as such, and the recording keeps what it wrote.
+TEST_F(RecordingFileTest, FileSizeLimitEndsTheRecordingWithTheReasonAndKeepsWhatWasWritten) {
     Pattern pattern(QRect(0, 0, 600, 300));  // pictures that change, so the file grows
     const probe::HelperRun run = probe::runHelper({"record", "--seconds", "20", "--file-limit", "150000"});
-    EXPECT_TRUE(run.value("error").contains("disk is full")) << run.lines.join("\n").toStdString();
+    EXPECT_TRUE(run.value("error").contains("largest file size")) << run.lines.join("\n").toStdString();
     const QString file = run.value("finished");
     ASSERT_FALSE(file.isEmpty()) << "what was written is kept and handed on";
     EXPECT_LE(QFileInfo(file).size(), 150000);

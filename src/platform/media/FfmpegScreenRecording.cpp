@@ -205,6 +205,7 @@ ScreenRecordingSummary FfmpegScreenRecording::stop() {
         std::lock_guard guard(mutex_);
         summary.error = failure_;
         summary.fileUsable = writer_.usable();
+        summary.writeFailed = writer_.writeFailed();
         summary.frames = framesWritten_;
         summary.skippedFrames = skipped_;
         return summary;
@@ -224,6 +225,7 @@ ScreenRecordingSummary FfmpegScreenRecording::stop() {
     if (failure_.isEmpty()) failure_ = !fileDone ? fileDone.error() : audioDone.error();
     summary.error = failure_;
     summary.fileUsable = writer_.usable();
+    summary.writeFailed = writer_.writeFailed();
     summary.frames = framesWritten_;
     summary.skippedFrames = skipped_;
     return summary;

@@ -9,13 +9,14 @@ extern "C" {
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::media {
 namespace {
 constexpr int kIoBufferSize = 256 * 1024;
 
-bool isFullDisk(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+bool isFullDisk(int err) { return err == ENOSPC || err == EDQUOT; }
 }  // namespace
 
 // close() is called and checked on every normal path; here only a writer abandoned after a failure is let go.
@@ -53,6 +54,10 @@ int64_t MovWriter::seekCallback(void* opaque, int64_t offset, int whence) {
 QString MovWriter::failureText(const QString& what, int code) const {
     if (writeErrno_ && isFullDisk(writeErrno_))
         return QString("The disk is full: the recording was stopped. What was recorded until then is kept in %1.").arg(path_);
+    // The process's file-size limit (ulimit -f); SIGXFSZ is ignored so that it arrives here.
+    if (writeErrno_ == EFBIG)
+        return QString("The movie reached the largest file size allowed here: the recording was stopped. What was "
+                       "recorded until then is kept in %1.").arg(path_);
     if (writeErrno_) return QString("Cannot write the movie %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(writeErrno_)));
     return QString("%1 failed: %2").arg(what, avErrorText(code));
 }
@@ -61,6 +66,16 @@ Status MovWriter::open(const QString& path) {
     path_ = path;
     const QByteArray native = QFile::encodeName(path);
     fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd_ < 0 && errno == EEXIST) {
+        // The name claimed beforehand by an empty file of our own.
+        fd_ = ::open(native.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {};
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)) {
+            ::close(fd_);
+            fd_ = -1;
+            errno = EEXIST;
+        }
+    }
     if (fd_ < 0)
         return Status::failure(QString("Cannot create the movie %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
 
@@ -147,6 +162,11 @@ Status MovWriter::close() {
         fd_ = -1;
     }
     return result;
+}
+
+bool MovWriter::writeFailed() const {
+    std::lock_guard guard(mutex_);
+    return writeErrno_ != 0;
 }
 
 bool MovWriter::usable() const {

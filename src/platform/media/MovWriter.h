@@ -34,6 +34,8 @@ public:
 
     // The header and at least one fragment have reached the file.
     bool usable() const;
+    // A write to the file failed (the disk, a quota or the file-size limit).
+    bool writeFailed() const;
 
 private:
     static int writeCallback(void* opaque, uint8_t* data, int size);
