@@ -1,6 +1,7 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "app/TrayMain.h"
+#include "app/Version.h"
 #include "platform/Display.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ QString verbList() {
                 "                         ask the running tray program to do that (starting it if needed)\n"
                 "verbs:\n";
     for (const Verb& v : kVerbs) s += QString("  %1  %2\n").arg(QString::fromLatin1(v.name), -9).arg(v.summary);
-    return s + "run 'orvindel VERB --help' for the options of a verb";
+    return s + "run 'orvindel VERB --help' for the options of a verb, 'orvindel --version' for the version";
 }
 
 // The tray program has shut down in order by now (recording finished, windows closed, the
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
     if (argc < 2) return endTray(runTray(argc, argv, QString(), afterPid));
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::printf("usage: orvindel [VERB [ARGS]]\n%s\n", qPrintable(verbList()));
+        return cli::kOk;
+    }
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {
+        std::printf("orvindel %s\n", ORV_VERSION);
         return cli::kOk;
     }
     // `orvindel ocr` alone asks the tray for an OCR selection; `orvindel ocr IMAGE` is the tool.
