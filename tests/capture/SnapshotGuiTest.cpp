@@ -114,6 +114,12 @@ TEST(Snapshot, ShotVerbWritesTheScreenAtDevicePixels) {
     ASSERT_EQ(jpeg.exitCode, 0) << jpeg.err.toStdString();
     EXPECT_EQ(QImageReader(home.file("s.JPEG")).format(), "jpeg");
 
+    // Only PNG and JPEG are written: another extension is refused, not filled with PNG bytes.
+    const ProcessResult tiff = runOrvindel({"shot", "-o", home.file("s.tiff")});
+    EXPECT_EQ(tiff.exitCode, 2);
+    EXPECT_TRUE(tiff.err.contains("must end in .png, .jpg or .jpeg")) << tiff.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.file("s.tiff")));
+
     const ProcessResult unwritable = runOrvindel({"shot", "-o", out + "/x.png"});
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_EQ(unwritable.err.count('\n'), 1) << unwritable.err.toStdString();
