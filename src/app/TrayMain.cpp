@@ -101,7 +101,8 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
 
     // Before our first window: what lies under our windows must be kept from now on.
     // Without it captures fail with the capture-error alert, which names the cause; say it once here too.
-    if (Status s = platform::screenGrabber().prepare(); !s) std::fprintf(stderr, "orvindel: %s\n", qPrintable(s.error()));
+    if (Status s = platform::screenGrabber().prepare(); !s)
+        std::fprintf(stderr, "orvindel: %s\n", qPrintable(s.error()));
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();

@@ -53,11 +53,13 @@ Result<QImage> read(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return Result<QImage>::failure(QString("No such file: %1").arg(path));
-        return Result<QImage>::failure(QString("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return Result<QImage>::failure(
+            QString("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
     if (!S_ISREG(st.st_mode)) return Result<QImage>::failure(QString("Not a regular file: %1").arg(path));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Result<QImage>::failure(QString("Cannot read %1: %2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<QImage>::failure(QString("Cannot read %1: %2").arg(path, file.errorString()));
     QImageReader reader(&file);
     QImage image;
     {

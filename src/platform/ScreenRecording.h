@@ -29,7 +29,7 @@ struct ScreenRecordingOptions {
 struct ScreenRecordingSummary {
     QString error;            // empty when the file was completed normally
     bool fileUsable = false;  // the file holds at least its header and one fragment of frames
-    bool writeFailed = false; // the error is the file's (full disk, size limit), not the screen's
+    bool writeFailed = false;  // the error is the file's (full disk, size limit), not the screen's
     qint64 frames = 0;        // video frames written
     qint64 skippedFrames = 0; // time slots left without a frame because the machine was too busy
 };

@@ -48,11 +48,13 @@ Result<QString> claimUnique(const QString& folder, const QString& fileName,
     const QString ext = dot > 0 ? fileName.mid(dot) : QString();
     // A bound only against a folder that answers EEXIST for everything; real folders end far sooner.
     for (int n = 1; n <= 100000; ++n) {
-        const QString candidate = n == 1 ? d.filePath(fileName) : d.filePath(QString("%1 %2%3").arg(stem).arg(n).arg(ext));
+        const QString candidate =
+            n == 1 ? d.filePath(fileName) : d.filePath(QString("%1 %2%3").arg(stem).arg(n).arg(ext));
         const int error = claim(QFile::encodeName(candidate));
         if (error == 0) return candidate;
         if (error != EEXIST)
-            return Result<QString>::failure(QString("Cannot create %1: %2").arg(candidate, QString::fromLocal8Bit(std::strerror(error))));
+            return Result<QString>::failure(
+                QString("Cannot create %1: %2").arg(candidate, QString::fromLocal8Bit(std::strerror(error))));
     }
     return Result<QString>::failure(QString("Cannot write into %1: no free file name.").arg(folder));
 }

@@ -82,9 +82,8 @@ Result<QString> writeNew(const QString& folder, const QString& fileName, const Q
     const QString first = folder + "/" + fileName;
     Result<QByteArray> temp = writeTemporary(first, data);
     if (!temp) return Result<QString>::failure(temp.error());
-    Result<QString> path = Folders::claimUnique(folder, fileName, [&](const QByteArray& candidate) {
-        return Folders::moveNoReplace(*temp, candidate);
-    });
+    Result<QString> path = Folders::claimUnique(
+        folder, fileName, [&](const QByteArray& candidate) { return Folders::moveNoReplace(*temp, candidate); });
     if (!path) ::unlink(temp->constData());
     return path;
 }
@@ -136,7 +135,8 @@ Result<QByteArray> encodeFor(const QImage& image, double scale, const QString& p
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return Result<QByteArray>::failure("The image is empty.");
     const QString ext = QFileInfo(path).suffix().toLower();
-    QByteArray data = (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::jpegQuality()) : pngData(image, scale);
+    QByteArray data =
+        (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::jpegQuality()) : pngData(image, scale);
     if (data.isEmpty()) return Result<QByteArray>::failure(QString("Could not encode the image for %1.").arg(path));
     return data;
 }
@@ -153,7 +153,8 @@ Result<QString> write(const QImage& image, double scale, const std::optional<QSt
     if (!target) return writeUnique(image, scale, Folders::screenshots(), Prefs::screenshotName());
     Result<QByteArray> data = encodeFor(image, scale, *target);
     if (!data) return Result<QString>::failure(data.error());
-    if (Status s = writeAtomically(*target, *data, /*syncToDisk=*/false); !s) return Result<QString>::failure(s.error());
+    if (Status s = writeAtomically(*target, *data, /*syncToDisk=*/false); !s)
+        return Result<QString>::failure(s.error());
     return *target;
 }
 

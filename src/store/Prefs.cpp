@@ -55,16 +55,19 @@ void quarantine(Cache& c, const QString& path, const QString& why) {
         const QString candidate = n == 1 ? base : QString("%1-%2").arg(base).arg(n);
         const int error = Folders::moveNoReplace(QFile::encodeName(path), QFile::encodeName(candidate));
         if (error == EEXIST) continue;
-        aside = error == 0 ? Result<QString>(candidate) : Result<QString>::failure(QString::fromLocal8Bit(std::strerror(error)));
+        aside = error == 0 ? Result<QString>(candidate)
+                           : Result<QString>::failure(QString::fromLocal8Bit(std::strerror(error)));
         break;
     }
     c.damagedInPlace = !aside;
     const QString notice =
-        aside ? QString("The preferences file could not be read (%1); it was moved to %2 and the defaults are used.")
-                    .arg(why, *aside)
-              : QString("The preferences file %1 could not be read (%2) and could not be moved aside (%3); the defaults "
-                        "are used and the file is left as it is, so settings cannot be saved until it is mended or removed.")
-                    .arg(path, why, aside.error());
+        aside
+            ? QString("The preferences file could not be read (%1); it was moved to %2 and the defaults are used.")
+                  .arg(why, *aside)
+            : QString(
+                  "The preferences file %1 could not be read (%2) and could not be moved aside (%3); the defaults "
+                  "are used and the file is left as it is, so settings cannot be saved until it is mended or removed.")
+                  .arg(path, why, aside.error());
     if (notice == c.notice) return;  // the same file seen again: said once
     c.notice = notice;
     c.noticeTaken = false;

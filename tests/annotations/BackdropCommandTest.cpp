@@ -62,8 +62,7 @@ TEST_F(BackdropCommand, PaddingAndRadiusAreCappedToThePanelsRanges) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(Prefs::setDouble("bd.padding", row.savedPadding));
-        const ProcessResult r =
-            runOrvindel(QStringList{"backdrop", input, "-o", output, "--scale", "2"} + row.options);
+        const ProcessResult r = runOrvindel(QStringList{"backdrop", input, "-o", output, "--scale", "2"} + row.options);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(ownLines(r.err), row.warnings) << r.err.toStdString();
         if (row.warnings > 0) {

@@ -94,14 +94,14 @@ TEST(DefaultsVerb, DamagedStoreThatCannotBeMovedIsKeptAndNotWrittenOver) {
     damaged.close();
     const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                     QFileDevice::ReadOther | QFileDevice::ExeOther;
-    for (const QString& dir : {home.path(), home.file(".config"), config})
-        ASSERT_TRUE(QFile::setPermissions(dir, rx));
+    for (const QString& dir : {home.path(), home.file(".config"), config}) ASSERT_TRUE(QFile::setPermissions(dir, rx));
     const auto run = [](const QStringList& args) {
         QProcess p;
         if (::geteuid() == 0)
-            p.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", qEnvironmentVariable("ORV_BINARY")} + args);
-        else
-            p.start(qEnvironmentVariable("ORV_BINARY"), args);
+            p.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                           qEnvironmentVariable("ORV_BINARY")} +
+                                   args);
+        else p.start(qEnvironmentVariable("ORV_BINARY"), args);
         p.waitForFinished(30000);
         return ProcessResult{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
                              QString::fromLocal8Bit(p.readAllStandardError())};

@@ -47,7 +47,9 @@ TEST(VerbInput, BadInputIsRefusedWithItsReasonAndChangesNothing) {
     writeBytes("", "empty.png");
     ASSERT_EQ(::mkfifo(QFile::encodeName(home.file("fifo.png")).constData(), 0600), 0);
     ASSERT_TRUE(QDir().mkpath(home.file("folder.png")));
-    ASSERT_EQ(::link(QFile::encodeName(home.file("in.png")).constData(), QFile::encodeName(home.file("link.png")).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(home.file("in.png")).constData(),
+                     QFile::encodeName(home.file("link.png")).constData()),
+              0);
 
     struct Row {
         const char* name;
@@ -67,20 +69,41 @@ TEST(VerbInput, BadInputIsRefusedWithItsReasonAndChangesNothing) {
         {"redact with an unknown option", {"redact", "in.png", "--blur"}, 2, "Unknown option 'blur'"},
         {"redact onto its input", {"redact", "in.png", "-o", "in.png"}, 2, "would replace the input"},
         {"redact into TIFF", {"redact", "in.png", "-o", "out.tiff"}, 2, "must end in .png, .jpg or .jpeg"},
-        {"backdrop onto its input spelt another way", {"backdrop", "in.png", "-o", "folder.png/../in.png"}, 2, "would replace the input"},
-        {"backdrop onto a hard link of its input", {"backdrop", "in.png", "-o", "link.png"}, 2, "would replace the input"},
+        {"backdrop onto its input spelt another way",
+         {"backdrop", "in.png", "-o", "folder.png/../in.png"},
+         2,
+         "would replace the input"},
+        {"backdrop onto a hard link of its input",
+         {"backdrop", "in.png", "-o", "link.png"},
+         2,
+         "would replace the input"},
         {"backdrop into TIFF", {"backdrop", "in.png", "-o", "out.tiff"}, 2, "must end in .png, .jpg or .jpeg"},
         {"backdrop without an extension", {"backdrop", "in.png", "-o", "out"}, 2, "must end in .png, .jpg or .jpeg"},
         {"backdrop of a FIFO", {"backdrop", "fifo.png", "-o", "out.png"}, 1, "Not a regular file: fifo.png"},
         {"backdrop of a damaged PNG", {"backdrop", "corrupt.png", "-o", "out.png"}, 1, "Cannot read corrupt.png"},
         {"backdrop of a missing file", {"backdrop", "missing.png", "-o", "out.png"}, 1, "No such file: missing.png"},
-        {"backdrop with a padding that is not a number", {"backdrop", "in.png", "-o", "out.png", "--padding", "wide"}, 2, "--padding needs a number"},
-        {"backdrop with a style out of range", {"backdrop", "in.png", "-o", "out.png", "--style", "12"}, 2, "--style needs a number from -1 to 9"},
+        {"backdrop with a padding that is not a number",
+         {"backdrop", "in.png", "-o", "out.png", "--padding", "wide"},
+         2,
+         "--padding needs a number"},
+        {"backdrop with a style out of range",
+         {"backdrop", "in.png", "-o", "out.png", "--style", "12"},
+         2,
+         "--style needs a number from -1 to 9"},
         {"backdrop with an option value missing", {"backdrop", "in.png", "-o"}, 2, "Missing value after '-o'"},
-        {"stitch onto one of its frames", {"stitch", "in.png", "other.png", "-o", "other.png"}, 2, "would replace the input"},
-        {"stitch of a missing frame", {"stitch", "missing.png", "in.png", "-o", "out.png"}, 1, "No such file: missing.png"},
+        {"stitch onto one of its frames",
+         {"stitch", "in.png", "other.png", "-o", "other.png"},
+         2,
+         "would replace the input"},
+        {"stitch of a missing frame",
+         {"stitch", "missing.png", "in.png", "-o", "out.png"},
+         1,
+         "No such file: missing.png"},
         {"stitch of a FIFO", {"stitch", "fifo.png", "-o", "out.png"}, 1, "Not a regular file: fifo.png"},
-        {"stitch with a scale out of range", {"stitch", "in.png", "-o", "out.png", "--scale", "0"}, 2, "--scale wants a number"},
+        {"stitch with a scale out of range",
+         {"stitch", "in.png", "-o", "out.png", "--scale", "0"},
+         2,
+         "--scale wants a number"},
     };
     const QByteArray inputBefore = digest(home.file("in.png"));
     for (const Row& r : rows) {

@@ -150,7 +150,9 @@ TEST(Snapshot, TenShotsAtOnceLeaveTenFiles) {
         EXPECT_EQ(QFileInfo(path).absolutePath(), folder.absolutePath());
         EXPECT_FALSE(QImage(path).isNull());
     }
-    EXPECT_TRUE(folder.entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\.")).isEmpty());  // no temporary left
+    EXPECT_TRUE(folder.entryList(QDir::Hidden | QDir::Files)
+                    .filter(QRegularExpression("^\\."))
+                    .isEmpty());  // no temporary left
 }
 
 // An automatic save that fails says "Save failed", never "Screenshot saved", and the capture is

@@ -148,7 +148,8 @@ TEST_F(StitchCommand, FrameOfAnotherSizeIsSkippedAndSaidToBe) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList ours = r.err.split('\n').filter(QRegularExpression("^orvindel: "));
     ASSERT_EQ(ours.size(), 1) << r.err.toStdString();
-    EXPECT_TRUE(ours[0].contains(odd) && ours[0].contains("skipped") && ours[0].contains("120×180")) << ours[0].toStdString();
+    EXPECT_TRUE(ours[0].contains(odd) && ours[0].contains("skipped") && ours[0].contains("120×180"))
+        << ours[0].toStdString();
     EXPECT_FALSE(r.out.contains(odd + ": unchanged")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(frames[1] + ": added(50), 250 px tall")) << r.out.toStdString();
     EXPECT_EQ(QImage(out).size(), QSize(120, 250));

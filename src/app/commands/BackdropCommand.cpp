@@ -62,13 +62,15 @@ int backdrop(const QStringList& args) {
     if (parser.isSet(styleOption)) {
         bool ok = false;
         const int v = parser.value(styleOption).toInt(&ok);
-        if (!ok || v < -1 || v > Backdrop::kCustomStyle) return cli::misuse("--style needs a number from -1 to 9", kUsage);
+        if (!ok || v < -1 || v > Backdrop::kCustomStyle)
+            return cli::misuse("--style needs a number from -1 to 9", kUsage);
         b.style = v;
     }
     for (const auto& [option, field] : {std::pair{&paddingOption, &b.padding}, std::pair{&radiusOption, &b.radius}}) {
         if (!parser.isSet(*option)) continue;
         const std::optional<double> v = number(parser.value(*option));
-        if (!v || *v < 0) return cli::misuse("--" + option->names().first() + " needs a number of points from 0", kUsage);
+        if (!v || *v < 0)
+            return cli::misuse("--" + option->names().first() + " needs a number of points from 0", kUsage);
         *field = *v;
     }
     if (parser.isSet(shadowOption)) {

@@ -16,7 +16,7 @@ constexpr int kFailed = 1;
 constexpr int kMisuse = 2;
 
 void out(const QString& text);  // a line on standard output
-void warn(const QString& text); // a line on standard error that does not end the verb
+void warn(const QString& text);  // a line on standard error that does not end the verb
 int fail(const QString& message);
 int misuse(const QString& message, const QString& usage);
 int help(const QString& usage);

@@ -62,7 +62,8 @@ int defaults(const QStringList& args) {
     QStringList given;
     for (const QCommandLineOption& t : types)
         if (parser.isSet(t)) given << t.names().first();
-    if (op != "write" && !given.isEmpty()) return cli::misuse(QString("-%1 belongs to write").arg(given.first()), kUsage);
+    if (op != "write" && !given.isEmpty())
+        return cli::misuse(QString("-%1 belongs to write").arg(given.first()), kUsage);
     if (op == "read" && words.size() <= 2) {
         if (words.size() == 1) {
             cli::out(QString::fromUtf8(QJsonDocument(Prefs::all()).toJson(QJsonDocument::Indented)).trimmed());
@@ -78,12 +79,14 @@ int defaults(const QStringList& args) {
         const QJsonValue v = parseTyped(type, text);
         if (v.isUndefined())
             return cli::misuse(QString("'%1' is not a valid %2 value; nothing was written").arg(text, type), kUsage);
-        if (!Prefs::set(words[1], v)) return cli::fail(QString("Cannot write the preferences file %1.").arg(Prefs::storePath()));
+        if (!Prefs::set(words[1], v))
+            return cli::fail(QString("Cannot write the preferences file %1.").arg(Prefs::storePath()));
         return cli::kOk;
     }
     if (op == "delete" && words.size() == 2) {
         if (!Prefs::contains(words[1])) return cli::fail(QString("The key '%1' is not set.").arg(words[1]));
-        if (!Prefs::remove(words[1])) return cli::fail(QString("Cannot write the preferences file %1.").arg(Prefs::storePath()));
+        if (!Prefs::remove(words[1]))
+            return cli::fail(QString("Cannot write the preferences file %1.").arg(Prefs::storePath()));
         return cli::kOk;
     }
     return cli::misuse("wrong arguments", kUsage);

@@ -58,7 +58,8 @@ int redact(const QStringList& args) {
     if (files.size() > 1) return cli::misuse(QString("unexpected argument '%1'").arg(files[1]), usage);
     const QString input = files[0];
     const bool json = parser.isSet(jsonOption);
-    const std::optional<QString> output = parser.isSet(outputOption) ? std::optional(parser.value(outputOption)) : std::nullopt;
+    const std::optional<QString> output =
+        parser.isSet(outputOption) ? std::optional(parser.value(outputOption)) : std::nullopt;
     if (output)
         if (const std::optional<int> bad = cli::checkOutput(*output, {input}, usage)) return *bad;
     Result<QImage> read = ImageReader::read(input);
@@ -72,8 +73,9 @@ int redact(const QStringList& args) {
 
     // The default name next to the input is claimed like a capture's: an earlier result stays.
     const QFileInfo fallback(defaultOutput(input));
-    Result<QString> written = output ? ImageUtil::write(covered, scale, *output)
-                                     : ImageUtil::writeUnique(covered, scale, fallback.absolutePath(), fallback.fileName());
+    Result<QString> written =
+        output ? ImageUtil::write(covered, scale, *output)
+               : ImageUtil::writeUnique(covered, scale, fallback.absolutePath(), fallback.fileName());
     if (!written) return cli::fail(written.error());
 
     const QString line = findings.isEmpty() ? QStringLiteral("No private info found") : PrivacyScanner::summary(findings);

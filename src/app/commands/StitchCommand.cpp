@@ -4,7 +4,6 @@
 #include "store/ImageUtil.h"
 #include "scroll/ScrollStitcher.h"
 
-
 #include <cmath>
 #include <variant>
 
@@ -51,7 +50,8 @@ std::variant<Options, int> parse(const QStringList& args) {
     if (parser.isSet(ignoreOption)) {
         const QString value = parser.value(ignoreOption);
         const int px = value.toInt(&ok);
-        if (!ok || px < 0) return cli::misuse(QString("--ignore-right wants a pixel count, not '%1'").arg(value), usage);
+        if (!ok || px < 0)
+            return cli::misuse(QString("--ignore-right wants a pixel count, not '%1'").arg(value), usage);
         o.ignoreRight = px;
     }
     if (o.output.isEmpty()) return cli::misuse("no output file: give -o OUT", usage);

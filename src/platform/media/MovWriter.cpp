@@ -56,8 +56,10 @@ QString MovWriter::failureText(const QString& what, int code) const {
         return QString("The disk is full: the recording was stopped. What was recorded until then is kept in %1.").arg(path_);
     // The process's file-size limit (ulimit -f); SIGXFSZ is ignored so that it arrives here.
     if (writeErrno_ == EFBIG)
-        return QString("The movie reached the largest file size allowed here: the recording was stopped. What was "
-                       "recorded until then is kept in %1.").arg(path_);
+        return QString(
+                   "The movie reached the largest file size allowed here: the recording was stopped. What was "
+                   "recorded until then is kept in %1.")
+            .arg(path_);
     if (writeErrno_) return QString("Cannot write the movie %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(writeErrno_)));
     return QString("%1 failed: %2").arg(what, avErrorText(code));
 }
