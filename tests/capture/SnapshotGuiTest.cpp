@@ -120,6 +120,17 @@ TEST(Snapshot, ShotVerbWritesTheScreenAtDevicePixels) {
     EXPECT_TRUE(tiff.err.contains("must end in .png, .jpg or .jpeg")) << tiff.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.file("s.tiff")));
 
+    // A file-size limit (ulimit -f, in 512-byte blocks) fails the write with a message; it does not
+    // kill the program. The binary is handed to the shell as an argument, never as command text.
+    QProcess limited;
+    limited.start("sh", {"-c", "ulimit -f 4; exec \"$0\" shot -o \"$1\"", qEnvironmentVariable("ORV_BINARY"),
+                         home.file("limited.png")});
+    ASSERT_TRUE(limited.waitForFinished(30000));
+    EXPECT_EQ(limited.exitStatus(), QProcess::NormalExit) << "killed by SIGXFSZ";
+    EXPECT_EQ(limited.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(limited.readAllStandardError()).contains("File too large"));
+    EXPECT_FALSE(QFileInfo::exists(home.file("limited.png")));
+
     const ProcessResult unwritable = runOrvindel({"shot", "-o", out + "/x.png"});
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_EQ(unwritable.err.count('\n'), 1) << unwritable.err.toStdString();
