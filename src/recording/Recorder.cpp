@@ -8,7 +8,6 @@
 #include "recording/RecordingBorder.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -51,15 +50,9 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
         return;
     }
 
+    const QString folder = Folders::recordings();
     const QString name = Prefs::filePrefix() + " Recording " + Folders::timestamp() + ".mov";
-    // The name is claimed by creating it: a recording started at the same moment by another
-    // process takes the next one. The pipeline writes into the empty file, or removes it.
-    const Result<QString> claimed = Folders::claimUnique(Folders::recordings(), name, Folders::createNew);
-    if (!claimed) {
-        report(claimed.error());
-        return;
-    }
-    const QString path = *claimed;
+    const QString path = folder + "/" + name;
 
     platform::ScreenRecordingOptions options;
     options.sourceRect = area.nativeSource;
@@ -70,6 +63,11 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
     options.systemAudio = systemAudio;
     systemAudio_ = systemAudio;
     options.outputPath = path;
+    // The movie claims its name when it has frames to keep: a recording started at the same moment
+    // by another process takes the next one.
+    options.claimName = [folder, name](const std::function<int(const QByteArray&)>& claim) {
+        return Folders::claimUnique(folder, name, claim);
+    };
 
     auto pipeline = platform::createScreenRecording();
     const quint64 generation = ++generation_;
@@ -88,7 +86,6 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
     pipeline->onNotice = [&notice](const QString& message) { notice = message; };
 
     if (Status s = pipeline->start(options); !s) {
-        if (QFileInfo(path).size() == 0) QFile::remove(path);  // our claim, never written
         report(s.error());
         return;
     }
@@ -156,7 +153,8 @@ void Recorder::finished(const platform::ScreenRecordingSummary& summary) {
     lastSummary_ = summary;
     const QString error = !pendingFailure_.isEmpty() ? pendingFailure_ : summary.error;
     pendingFailure_.clear();
-    if (!summary.fileUsable) QFile::remove(url_);  // only a header: nothing to keep
+    if (!summary.path.isEmpty()) url_ = summary.path;  // " 2" when the name was taken meanwhile
+    if (!summary.fileUsable && !summary.path.isEmpty()) QFile::remove(summary.path);  // only a header
     if (!error.isEmpty() && summary.writeFailed && onWriteError) onWriteError(error);
     else if (!error.isEmpty()) report(error);
     if (summary.fileUsable && onFinished) onFinished(url_);
@@ -172,7 +170,8 @@ Status Recorder::stopAndWait() {
     pipeline_.reset();
     const QString error = !pendingFailure_.isEmpty() ? pendingFailure_ : summary.error;
     pendingFailure_.clear();
-    if (!summary.fileUsable) QFile::remove(url_);
+    if (!summary.path.isEmpty()) url_ = summary.path;
+    if (!summary.fileUsable && !summary.path.isEmpty()) QFile::remove(summary.path);
     cleanup();
     return error.isEmpty() ? Status(Done{}) : Status::failure(error);
 }

@@ -50,7 +50,9 @@ public:
     bool recordsSystemAudio() const { return isRecording_ && systemAudio_; }
     bool stopping() const { return stopping_; }
     std::optional<QDateTime> startDate() const { return startDate_; }
-    // The movie of the current or last recording.
+    // The movie of the current or last recording. The file appears with the first second of frames
+    // (a recording that ends sooner and has none leaves no file); when another program took the
+    // name by then, the finished movie is "<name> 2.mov" and url() says so once it is finished.
     QString url() const { return url_; }
     // The area recorded now (empty nativeSource while idle).
     const recording::RecordingArea& area() const { return area_; }

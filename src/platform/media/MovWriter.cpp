@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -64,22 +65,24 @@ QString MovWriter::failureText(const QString& what, int code) const {
     return QString("%1 failed: %2").arg(what, avErrorText(code));
 }
 
-Status MovWriter::open(const QString& path) {
+Status MovWriter::open(const QString& path, const ClaimName& claimName) {
     path_ = path;
-    const QByteArray native = QFile::encodeName(path);
-    fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd_ < 0 && errno == EEXIST) {
-        // The name claimed beforehand by an empty file of our own.
-        fd_ = ::open(native.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat st {};
-        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)) {
-            ::close(fd_);
-            fd_ = -1;
-            errno = EEXIST;
-        }
+    claimName_ = claimName ? claimName : ClaimName([path](const std::function<int(const QByteArray&)>& claim) {
+        const int error = claim(QFile::encodeName(path));
+        if (error == 0) return Result<QString>(path);
+        return Result<QString>::failure(QString("Cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    });
+    fd_ = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        // No unnamed files here (or no folder): the name is taken at once, by creating it.
+        const Result<QString> taken = claimName_([this](const QByteArray& candidate) {
+            fd_ = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            return fd_ < 0 ? errno : 0;
+        });
+        if (!taken) return Status::failure(taken.error());
+        path_ = *taken;
+        named_ = true;
     }
-    if (fd_ < 0)
-        return Status::failure(QString("Cannot create the movie %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
 
     if (int r = avformat_alloc_output_context2(&format_, nullptr, "mov", nullptr); r < 0 || !format_)
         return Status::failure("The QuickTime writer is not available: " + avErrorText(r));
@@ -119,6 +122,17 @@ Status MovWriter::writeHeader() {
     return Done{};
 }
 
+Status MovWriter::claimName() {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    const Result<QString> taken = claimName_([&self](const QByteArray& candidate) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    });
+    if (!taken) return Status::failure(taken.error());
+    path_ = *taken;
+    named_ = true;
+    return Done{};
+}
+
 Status MovWriter::write(AVPacket* packet, const AVCodecContext* encoder, AVStream* stream) {
     std::lock_guard guard(mutex_);
     if (!format_ || !headerWritten_) return Status::failure("The movie is already closed.");
@@ -136,6 +150,9 @@ Status MovWriter::write(AVPacket* packet, const AVCodecContext* encoder, AVStrea
         if (io_->error < 0) return Status::failure(failureText("Writing the movie", io_->error));
         // Start the write-back now so that a power cut loses at most the last fragment or so.
         ::fdatasync(fd_);
+        // The first fragment is in: from now on the movie is worth a name.
+        if (!named_ && written_ > headerBytes_)
+            if (Status s = claimName(); !s) return s;
     }
     return Done{};
 }
@@ -149,6 +166,9 @@ Status MovWriter::close() {
             if (r < 0) result = Status::failure(failureText("Finishing the movie", r));
             avio_flush(io_);
             if (result && io_->error < 0) result = Status::failure(failureText("Finishing the movie", io_->error));
+            // A movie shorter than a fragment gets its name now; one without frames never does.
+            if (!named_ && fd_ >= 0 && written_ > headerBytes_)
+                if (Status s = claimName(); !s && result) result = s;
         }
         avformat_free_context(format_);
         format_ = nullptr;
@@ -164,6 +184,18 @@ Status MovWriter::close() {
         fd_ = -1;
     }
     return result;
+}
+
+QString MovWriter::path() const {
+    std::lock_guard guard(mutex_);
+    return named_ ? path_ : QString();
+}
+
+void MovWriter::discard() {
+    (void)close();  // the start's own error is the one reported
+    std::lock_guard guard(mutex_);
+    if (named_) QFile::remove(path_);
+    named_ = false;
 }
 
 bool MovWriter::writeFailed() const {
