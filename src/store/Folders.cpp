@@ -68,13 +68,6 @@ int moveNoReplace(const QByteArray& from, const QByteArray& to) {
     return 0;
 }
 
-int createNew(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
-    ::close(fd);
-    return 0;
-}
-
 QString privateTemp() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     // Never a fixed name in the shared temporary folder: without a runtime folder, the user's cache.

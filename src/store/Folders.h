@@ -36,8 +36,6 @@ Result<QString> claimUnique(const QString& folder, const QString& fileName,
 
 // Moves `from` to `to` unless `to` exists (then EEXIST), in one step; 0 or the errno.
 int moveNoReplace(const QByteArray& from, const QByteArray& to);
-// Creates `path` as a new empty file (mode 0644 less the umask); 0 or the errno.
-int createNew(const QByteArray& path);
 
 // A private per-user folder for temporary files (mode 0700), created on demand.
 QString privateTemp();

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -51,10 +55,20 @@ TEST(Folders, TimestampShape) {
     EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d$)").match(Folders::timestamp()).hasMatch());
 }
 
+namespace {
+// The simplest exclusive claim: creating the file.
+int createNew(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+}  // namespace
+
 TEST(Folders, ClaimUniqueTakesTheFirstFreeName) {
     TempHome home;
     const QString dir = home.path();
-    auto claim = [&](const QString& name) { return Folders::claimUnique(dir, name, Folders::createNew); };
+    auto claim = [&](const QString& name) { return Folders::claimUnique(dir, name, createNew); };
     struct Case {
         const char* name;
         QString fileName;
@@ -77,7 +91,7 @@ TEST(Folders, ClaimUniqueTakesTheFirstFreeName) {
 
 TEST(Folders, ClaimUniqueStopsOnARealError) {
     TempHome home;
-    const Result<QString> r = Folders::claimUnique(home.file("missing"), "Shot.png", Folders::createNew);
+    const Result<QString> r = Folders::claimUnique(home.file("missing"), "Shot.png", createNew);
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().contains("No such file")) << r.error().toStdString();
 }
