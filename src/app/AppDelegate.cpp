@@ -27,6 +27,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <cstdio>
+
 QString formatElapsed(qint64 seconds) {
     if (seconds < 0) seconds = 0;
     return QString("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
@@ -61,6 +63,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
     recorder_->onError = [](const QString& message) { showCaptureError(message); };
     recorder_->onNotice = [](const QString& message) { Toast::show(message); };
+    recorder_->onWriteError = [](const QString& message) {
+        QMessageBox box(QMessageBox::Warning, "Orvindel", "Recording stopped");
+        box.setInformativeText(message);
+        box.exec();
+    };
     recorder_->onFinished = [](const QString& file) {
         if (Prefs::afterCapture() == AfterCapture::preview) return QuickPreview::stack().show(file);
         Toast::show("Recording saved");
@@ -212,7 +219,10 @@ void AppDelegate::openPermissions() {
 }
 
 void AppDelegate::quit() {
-    if (recorder_->isRecording() || recorder_->stopping()) recorder_->stopAndWait();
+    // Quitting goes on either way (it may come from the session's logout): the reason is said on
+    // standard error, since no window of ours outlives the quit.
+    if (recorder_->isRecording() || recorder_->stopping())
+        if (Status s = recorder_->stopAndWait(); !s) std::fprintf(stderr, "orvindel: %s\n", qPrintable(s.error()));
     QCoreApplication::quit();
 }
 

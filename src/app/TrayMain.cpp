@@ -14,6 +14,8 @@
 
 #include <QSocketNotifier>
 
+#include <cstdio>
+
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -98,7 +100,9 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
     if (Status s = channel.listen(); !s) return cli::fail("Cannot start: " + s.error());
 
     // Before our first window: what lies under our windows must be kept from now on.
-    platform::screenGrabber().prepare();
+    // Without it captures fail with the capture-error alert, which names the cause; say it once here too.
+    if (Status s = platform::screenGrabber().prepare(); !s)
+        std::fprintf(stderr, "orvindel: %s\n", qPrintable(s.error()));
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();

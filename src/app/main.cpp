@@ -1,11 +1,13 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "app/TrayMain.h"
+#include "app/Version.h"
 #include "platform/Display.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +42,7 @@ QString verbList() {
                 "                         ask the running tray program to do that (starting it if needed)\n"
                 "verbs:\n";
     for (const Verb& v : kVerbs) s += QString("  %1  %2\n").arg(QString::fromLatin1(v.name), -9).arg(v.summary);
-    return s + "run 'orvindel VERB --help' for the options of a verb";
+    return s + "run 'orvindel VERB --help' for the options of a verb, 'orvindel --version' for the version";
 }
 
 // The tray program has shut down in order by now (recording finished, windows closed, the
@@ -56,6 +58,9 @@ int endTray(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) must fail the write, which every writer reports, instead of
+    // killing the program in the middle of a save or a recording.
+    std::signal(SIGXFSZ, SIG_IGN);
     qint64 afterPid = 0;
     if (argc >= 3 && std::strcmp(argv[1], "--after-pid") == 0) {
         afterPid = std::atoll(argv[2]);
@@ -65,6 +70,10 @@ int main(int argc, char** argv) {
     if (argc < 2) return endTray(runTray(argc, argv, QString(), afterPid));
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::printf("usage: orvindel [VERB [ARGS]]\n%s\n", qPrintable(verbList()));
+        return cli::kOk;
+    }
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {
+        std::printf("orvindel %s\n", ORV_VERSION);
         return cli::kOk;
     }
     // `orvindel ocr` alone asks the tray for an OCR selection; `orvindel ocr IMAGE` is the tool.

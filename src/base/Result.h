@@ -5,9 +5,10 @@
 #include <utility>
 #include <variant>
 
-// A value or the reason there is none, in words a person can read.
+// A value or the reason there is none, in words a person can read. Ignoring one is a compile
+// warning: a caller that really does not care says so with `(void)` and a comment saying why.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : v_(std::move(value)) {}
     static Result failure(QString error) { return Result(Error{std::move(error)}); }

@@ -97,15 +97,22 @@ void CaptureController::deliver(const QImage& image, double scale) {
     Prefs::playCaptureSound();
     const QImage final = Backdrop::automatic().apply(image, scale);
 
-    const bool copy = Prefs::boolean("copyToClipboard", true);
-    if (copy) {
-        // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
+    // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
+    const auto toClipboard = [&] {
         auto* mime = new QMimeData;
         mime->setData("image/png", ImageUtil::pngData(final, scale));
         QGuiApplication::clipboard()->setMimeData(mime);
-    }
+    };
+    const bool copy = Prefs::boolean("copyToClipboard", true);
+    if (copy) toClipboard();
     const bool save = Prefs::boolean("autoSave", false);
-    if (save) ImageUtil::save(final, scale);
+    const bool saveFailed = save && !ImageUtil::save(final, scale);
+    if (saveFailed) {
+        // Said at once, whatever opens next; with the clipboard switched off the capture would be
+        // gone, so it goes there rather than be lost.
+        if (!copy) toClipboard();
+        Toast::show("Save failed");
+    }
 
     CaptureController& c = shared();
     switch (Prefs::afterCapture()) {
@@ -123,5 +130,6 @@ void CaptureController::deliver(const QImage& image, double scale) {
         break;
     case AfterCapture::nothing: break;
     }
+    if (saveFailed) return;  // the toast on screen says so
     Toast::show(save ? "Screenshot saved" : copy ? "Copied to clipboard" : "Captured");
 }

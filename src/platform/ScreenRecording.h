@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -20,13 +21,21 @@ struct ScreenRecordingOptions {
     bool showPointer = true;
     bool microphone = false;   // the default PulseAudio source
     bool systemAudio = false;  // the default sink's monitor
-    QString outputPath;        // a QuickTime movie; must not exist yet
+    // The QuickTime movie's path. The file gets its name only once its first fragment is written
+    // (until then it has none), so a recording that ends or dies before leaves nothing behind.
+    QString outputPath;
+    // Takes the name: calls `claim` with candidate paths (outputPath, or "<stem> 2.mov" … when that
+    // is taken; `claim` returns 0 or the errno, EEXIST for a taken name) and returns the path taken.
+    // Unset: outputPath alone, which must not exist.
+    std::function<Result<QString>(const std::function<int(const QByteArray& path)>& claim)> claimName;
 };
 
 // How a finished recording went.
 struct ScreenRecordingSummary {
     QString error;            // empty when the file was completed normally
     bool fileUsable = false;  // the file holds at least its header and one fragment of frames
+    bool writeFailed = false;  // the error is the file's (full disk, size limit), not the screen's
+    QString path;              // the movie's name, once it has one (empty: no file was left)
     qint64 frames = 0;        // video frames written
     qint64 skippedFrames = 0; // time slots left without a frame because the machine was too busy
 };

@@ -167,9 +167,9 @@ std::optional<QString> PreviewPanel::dragFile() {
     const QString folder = dragFolder();
     QDir().mkpath(folder);
     // A unique name: two tiles made in the same second must not offer each other's picture.
-    const QString path = Folders::uniquePath(folder, "Orvindel " + Folders::timestamp() + ".png");
-    if (!ImageUtil::writeAtomically(path, final_->png(), /*syncToDisk=*/false)) return std::nullopt;
-    tempFile_ = path;
+    Result<QString> path = ImageUtil::writeNew(folder, "Orvindel " + Folders::timestamp() + ".png", final_->png());
+    if (!path) return std::nullopt;
+    tempFile_ = *path;
     return tempFile_;
 }
 

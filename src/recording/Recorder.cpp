@@ -22,7 +22,9 @@ Recorder::Recorder(QObject* parent) : QObject(parent) {
 
 Recorder::~Recorder() {
     onStateChange = nullptr;
-    stopAndWait();
+    // The program quits through AppDelegate::quit, which stops and reports; this only ends a
+    // recorder torn down some other way, with nobody left to tell.
+    (void)stopAndWait();
 }
 
 QWidget* Recorder::border() const { return border_.get(); }
@@ -48,8 +50,9 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
         return;
     }
 
+    const QString folder = Folders::recordings();
     const QString name = Prefs::filePrefix() + " Recording " + Folders::timestamp() + ".mov";
-    const QString path = Folders::uniquePath(Folders::recordings(), name);
+    const QString path = folder + "/" + name;
 
     platform::ScreenRecordingOptions options;
     options.sourceRect = area.nativeSource;
@@ -60,6 +63,11 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
     options.systemAudio = systemAudio;
     systemAudio_ = systemAudio;
     options.outputPath = path;
+    // The movie claims its name when it has frames to keep: a recording started at the same moment
+    // by another process takes the next one.
+    options.claimName = [folder, name](const std::function<int(const QByteArray&)>& claim) {
+        return Folders::claimUnique(folder, name, claim);
+    };
 
     auto pipeline = platform::createScreenRecording();
     const quint64 generation = ++generation_;
@@ -145,8 +153,10 @@ void Recorder::finished(const platform::ScreenRecordingSummary& summary) {
     lastSummary_ = summary;
     const QString error = !pendingFailure_.isEmpty() ? pendingFailure_ : summary.error;
     pendingFailure_.clear();
-    if (!summary.fileUsable) QFile::remove(url_);  // only a header: nothing to keep
-    if (!error.isEmpty()) report(error);
+    if (!summary.path.isEmpty()) url_ = summary.path;  // " 2" when the name was taken meanwhile
+    if (!summary.fileUsable && !summary.path.isEmpty()) QFile::remove(summary.path);  // only a header
+    if (!error.isEmpty() && summary.writeFailed && onWriteError) onWriteError(error);
+    else if (!error.isEmpty()) report(error);
     if (summary.fileUsable && onFinished) onFinished(url_);
 }
 
@@ -160,7 +170,8 @@ Status Recorder::stopAndWait() {
     pipeline_.reset();
     const QString error = !pendingFailure_.isEmpty() ? pendingFailure_ : summary.error;
     pendingFailure_.clear();
-    if (!summary.fileUsable) QFile::remove(url_);
+    if (!summary.path.isEmpty()) url_ = summary.path;
+    if (!summary.fileUsable && !summary.path.isEmpty()) QFile::remove(summary.path);
     cleanup();
     return error.isEmpty() ? Status(Done{}) : Status::failure(error);
 }

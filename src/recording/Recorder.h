@@ -50,7 +50,9 @@ public:
     bool recordsSystemAudio() const { return isRecording_ && systemAudio_; }
     bool stopping() const { return stopping_; }
     std::optional<QDateTime> startDate() const { return startDate_; }
-    // The movie of the current or last recording.
+    // The movie of the current or last recording. The file appears with the first second of frames
+    // (a recording that ends sooner and has none leaves no file); when another program took the
+    // name by then, the finished movie is "<name> 2.mov" and url() says so once it is finished.
     QString url() const { return url_; }
     // The area recorded now (empty nativeSource while idle).
     const recording::RecordingArea& area() const { return area_; }
@@ -68,6 +70,9 @@ public:
     std::function<void(const QString& file)> onFinished;
     // Every failure, in words a person can read (the capture-error alert).
     std::function<void(const QString& message)> onError;
+    // A recording stopped because its file could not be written any further (full disk, file-size
+    // limit): not a capture problem, and what was recorded is kept. Falls back to onError.
+    std::function<void(const QString& message)> onWriteError;
     // Soft problems the recording goes on with (no sound server), once per recording (a toast).
     std::function<void(const QString& message)> onNotice;
 

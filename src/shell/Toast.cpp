@@ -29,6 +29,7 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_DeleteOnClose);
+        setAccessibleName(message_);  // what screen readers (and tests) read of a painted label
         font_ = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font_.setPointSizeF(13);
         font_.setWeight(QFont::DemiBold);

@@ -6,6 +6,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace Folders {
 
 QString dir(QStandardPaths::StandardLocation location) {
@@ -33,17 +40,32 @@ QString recordings() {
 
 QString timestamp() { return QDateTime::currentDateTime().toString("yyyy-MM-dd 'at' HH.mm.ss"); }
 
-QString uniquePath(const QString& folder, const QString& fileName) {
+Result<QString> claimUnique(const QString& folder, const QString& fileName,
+                            const std::function<int(const QByteArray& path)>& claim) {
     const QDir d(folder);
-    QString candidate = d.filePath(fileName);
-    if (!QFileInfo::exists(candidate)) return candidate;
     const int dot = fileName.lastIndexOf('.');
     const QString stem = dot > 0 ? fileName.left(dot) : fileName;
     const QString ext = dot > 0 ? fileName.mid(dot) : QString();
-    for (int n = 2;; ++n) {
-        candidate = d.filePath(QString("%1 %2%3").arg(stem).arg(n).arg(ext));
-        if (!QFileInfo::exists(candidate)) return candidate;
+    // A bound only against a folder that answers EEXIST for everything; real folders end far sooner.
+    for (int n = 1; n <= 100000; ++n) {
+        const QString candidate =
+            n == 1 ? d.filePath(fileName) : d.filePath(QString("%1 %2%3").arg(stem).arg(n).arg(ext));
+        const int error = claim(QFile::encodeName(candidate));
+        if (error == 0) return candidate;
+        if (error != EEXIST)
+            return Result<QString>::failure(
+                QString("Cannot create %1: %2").arg(candidate, QString::fromLocal8Bit(std::strerror(error))));
     }
+    return Result<QString>::failure(QString("Cannot write into %1: no free file name.").arg(folder));
+}
+
+int moveNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // File systems without the flag: a hard link is just as exclusive, then the old name goes.
+    if (::link(from.constData(), to.constData()) != 0) return errno;
+    ::unlink(from.constData());
+    return 0;
 }
 
 QString privateTemp() {

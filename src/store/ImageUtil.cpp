@@ -25,12 +25,12 @@ namespace {
 
 int dotsPerMeter(double scale) { return int(std::lround(72.0 * scale / 0.0254)); }
 
-Status writeFailure(const QString& path, int error) {
-    return Status::failure(QString("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+QString writeFailure(const QString& path, int error) {
+    return QString("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// Temporary file beside the target, then rename, without waiting for the disk.
-Status writeReplacing(const QString& path, const QByteArray& data) {
+// The bytes in a new temporary file beside `path`, not waited for on the disk; returns its name.
+Result<QByteArray> writeTemporary(const QString& path, const QByteArray& data) {
     const QByteArray target = QFile::encodeName(path);
     const QFileInfo info(path);
     QByteArray temp;
@@ -39,13 +39,13 @@ Status writeReplacing(const QString& path, const QByteArray& data) {
         temp = QFile::encodeName(info.path() + "/." + info.fileName() + "." +
                                  QString::number(QRandomGenerator::global()->generate(), 36));
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return writeFailure(path, errno);
+        if (fd < 0 && errno != EEXIST) return Result<QByteArray>::failure(writeFailure(path, errno));
     }
-    if (fd < 0) return writeFailure(path, EEXIST);
+    if (fd < 0) return Result<QByteArray>::failure(writeFailure(path, EEXIST));
     const auto fail = [&](int error) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.constData());
-        return writeFailure(path, error);
+        return Result<QByteArray>::failure(writeFailure(path, error));
     };
     struct stat existing {};
     if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
@@ -61,11 +61,34 @@ Status writeReplacing(const QString& path, const QByteArray& data) {
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(errno);
-    if (::rename(temp.constData(), target.constData()) != 0) return fail(errno);
+    return temp;
+}
+
+// Temporary file beside the target, then rename over whatever is there.
+Status writeReplacing(const QString& path, const QByteArray& data) {
+    Result<QByteArray> temp = writeTemporary(path, data);
+    if (!temp) return Status::failure(temp.error());
+    if (::rename(temp->constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp->constData());
+        return Status::failure(writeFailure(path, error));
+    }
     return Done{};
 }
 
 }  // namespace
+
+// Temporary file in the folder, then moved to the first free name: the finished file appears
+// whole, and a name another process claimed meanwhile is never replaced.
+Result<QString> writeNew(const QString& folder, const QString& fileName, const QByteArray& data) {
+    const QString first = folder + "/" + fileName;
+    Result<QByteArray> temp = writeTemporary(first, data);
+    if (!temp) return Result<QString>::failure(temp.error());
+    Result<QString> path = Folders::claimUnique(
+        folder, fileName, [&](const QByteArray& candidate) { return Folders::moveNoReplace(*temp, candidate); });
+    if (!path) ::unlink(temp->constData());
+    return path;
+}
 
 QByteArray pngData(const QImage& image, double scale) { return PngEncoder::encode(image, 72.0 * scale); }
 
@@ -106,16 +129,33 @@ Status writeAtomically(const QString& path, const QByteArray& data, bool syncToD
     return Done{};
 }
 
-Result<QString> write(const QImage& image, double scale, const std::optional<QString>& target) {
+namespace {
+
+Result<QByteArray> encodeFor(const QImage& image, double scale, const QString& path) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        return Result<QString>::failure("The image is empty.");
-    const QString path = target ? *target : Folders::uniquePath(Folders::screenshots(), Prefs::screenshotName());
+        return Result<QByteArray>::failure("The image is empty.");
     const QString ext = QFileInfo(path).suffix().toLower();
-    const QByteArray data = (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::jpegQuality())
-                                                           : pngData(image, scale);
-    if (data.isEmpty()) return Result<QString>::failure(QString("Could not encode the image for %1.").arg(path));
-    if (Status s = writeAtomically(path, data, /*syncToDisk=*/false); !s) return Result<QString>::failure(s.error());
-    return path;
+    QByteArray data =
+        (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::jpegQuality()) : pngData(image, scale);
+    if (data.isEmpty()) return Result<QByteArray>::failure(QString("Could not encode the image for %1.").arg(path));
+    return data;
+}
+
+}  // namespace
+
+Result<QString> writeUnique(const QImage& image, double scale, const QString& folder, const QString& fileName) {
+    Result<QByteArray> data = encodeFor(image, scale, fileName);
+    if (!data) return Result<QString>::failure(data.error());
+    return writeNew(folder, fileName, *data);
+}
+
+Result<QString> write(const QImage& image, double scale, const std::optional<QString>& target) {
+    if (!target) return writeUnique(image, scale, Folders::screenshots(), Prefs::screenshotName());
+    Result<QByteArray> data = encodeFor(image, scale, *target);
+    if (!data) return Result<QString>::failure(data.error());
+    if (Status s = writeAtomically(*target, *data, /*syncToDisk=*/false); !s)
+        return Result<QString>::failure(s.error());
+    return *target;
 }
 
 std::optional<QString> save(const QImage& image, double scale, const std::optional<QString>& target) {

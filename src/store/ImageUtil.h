@@ -14,13 +14,21 @@
 namespace ImageUtil {
 
 // Writes the image to `target` (PNG unless the extension is jpg/jpeg, in any case), or, without a
-// target, into the screenshots folder under the default name (never replacing an existing file).
-// The data goes to a temporary file in the same folder that is renamed into place.
+// target, into the screenshots folder under the default name (see writeUnique). The data goes to
+// a temporary file in the same folder that is renamed into place.
 // Returns the path written, or nothing when encoding or writing failed.
 std::optional<QString> save(const QImage& image, double scale, const std::optional<QString>& target = std::nullopt);
 
 // As save(), with the reason when nothing was written ("Permission denied: /path/x.png").
 Result<QString> write(const QImage& image, double scale, const std::optional<QString>& target = std::nullopt);
+
+// Writes the image as `fileName` in `folder`, or `<stem> 2.<ext>`, ` 3` … when that name is
+// taken: the name is claimed exclusively, so not even another process writing at the same moment
+// is replaced. Returns the path written.
+Result<QString> writeUnique(const QImage& image, double scale, const QString& folder, const QString& fileName);
+
+// Writes encoded bytes under `fileName` in `folder` the same way: whole, under a claimed name.
+Result<QString> writeNew(const QString& folder, const QString& fileName, const QByteArray& data);
 
 // PNG bytes of the image; empty for an empty image.
 QByteArray pngData(const QImage& image, double scale);

@@ -14,7 +14,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 
@@ -33,6 +35,7 @@ struct Cache {
     off_t size = 0;
     timespec mtime{};
     QJsonObject doc;
+    bool damagedInPlace = false;  // unparseable and could not be moved aside: never written over
     QString notice;
     bool noticeTaken = false;
 };
@@ -42,20 +45,40 @@ Cache& cache() {
     return c;
 }
 
-// Moves an unparseable document aside so that nothing the user had is lost, and remembers to
-// say so once.
+// Moves an unparseable document aside under a name of its own (a second damaged file in the same
+// second gets "-2", …) so that nothing the user had is lost, and remembers to say so once. When it
+// cannot be moved it stays where it is, and writes are refused until it is mended or removed.
 void quarantine(Cache& c, const QString& path, const QString& why) {
-    const QString aside = path + ".corrupt-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
-    QFile::rename(path, aside);
-    c.notice = QString("The preferences file could not be read (%1); it was moved to %2 and the defaults are used.")
-                   .arg(why, aside);
-    if (!c.noticeTaken) std::fprintf(stderr, "orvindel: %s\n", qPrintable(c.notice));
+    const QString base = path + ".corrupt-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    Result<QString> aside = Result<QString>::failure(QString::fromLocal8Bit(std::strerror(EEXIST)));
+    for (int n = 1; n <= 1000; ++n) {
+        const QString candidate = n == 1 ? base : QString("%1-%2").arg(base).arg(n);
+        const int error = Folders::moveNoReplace(QFile::encodeName(path), QFile::encodeName(candidate));
+        if (error == EEXIST) continue;
+        aside = error == 0 ? Result<QString>(candidate)
+                           : Result<QString>::failure(QString::fromLocal8Bit(std::strerror(error)));
+        break;
+    }
+    c.damagedInPlace = !aside;
+    const QString notice =
+        aside
+            ? QString("The preferences file could not be read (%1); it was moved to %2 and the defaults are used.")
+                  .arg(why, *aside)
+            : QString(
+                  "The preferences file %1 could not be read (%2) and could not be moved aside (%3); the defaults "
+                  "are used and the file is left as it is, so settings cannot be saved until it is mended or removed.")
+                  .arg(path, why, aside.error());
+    if (notice == c.notice) return;  // the same file seen again: said once
+    c.notice = notice;
+    c.noticeTaken = false;
+    std::fprintf(stderr, "orvindel: %s\n", qPrintable(c.notice));
 }
 
 // Reads the document; the caller holds the cache lock.
 QJsonObject load(Cache& c) {
     const QString path = storePath();
     struct stat st {};
+    c.damagedInPlace = false;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         c.valid = false;
         return {};
@@ -96,6 +119,7 @@ bool update(const std::function<void(QJsonObject&)>& change) {
     Cache& c = cache();
     std::lock_guard guard(c.lock);
     QJsonObject doc = load(c);
+    if (c.damagedInPlace) return false;
     change(doc);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
@@ -169,7 +193,9 @@ ImageFormat imageFormat() { return string("imageFormat") == "jpeg" ? ImageFormat
 double jpegQuality() { return number("jpegQuality", 0.9); }
 
 QString filePrefix() {
-    const QString p = string("filePrefix").trimmed();
+    // Part of a file name, never a path: separators become "-" however the value was stored.
+    QString p = string("filePrefix").trimmed();
+    p.replace('/', '-').replace(':', '-');
     return p.isEmpty() ? QStringLiteral("Orvindel") : p;
 }
 

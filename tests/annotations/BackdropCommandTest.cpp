@@ -43,6 +43,35 @@ TEST_F(BackdropCommand, OptionsDescribeTheFrame) {
     EXPECT_TRUE(reddish(out.pixelColor(162, 137)));
 }
 
+// Padding and radius beyond the background panel's sliders (160 and 40 points) are capped and
+// said to be, from the options as from the saved backdrop; the frame is still made.
+TEST_F(BackdropCommand, PaddingAndRadiusAreCappedToThePanelsRanges) {
+    ASSERT_TRUE(Prefs::setInt("bd.style", 7));
+    const struct {
+        const char* name;
+        QStringList options;
+        double savedPadding;
+        QSize size;
+        int warnings;
+    } rows[] = {
+        {"within the ranges", {"--padding", "160", "--radius", "40"}, 56, QSize(740, 690), 0},
+        {"padding far beyond", {"--padding", "1e4"}, 56, QSize(740, 690), 1},
+        {"both beyond", {"--padding", "161", "--radius", "1000"}, 56, QSize(740, 690), 2},
+        {"a saved padding beyond", {}, 5000, QSize(740, 690), 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Prefs::setDouble("bd.padding", row.savedPadding));
+        const ProcessResult r = runOrvindel(QStringList{"backdrop", input, "-o", output, "--scale", "2"} + row.options);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(ownLines(r.err), row.warnings) << r.err.toStdString();
+        if (row.warnings > 0) {
+            EXPECT_TRUE(r.err.contains("is used")) << r.err.toStdString();
+        }
+        EXPECT_EQ(QImage(output).size(), row.size);
+    }
+}
+
 TEST_F(BackdropCommand, UsesTheSavedBackdropWhereNoOptionIsGiven) {
     ASSERT_TRUE(Prefs::setInt("bd.style", 9));
     ASSERT_TRUE(Prefs::setInt("bd.custom", 0x102030));

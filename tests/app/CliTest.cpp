@@ -2,6 +2,12 @@
 #include "store/Prefs.h"
 #include "support/TempHome.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 TEST(DefaultsVerb, WriteReadDelete) {
@@ -73,4 +79,41 @@ TEST(ShotVerb, WithoutADisplayFailsClearly) {
         EXPECT_TRUE(r.err.contains("display", Qt::CaseInsensitive)) << r.err.toStdString();
         EXPECT_EQ(r.err.count('\n'), 1);
     }
+}
+
+// A damaged store in a folder that cannot be changed stays as it is: the message says so (not
+// "moved"), and a write is refused instead of replacing what the user had. Run as an ordinary
+// user, since root may write into any folder.
+TEST(DefaultsVerb, DamagedStoreThatCannotBeMovedIsKeptAndNotWrittenOver) {
+    TempHome home;
+    const QString config = home.file(".config/orvindel");
+    ASSERT_TRUE(QDir().mkpath(config));
+    QFile damaged(config + "/defaults.json");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"autoSave\": tru");
+    damaged.close();
+    const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                    QFileDevice::ReadOther | QFileDevice::ExeOther;
+    for (const QString& dir : {home.path(), home.file(".config"), config}) ASSERT_TRUE(QFile::setPermissions(dir, rx));
+    const auto run = [](const QStringList& args) {
+        QProcess p;
+        if (::geteuid() == 0)
+            p.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                           qEnvironmentVariable("ORV_BINARY")} +
+                                   args);
+        else p.start(qEnvironmentVariable("ORV_BINARY"), args);
+        p.waitForFinished(30000);
+        return ProcessResult{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                             QString::fromLocal8Bit(p.readAllStandardError())};
+    };
+    const ProcessResult read = run({"defaults", "read", "autoSave"});
+    const ProcessResult write = run({"defaults", "write", "autoSave", "-bool", "true"});
+    QFile::setPermissions(config, rx | QFileDevice::WriteOwner);
+    QFile::setPermissions(home.path(), rx | QFileDevice::WriteOwner);
+    EXPECT_TRUE(read.err.contains("could not be moved aside")) << read.err.toStdString();
+    EXPECT_FALSE(read.err.contains("it was moved to")) << read.err.toStdString();
+    EXPECT_EQ(write.exitCode, 1) << write.err.toStdString();
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), QByteArray("{\"autoSave\": tru"));
+    EXPECT_EQ(QDir(config).entryList({"*.corrupt-*"}).size(), 0);
 }

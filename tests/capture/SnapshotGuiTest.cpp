@@ -2,9 +2,16 @@
 // out while other programs' windows stay in.
 #include "capture/CaptureController.h"
 #include "platform/ScreenGrabber.h"
+#include "shell/Toast.h"
+#include "store/Prefs.h"
 #include "support/TempHome.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QMimeData>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSet>
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
@@ -13,6 +20,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -104,9 +114,95 @@ TEST(Snapshot, ShotVerbWritesTheScreenAtDevicePixels) {
     ASSERT_EQ(jpeg.exitCode, 0) << jpeg.err.toStdString();
     EXPECT_EQ(QImageReader(home.file("s.JPEG")).format(), "jpeg");
 
+    // Only PNG and JPEG are written: another extension is refused, not filled with PNG bytes.
+    const ProcessResult tiff = runOrvindel({"shot", "-o", home.file("s.tiff")});
+    EXPECT_EQ(tiff.exitCode, 2);
+    EXPECT_TRUE(tiff.err.contains("must end in .png, .jpg or .jpeg")) << tiff.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.file("s.tiff")));
+
+    // A file-size limit (ulimit -f, in 512-byte blocks) fails the write with a message; it does not
+    // kill the program. The binary is handed to the shell as an argument, never as command text.
+    QProcess limited;
+    limited.start("sh", {"-c", "ulimit -f 4; exec \"$0\" shot -o \"$1\"", qEnvironmentVariable("ORV_BINARY"),
+                         home.file("limited.png")});
+    ASSERT_TRUE(limited.waitForFinished(30000));
+    EXPECT_EQ(limited.exitStatus(), QProcess::NormalExit) << "killed by SIGXFSZ";
+    EXPECT_EQ(limited.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(limited.readAllStandardError()).contains("File too large"));
+    EXPECT_FALSE(QFileInfo::exists(home.file("limited.png")));
+
     const ProcessResult unwritable = runOrvindel({"shot", "-o", out + "/x.png"});
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_EQ(unwritable.err.count('\n'), 1) << unwritable.err.toStdString();
+}
+
+// Ten shots started together all land in the same second under the same default name: each must
+// end as a file of its own, and each process must print the name it really wrote.
+TEST(Snapshot, TenShotsAtOnceLeaveTenFiles) {
+    TempHome home;
+    constexpr int kShots = 10;
+    std::vector<std::unique_ptr<QProcess>> shots;
+    for (int i = 0; i < kShots; ++i) {
+        shots.push_back(std::make_unique<QProcess>());
+        shots.back()->start(qEnvironmentVariable("ORV_BINARY"), {"shot"});
+    }
+    QSet<QString> printed;
+    for (auto& p : shots) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        printed.insert(QString::fromLocal8Bit(p->readAllStandardOutput()).trimmed());
+    }
+    const QDir folder(home.file("Pictures/Orvindel"));
+    const QStringList files = folder.entryList({"*.png"}, QDir::Files);
+    EXPECT_EQ(files.size(), kShots) << files.join(", ").toStdString();
+    EXPECT_EQ(printed.size(), kShots);
+    for (const QString& path : printed) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(QFileInfo(path).absolutePath(), folder.absolutePath());
+        EXPECT_FALSE(QImage(path).isNull());
+    }
+    EXPECT_TRUE(folder.entryList(QDir::Hidden | QDir::Files)
+                    .filter(QRegularExpression("^\\."))
+                    .isEmpty());  // no temporary left
+}
+
+// An automatic save that fails says "Save failed", never "Screenshot saved", and the capture is
+// kept on the clipboard even when copying was switched off.
+TEST(Delivery, FailedAutomaticSaveSaysSoAndKeepsTheCapture) {
+    TempHome home;
+    QDir().mkpath(home.file("shots"));
+    struct Case {
+        const char* name;
+        QString folder;
+        bool copy;
+        QString toast;
+        int files;
+    } cases[] = {
+        // /proc takes no new files, whoever runs the test (root included).
+        {"unwritable folder, clipboard on", "/proc", true, "Save failed", 0},
+        {"unwritable folder, clipboard off", "/proc", false, "Save failed", 0},
+        {"writable folder", home.file("shots"), false, "Screenshot saved", 1},
+    };
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(Prefs::setBool("autoSave", true));
+    ASSERT_TRUE(Prefs::setBool("playSound", false));
+    ASSERT_TRUE(Prefs::setInt("afterCapture", 2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Prefs::setString("screenshotsPath", c.folder));
+        ASSERT_TRUE(Prefs::setBool("copyToClipboard", c.copy));
+        QGuiApplication::clipboard()->clear();
+        CaptureController::deliver(image, 1);
+        QWidget* toast = Toast::current();
+        ASSERT_NE(toast, nullptr);
+        EXPECT_EQ(toast->accessibleName(), c.toast);
+        const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+        EXPECT_EQ(clip && clip->hasFormat("image/png"), c.copy || c.files == 0);
+        if (c.folder != "/proc") {
+            EXPECT_EQ(QDir(c.folder).entryList(QDir::Files).size(), c.files);
+        }
+    }
 }
 
 TEST(Snapshot, OwnWindowsAreLeftOutOthersStay) {

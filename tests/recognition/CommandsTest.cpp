@@ -53,33 +53,7 @@ TEST_F(ImageVerbs, OcrOfAnImageWithoutTextPrintsNothing) {
     EXPECT_TRUE(r.err.contains("No text found")) << r.err.toStdString();
 }
 
-TEST_F(ImageVerbs, BadInputFailsWithOneClearLine) {
-    const QString corrupt = writeBytes("\x89PNG\r\n\x1a\n this is not really an image", "corrupt.png");
-    const QString empty = writeBytes("", "empty.png");
-    struct Row {
-        const char* name;
-        QStringList args;
-        int exitCode;
-        const char* says;
-    };
-    const Row rows[] = {
-        {"ocr_missing_file", {"ocr", home.file("missing.png")}, 1, "No such image file"},
-        {"ocr_corrupt_file", {"ocr", corrupt}, 1, "Cannot read the image"},
-        {"ocr_empty_file", {"ocr", empty}, 1, "Cannot read the image"},
-        {"redact_missing_file", {"redact", home.file("missing.png")}, 1, "No such image file"},
-        {"redact_corrupt_file", {"redact", corrupt, "--json"}, 1, "Cannot read the image"},
-        {"redact_without_image", {"redact", "--json"}, 2, "no image given"},
-        {"redact_unknown_option", {"redact", corrupt, "--blur"}, 2, "unexpected argument"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        const ProcessResult p = runOrvindel(r.args);
-        EXPECT_EQ(p.exitCode, r.exitCode);
-        EXPECT_TRUE(p.err.contains(r.says)) << p.err.toStdString();
-        EXPECT_EQ(p.out, "");
-    }
-    EXPECT_FALSE(QFileInfo::exists(home.file("corrupt redacted.png"))) << "nothing is written for a bad input";
-}
+// Bad input to ocr and redact is in the verbs' table (tests/app/VerbInputTest.cpp).
 
 TEST_F(ImageVerbs, OcrSaysWhatIsMissingWithoutLanguageData) {
     QTemporaryDir empty;
@@ -150,7 +124,7 @@ TEST_F(ImageVerbs, RedactWritesWhereAskedAndSaysWhenThereIsNothing) {
     EXPECT_EQ(r.out, "No private info found\n" + target + "\n");
     EXPECT_TRUE(QFileInfo::exists(target));
     const ProcessResult same = runOrvindel({"redact", path, "-o", path});
-    EXPECT_EQ(same.exitCode, 1) << "the input is never replaced";
+    EXPECT_EQ(same.exitCode, 2) << "the input is never replaced";
     EXPECT_EQ(QImage(path).size(), white.size());
 }
 

@@ -16,7 +16,10 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +78,7 @@ protected:
         recorder.onFinished = [this](const QString& f) { finishedFiles << f; };
         recorder.onError = [this](const QString& e) { errors << e; };
     }
-    void TearDown() override { recorder.stopAndWait(); }
+    void TearDown() override { (void)recorder.stopAndWait(); }  // each test checks the outcome it expects
 
     QStringList movies() const {
         return QDir(home.file("Videos/Orvindel")).entryList({"*.mov"}, QDir::Files);
@@ -170,6 +173,33 @@ TEST_F(RecorderTest, BorderAndOwnWindowsAreOnScreenButNotInTheMovie) {
     EXPECT_EQ(countColour(frame, magentaish), 0) << "no window of ours in the movie";
 }
 
+// The file-size limit (ulimit -f) reached while recording: the recording ends with a message of
+// its own (not the capture-error alert), and what was written before stays playable.
+TEST_F(RecorderTest, FileSizeLimitEndsTheRecordingAndKeepsWhatWasWritten) {
+    std::signal(SIGXFSZ, SIG_IGN);  // as the program does at start
+    QStringList writeErrors;
+    recorder.onWriteError = [&](const QString& e) { writeErrors << e; };
+    recorder.start(screen, std::nullopt, false, false);
+    ASSERT_TRUE(recorder.isRecording()) << errors.join("; ").toStdString();
+    const QString file = recorder.url();
+    // Once the first fragment is on the disk, the limit is set just above it.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 4096; }));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = rlim_t(QFileInfo(file).size() + 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool ended = waitUntil([&] { return !recorder.isRecording(); }, 15000);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    ASSERT_EQ(writeErrors.size(), 1);
+    EXPECT_TRUE(writeErrors[0].contains("largest file size")) << writeErrors[0].toStdString();
+    EXPECT_TRUE(writeErrors[0].contains(file)) << writeErrors[0].toStdString();
+    EXPECT_EQ(finishedFiles, QStringList{file});
+    EXPECT_GT(probe::videoPts(file).size(), 0) << "no playable frames kept";
+}
+
 TEST_F(RecorderTest, ReadOnlyFolderIsReportedAndLeavesTheRecorderIdle) {
     QTemporaryDir dir;
     // Even root cannot create files in /proc; others are stopped by the folder's mode.
@@ -180,7 +210,7 @@ TEST_F(RecorderTest, ReadOnlyFolderIsReportedAndLeavesTheRecorderIdle) {
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(stateChanges, 0);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("Cannot create the movie")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("Cannot create " + folder + "/")) << errors[0].toStdString();
     // Once the folder is writable again, the next start works.
     Prefs::remove("recordingsPath");
     recorder.start(screen, std::nullopt, false, false);

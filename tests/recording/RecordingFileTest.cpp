@@ -289,6 +289,25 @@ TEST_F(RecordingFileTest, KillLeavesAPlayableFileUpToTheKill) {
     EXPECT_EQ(probe::stream(info, "video")["codec_name"].toString(), "h264");
 }
 
+// Killed before its first fragment, a recording has nothing to play: it leaves no file at all
+// (not a header that plays nothing).
+TEST_F(RecordingFileTest, KillBeforeTheFirstFragmentLeavesNoFile) {
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(probe::helperPath(), {"record", "--seconds", "60"});
+    QString file;
+    QElapsedTimer t;
+    t.start();
+    while (file.isEmpty() && t.elapsed() < 10000 && helper.waitForReadyRead(10000))
+        for (const QString& l : QString::fromUtf8(helper.readAll()).split('\n'))
+            if (l.startsWith("started ")) file = l.mid(8);
+    ASSERT_FALSE(file.isEmpty());
+    helper.kill();  // well within the first second of frames
+    helper.waitForFinished();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(RecordingFileTest, WithoutASoundServerTheRecordingGoesOnSilentAndSaysSoOnce) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PULSE_SERVER", "unix:" + home.file("no-such-pulse-socket"));
@@ -302,10 +321,12 @@ TEST_F(RecordingFileTest, WithoutASoundServerTheRecordingGoesOnSilentAndSaysSoOn
     EXPECT_TRUE(probe::stream(info, "audio").isEmpty());
 }
 
-TEST_F(RecordingFileTest, FullDiskEndsTheRecordingWithTheReasonAndKeepsWhatWasWritten) {
+// The file-size limit (ulimit -f), the nearest to a full disk a test can make here: the write
+// error is said as such, and the recording keeps what it wrote.
+TEST_F(RecordingFileTest, FileSizeLimitEndsTheRecordingWithTheReasonAndKeepsWhatWasWritten) {
     Pattern pattern(QRect(0, 0, 600, 300));  // pictures that change, so the file grows
     const probe::HelperRun run = probe::runHelper({"record", "--seconds", "20", "--file-limit", "150000"});
-    EXPECT_TRUE(run.value("error").contains("disk is full")) << run.lines.join("\n").toStdString();
+    EXPECT_TRUE(run.value("error").contains("largest file size")) << run.lines.join("\n").toStdString();
     const QString file = run.value("finished");
     ASSERT_FALSE(file.isEmpty()) << "what was written is kept and handed on";
     EXPECT_LE(QFileInfo(file).size(), 150000);

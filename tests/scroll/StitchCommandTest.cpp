@@ -137,6 +137,24 @@ TEST_F(StitchCommand, UnreadableFrameFails) {
     }
 }
 
+// A frame of another size is some other picture: it is said to be skipped, on standard error, and
+// the frames around it still stitch as if it were not there.
+TEST_F(StitchCommand, FrameOfAnotherSizeIsSkippedAndSaidToBe) {
+    QStringList frames = writeFrames({0, 50});
+    const QString odd = home.file("odd.png");
+    ASSERT_TRUE(testpages::viewOf(document, 30, 180).save(odd));
+    const QString out = home.file("tall.png");
+    const ProcessResult r = stitch({frames[0], odd, frames[1], "-o", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList ours = r.err.split('\n').filter(QRegularExpression("^orvindel: "));
+    ASSERT_EQ(ours.size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(ours[0].contains(odd) && ours[0].contains("skipped") && ours[0].contains("120×180"))
+        << ours[0].toStdString();
+    EXPECT_FALSE(r.out.contains(odd + ": unchanged")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(frames[1] + ": added(50), 250 px tall")) << r.out.toStdString();
+    EXPECT_EQ(QImage(out).size(), QSize(120, 250));
+}
+
 TEST_F(StitchCommand, UnwritableOutputFails) {
     const QString out = home.file("no-such-folder/tall.png");
     const ProcessResult r = stitch(writeFrames({0, 40}) << "-o" << out);

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +111,49 @@ TEST(Prefs, DamagedFileIsMovedAsideAndDefaultsUsed) {
     EXPECT_TRUE(Prefs::takeNotice().isEmpty());  // said once
     ASSERT_TRUE(Prefs::setBool("autoSave", true));
     EXPECT_TRUE(Prefs::boolean("autoSave", false));
+}
+
+// Two damaged files found in the same second each get a name of their own: the second never
+// replaces the first.
+TEST(Prefs, EachDamagedFileIsKeptUnderItsOwnName) {
+    TempHome home;
+    const QDir folder(QFileInfo(Prefs::storePath()).absolutePath());
+    for (const char* text : {"{first", "{second"}) {
+        writeStore(text);
+        EXPECT_EQ(Prefs::frameRate(), 60);
+        EXPECT_FALSE(QFileInfo::exists(Prefs::storePath()));
+    }
+    const QStringList aside = folder.entryList({"defaults.json.corrupt-*"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(aside.size(), 2);
+    QSet<QByteArray> kept;
+    for (const QString& name : aside) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        kept.insert(f.readAll());
+    }
+    EXPECT_EQ(kept, (QSet<QByteArray>{"{first", "{second"}));
+    EXPECT_TRUE(Prefs::takeNotice().contains(folder.filePath(aside.last())));  // names the file it really moved to
+}
+
+TEST(Prefs, FilePrefixIsNeverAPath) {
+    TempHome home;
+    struct Case {
+        const char* name;
+        QString stored;
+        QString prefix;
+    } cases[] = {
+        {"a plain prefix stays", "Bug 42", "Bug 42"},
+        {"a parent folder cannot be reached", "../Escaped", "..-Escaped"},
+        {"an absolute path becomes a name", "/tmp/x", "-tmp-x"},
+        {"colons go as in the settings pane", "a:b", "a-b"},
+        {"blank gives the default", "  ", "Orvindel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Prefs::setString("filePrefix", c.stored));
+        EXPECT_EQ(Prefs::filePrefix(), c.prefix);
+        EXPECT_FALSE(Prefs::screenshotName().contains('/'));
+    }
 }
 
 TEST(Prefs, UnwritableStoreFailsWithoutLosingValues) {

@@ -1,11 +1,8 @@
 #include "annotations/Backdrop.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
+#include "imageio/ImageReader.h"
 #include "store/ImageUtil.h"
-
-#include <QFileInfo>
-#include <QImageReader>
-#include <QLoggingCategory>
 
 #include <cmath>
 #include <optional>
@@ -17,16 +14,13 @@ const QString kUsage =
     "orvindel backdrop IMAGE -o OUT [--style N] [--padding P] [--radius R] [--shadow on|off] [--scale S]\n"
     "  puts the saved background (or the one the options describe) around IMAGE and writes OUT\n"
     "  (PNG, or JPEG for .jpg/.jpeg). Styles: -1 none, 0-8 presets, 9 the custom colour.\n"
-    "  Padding and radius are in points; S is pixels per point (default: the file's dpi / 72, else 1).";
+    "  Padding (0-160) and radius (0-40) are in points, as in the background panel; S is pixels per\n"
+    "  point (default: the file's dpi / 72, else 1).";
 
-// Pixels per point recorded in the file: our captures store 72 dpi per point. 96 dpi is what many
-// tools write for "unknown", so it counts as scale 1, as does anything implausible.
-double scaleOf(const QImage& image) {
-    const double dpi = image.dotsPerMeterX() * 0.0254;
-    if (std::abs(dpi - 96) < 0.5) return 1.0;
-    const double s = std::round(dpi / 72.0 * 100) / 100;
-    return s >= 1 && s <= 8 ? s : 1.0;
-}
+// The ranges of the background panel's sliders: a frame the editor could not make is capped to
+// them, which also keeps the image within reach of memory.
+constexpr double kMaxPadding = 160;
+constexpr double kMaxRadius = 40;
 
 std::optional<double> number(const QString& text) {
     bool ok = false;
@@ -35,62 +29,71 @@ std::optional<double> number(const QString& text) {
     return v;
 }
 
+double capped(double value, double max, const char* what) {
+    if (value <= max) return value;
+    cli::warn(QString("a %1 of %2 points is more than the %3 the background panel allows; %3 is used.")
+                  .arg(what)
+                  .arg(value)
+                  .arg(max));
+    return max;
+}
+
 }  // namespace
 
 int backdrop(const QStringList& args) {
-    if (cli::wantsHelp(args)) return cli::help(kUsage);
-    std::optional<QString> input, output;
-    std::optional<double> scale;
+    QCommandLineParser parser;
+    const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
+    const QCommandLineOption styleOption("style", "style", "N");
+    const QCommandLineOption paddingOption("padding", "padding", "P");
+    const QCommandLineOption radiusOption("radius", "radius", "R");
+    const QCommandLineOption shadowOption("shadow", "shadow", "on|off");
+    const QCommandLineOption scaleOption("scale", "scale", "S");
+    parser.addOptions({outputOption, styleOption, paddingOption, radiusOption, shadowOption, scaleOption});
+    if (const std::optional<int> done = cli::parse(parser, args, kUsage)) return *done;
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) return cli::misuse("missing IMAGE", kUsage);
+    if (files.size() > 1) return cli::misuse(QString("unexpected argument '%1'").arg(files[1]), kUsage);
+    if (!parser.isSet(outputOption)) return cli::misuse("missing -o OUT", kUsage);
+    const QString input = files[0];
+    const QString output = parser.value(outputOption);
+
     Backdrop b = Backdrop::saved();
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "-o" || a == "--output") {
-            if (!hasValue) return cli::misuse("-o needs a file", kUsage);
-            output = args[++i];
-        } else if (a == "--style") {
-            bool ok = false;
-            const int v = hasValue ? args[i + 1].toInt(&ok) : 0;
-            if (!ok || v < -1 || v > Backdrop::kCustomStyle)
-                return cli::misuse("--style needs a number from -1 to 9", kUsage);
-            b.style = v;
-            ++i;
-        } else if (a == "--padding" || a == "--radius") {
-            const std::optional<double> v = hasValue ? number(args[i + 1]) : std::nullopt;
-            if (!v || *v < 0 || *v > 10000) return cli::misuse(a + " needs a number of points from 0 to 10000", kUsage);
-            (a == "--padding" ? b.padding : b.radius) = *v;
-            ++i;
-        } else if (a == "--shadow") {
-            const QString v = hasValue ? args[i + 1] : QString();
-            if (v != "on" && v != "off") return cli::misuse("--shadow needs on or off", kUsage);
-            b.shadow = v == "on";
-            ++i;
-        } else if (a == "--scale") {
-            const std::optional<double> v = hasValue ? number(args[i + 1]) : std::nullopt;
-            if (!v || *v <= 0 || *v > 16) return cli::misuse("--scale needs a number above 0 and at most 16", kUsage);
-            scale = *v;
-            ++i;
-        } else if (a.startsWith('-') && a.size() > 1) {
-            return cli::misuse(QString("unknown option '%1'").arg(a), kUsage);
-        } else if (!input) {
-            input = a;
-        } else {
-            return cli::misuse(QString("unexpected argument '%1'").arg(a), kUsage);
-        }
+    std::optional<double> scale;
+    if (parser.isSet(styleOption)) {
+        bool ok = false;
+        const int v = parser.value(styleOption).toInt(&ok);
+        if (!ok || v < -1 || v > Backdrop::kCustomStyle)
+            return cli::misuse("--style needs a number from -1 to 9", kUsage);
+        b.style = v;
     }
-    if (!input) return cli::misuse("missing IMAGE", kUsage);
-    if (!output) return cli::misuse("missing -o OUT", kUsage);
+    for (const auto& [option, field] : {std::pair{&paddingOption, &b.padding}, std::pair{&radiusOption, &b.radius}}) {
+        if (!parser.isSet(*option)) continue;
+        const std::optional<double> v = number(parser.value(*option));
+        if (!v || *v < 0)
+            return cli::misuse("--" + option->names().first() + " needs a number of points from 0", kUsage);
+        *field = *v;
+    }
+    if (parser.isSet(shadowOption)) {
+        const QString v = parser.value(shadowOption);
+        if (v != "on" && v != "off") return cli::misuse("--shadow needs on or off", kUsage);
+        b.shadow = v == "on";
+    }
+    if (parser.isSet(scaleOption)) {
+        const std::optional<double> v = number(parser.value(scaleOption));
+        if (!v || *v <= 0 || *v > 16) return cli::misuse("--scale needs a number above 0 and at most 16", kUsage);
+        scale = *v;
+    }
+    if (const std::optional<int> bad = cli::checkOutput(output, {input}, kUsage)) return *bad;
+    // Saved values are capped too: they may come from an edited preferences file.
+    b.padding = capped(b.padding, kMaxPadding, "padding");
+    b.radius = capped(b.radius, kMaxRadius, "radius");
 
-    if (!QFileInfo::exists(*input)) return cli::fail(QString("No such file: %1").arg(*input));
-    // The failure is reported below in one line; the decoder's own chatter would only repeat it.
-    QLoggingCategory::setFilterRules("qt.gui.imageio*=false");
-    QImageReader reader(*input);
-    const QImage image = reader.read();
-    if (image.isNull()) return cli::fail(QString("Cannot read %1: %2").arg(*input, reader.errorString()));
-
-    const double s = scale ? *scale : scaleOf(image);
-    const QImage framed = b.apply(image, s);
-    Result<QString> written = ImageUtil::write(framed, s, *output);
+    Result<QImage> image = ImageReader::read(input);
+    if (!image) return cli::fail(image.error());
+    const double s = scale ? *scale : ImageReader::recordedScale(*image);
+    const QImage framed = b.apply(*image, s);
+    if (framed.isNull()) return cli::fail(QString("Not enough memory to frame %1.").arg(input));
+    Result<QString> written = ImageUtil::write(framed, s, output);
     if (!written) return cli::fail(written.error());
     return cli::kOk;
 }

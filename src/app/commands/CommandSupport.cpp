@@ -1,5 +1,10 @@
 #include "app/commands/CommandSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace cli {
@@ -10,8 +15,10 @@ void out(const QString& text) {
     std::fflush(stdout);
 }
 
+void warn(const QString& text) { std::fprintf(stderr, "orvindel: %s\n", text.toLocal8Bit().constData()); }
+
 int fail(const QString& message) {
-    std::fprintf(stderr, "orvindel: %s\n", message.toLocal8Bit().constData());
+    warn(message);
     return kFailed;
 }
 
@@ -20,11 +27,39 @@ int misuse(const QString& message, const QString& usage) {
     return kMisuse;
 }
 
-bool wantsHelp(const QStringList& args) { return args.contains("--help") || args.contains("-h"); }
-
 int help(const QString& usage) {
     out("usage: " + usage);
     return kOk;
+}
+
+std::optional<int> parse(QCommandLineParser& parser, const QStringList& args, const QString& usage) {
+    const QCommandLineOption helpOption(QStringList{"h", "help"});
+    parser.addOption(helpOption);
+    if (!parser.parse(QStringList{"orvindel"} + args)) return misuse(parser.errorText(), usage);
+    if (parser.isSet(helpOption)) return help(usage);
+    return std::nullopt;
+}
+
+namespace {
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+}  // namespace
+
+std::optional<int> checkOutput(const QString& output, const QStringList& inputs, const QString& usage) {
+    const QString ext = QFileInfo(output).suffix().toLower();
+    if (ext != "png" && ext != "jpg" && ext != "jpeg")
+        return misuse(QString("Cannot write %1: the name must end in .png, .jpg or .jpeg.").arg(output), usage);
+    for (const QString& input : inputs)
+        if (sameFile(output, input))
+            return misuse(QString("The output %1 would replace the input; choose another name.").arg(output), usage);
+    return std::nullopt;
 }
 
 }  // namespace cli

@@ -48,31 +48,45 @@ QJsonValue parseTyped(const QString& type, const QString& text) {
 }  // namespace
 
 int defaults(const QStringList& args) {
-    if (args.isEmpty()) return cli::misuse("missing read, write or delete", kUsage);
-    if (cli::wantsHelp(args)) return cli::help(kUsage);
-    const QString op = args[0];
-    if (op == "read" && args.size() <= 2) {
-        if (args.size() == 1) {
+    // The types keep their one-dash form (`write KEY -bool true`): single-dash words are options.
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    QList<QCommandLineOption> types;
+    for (const char* type : {"bool", "boolean", "int", "integer", "float", "double", "string"})
+        types.append(QCommandLineOption(type, type, "VALUE"));
+    parser.addOptions(types);
+    if (const std::optional<int> done = cli::parse(parser, args, kUsage)) return *done;
+    const QStringList words = parser.positionalArguments();
+    if (words.isEmpty()) return cli::misuse("missing read, write or delete", kUsage);
+    const QString op = words[0];
+    QStringList given;
+    for (const QCommandLineOption& t : types)
+        if (parser.isSet(t)) given << t.names().first();
+    if (op != "write" && !given.isEmpty())
+        return cli::misuse(QString("-%1 belongs to write").arg(given.first()), kUsage);
+    if (op == "read" && words.size() <= 2) {
+        if (words.size() == 1) {
             cli::out(QString::fromUtf8(QJsonDocument(Prefs::all()).toJson(QJsonDocument::Indented)).trimmed());
             return cli::kOk;
         }
-        if (!Prefs::contains(args[1])) return cli::fail(QString("The key '%1' is not set.").arg(args[1]));
-        cli::out(show(Prefs::value(args[1])));
+        if (!Prefs::contains(words[1])) return cli::fail(QString("The key '%1' is not set.").arg(words[1]));
+        cli::out(show(Prefs::value(words[1])));
         return cli::kOk;
     }
-    if (op == "write" && args.size() == 4) {
-        const QJsonValue v = parseTyped(args[2], args[3]);
-        if (v.isUndefined()) {
-            static const QStringList types = {"-bool", "-boolean", "-int", "-integer", "-float", "-double", "-string"};
-            if (!types.contains(args[2])) return cli::misuse(QString("unknown type '%1'").arg(args[2]), kUsage);
-            return cli::misuse(QString("'%1' is not a valid %2 value; nothing was written").arg(args[3], args[2]), kUsage);
-        }
-        if (!Prefs::set(args[1], v)) return cli::fail(QString("Cannot write the preferences file %1.").arg(Prefs::storePath()));
+    if (op == "write" && words.size() == 2 && given.size() == 1) {
+        const QString type = "-" + given.first();
+        const QString text = parser.value(given.first());
+        const QJsonValue v = parseTyped(type, text);
+        if (v.isUndefined())
+            return cli::misuse(QString("'%1' is not a valid %2 value; nothing was written").arg(text, type), kUsage);
+        if (!Prefs::set(words[1], v))
+            return cli::fail(QString("Cannot write the preferences file %1.").arg(Prefs::storePath()));
         return cli::kOk;
     }
-    if (op == "delete" && args.size() == 2) {
-        if (!Prefs::contains(args[1])) return cli::fail(QString("The key '%1' is not set.").arg(args[1]));
-        if (!Prefs::remove(args[1])) return cli::fail(QString("Cannot write the preferences file %1.").arg(Prefs::storePath()));
+    if (op == "delete" && words.size() == 2) {
+        if (!Prefs::contains(words[1])) return cli::fail(QString("The key '%1' is not set.").arg(words[1]));
+        if (!Prefs::remove(words[1]))
+            return cli::fail(QString("Cannot write the preferences file %1.").arg(Prefs::storePath()));
         return cli::kOk;
     }
     return cli::misuse("wrong arguments", kUsage);

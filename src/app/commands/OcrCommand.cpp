@@ -1,9 +1,7 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
+#include "imageio/ImageReader.h"
 #include "recognition/OCR.h"
-
-#include <QFileInfo>
-#include <QImageReader>
 
 #include <cstdio>
 
@@ -11,16 +9,15 @@ namespace commands {
 
 int ocr(const QStringList& args) {
     const QString usage = "orvindel ocr IMAGE   (prints the text recognised in IMAGE)";
-    if (cli::wantsHelp(args)) return cli::help(usage);
-    if (args.size() != 1) return cli::misuse(args.isEmpty() ? "no image given" : "expected one image", usage);
-    const QString path = args[0];
-    if (!QFileInfo(path).isFile()) return cli::fail(QString("No such image file: %1").arg(path));
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull()) return cli::fail(QString("Cannot read the image %1: %2").arg(path, reader.errorString()));
+    QCommandLineParser parser;
+    if (const std::optional<int> done = cli::parse(parser, args, usage)) return *done;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) return cli::misuse(files.isEmpty() ? "no image given" : "expected one image", usage);
+    Result<QImage> image = ImageReader::read(files[0]);
+    if (!image) return cli::fail(image.error());
     const TextReader::Settings settings = OCR::settings();
     if (Status s = OCR::available(settings); !s) return cli::fail("Text recognition is unavailable: " + s.error());
-    const QString text = OCR::recognizeSync(image, settings);
+    const QString text = OCR::recognizeSync(*image, settings);
     if (text.isEmpty()) {
         std::fputs("No text found\n", stderr);
         return cli::kOk;

@@ -3,12 +3,12 @@
 #include "base/Spaces.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
+#include "imageio/ImageReader.h"
 #include "store/ImageUtil.h"
 #include "recognition/PrivacyScanner.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,15 +38,6 @@ QString defaultOutput(const QString& input) {
     return info.dir().filePath(info.completeBaseName() + " redacted." + outExt);
 }
 
-// Device pixels per point as recorded in the file (72 × scale pixels per inch); 1 when the file
-// says nothing beyond the usual 96 dpi default.
-double scaleOf(const QImage& image) {
-    const int dpm = image.dotsPerMeterX();
-    if (dpm <= 0 || dpm == 3780) return 1.0;
-    const double scale = dpm * 0.0254 / 72.0;
-    return scale > 0.25 && scale < 16 ? std::round(scale * 100) / 100 : 1.0;
-}
-
 QJsonObject toJson(const PrivacyFinding& f) {
     QJsonObject rect{{"x", f.rect.x()}, {"y", f.rect.y()}, {"width", f.rect.width()}, {"height", f.rect.height()}};
     return QJsonObject{{"kind", privacyKindName(f.kind)}, {"rect", rect}};
@@ -57,30 +48,34 @@ QJsonObject toJson(const PrivacyFinding& f) {
 int redact(const QStringList& args) {
     const QString usage = "orvindel redact IMAGE [-o OUT] [--json]   (covers private information; OUT defaults to "
                           "\"IMAGE redacted\" next to IMAGE)";
-    if (cli::wantsHelp(args)) return cli::help(usage);
-    QString input;
-    std::optional<QString> output;
-    bool json = false;
-    for (int i = 0; i < args.size(); ++i) {
-        if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) output = args[++i];
-        else if (args[i] == "--json") json = true;
-        else if (input.isEmpty() && !args[i].startsWith('-')) input = args[i];
-        else return cli::misuse(QString("unexpected argument '%1'").arg(args[i]), usage);
-    }
-    if (input.isEmpty()) return cli::misuse("no image given", usage);
-    if (!QFileInfo(input).isFile()) return cli::fail(QString("No such image file: %1").arg(input));
-    QImageReader reader(input);
-    QImage image = reader.read();
-    if (image.isNull()) return cli::fail(QString("Cannot read the image %1: %2").arg(input, reader.errorString()));
+    QCommandLineParser parser;
+    const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
+    const QCommandLineOption jsonOption("json");
+    parser.addOptions({outputOption, jsonOption});
+    if (const std::optional<int> done = cli::parse(parser, args, usage)) return *done;
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) return cli::misuse("no image given", usage);
+    if (files.size() > 1) return cli::misuse(QString("unexpected argument '%1'").arg(files[1]), usage);
+    const QString input = files[0];
+    const bool json = parser.isSet(jsonOption);
+    const std::optional<QString> output =
+        parser.isSet(outputOption) ? std::optional(parser.value(outputOption)) : std::nullopt;
+    if (output)
+        if (const std::optional<int> bad = cli::checkOutput(*output, {input}, usage)) return *bad;
+    Result<QImage> read = ImageReader::read(input);
+    if (!read) return cli::fail(read.error());
+    const QImage& image = *read;
+    const double scale = ImageReader::recordedScale(image);
 
     const QList<PrivacyFinding> findings = PrivacyScanner::scanSync(image);
     QImage covered = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    for (const PrivacyFinding& f : findings) cover(covered, f.rect, scaleOf(image));
+    for (const PrivacyFinding& f : findings) cover(covered, f.rect, scale);
 
-    const QString target = output.value_or(defaultOutput(input));
-    if (QFileInfo(target).absoluteFilePath() == QFileInfo(input).absoluteFilePath())
-        return cli::fail("The output would replace the input image; choose another name with -o.");
-    Result<QString> written = ImageUtil::write(covered, scaleOf(image), target);
+    // The default name next to the input is claimed like a capture's: an earlier result stays.
+    const QFileInfo fallback(defaultOutput(input));
+    Result<QString> written =
+        output ? ImageUtil::write(covered, scale, *output)
+               : ImageUtil::writeUnique(covered, scale, fallback.absolutePath(), fallback.fileName());
     if (!written) return cli::fail(written.error());
 
     const QString line = findings.isEmpty() ? QStringLiteral("No private info found") : PrivacyScanner::summary(findings);

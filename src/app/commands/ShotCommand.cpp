@@ -11,14 +11,16 @@ namespace commands {
 
 int shot(const QStringList& args) {
     const QString usage = "orvindel shot [-o FILE]   (the screen under the pointer; .png or .jpg by extension)";
-    if (cli::wantsHelp(args)) return cli::help(usage);
+    QCommandLineParser parser;
+    const QCommandLineOption outputOption({"o", "output"}, "file", "FILE");
+    parser.addOption(outputOption);
+    if (const std::optional<int> done = cli::parse(parser, args, usage)) return *done;
+    if (!parser.positionalArguments().isEmpty())
+        return cli::misuse(QString("unexpected argument '%1'").arg(parser.positionalArguments().first()), usage);
     std::optional<QString> target;
-    for (int i = 0; i < args.size(); ++i) {
-        if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
-            target = args[++i];
-        } else {
-            return cli::misuse(QString("unexpected argument '%1'").arg(args[i]), usage);
-        }
+    if (parser.isSet(outputOption)) {
+        target = parser.value(outputOption);
+        if (const std::optional<int> bad = cli::checkOutput(*target, {}, usage)) return *bad;
     }
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();

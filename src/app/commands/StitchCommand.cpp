@@ -1,12 +1,11 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
+#include "imageio/ImageReader.h"
 #include "store/ImageUtil.h"
 #include "scroll/ScrollStitcher.h"
 
-#include <QFileInfo>
-#include <QImageReader>
-
 #include <cmath>
+#include <variant>
 
 namespace commands {
 namespace {
@@ -15,7 +14,6 @@ namespace {
 constexpr int kMaxHeight = 30000;
 constexpr int kScrollBarPoints = 24;
 
-const char* const kSynopsis = "orvindel stitch FRAME… -o OUT [--scale S] [--ignore-right PX]";
 const char* const kUsage =
     "orvindel stitch FRAME… -o OUT [--scale S] [--ignore-right PX]\n"
     "  FRAME…            frames of one region, top of the page first, as it scrolled down\n"
@@ -30,65 +28,62 @@ struct Options {
     std::optional<int> ignoreRight;
 };
 
-Result<Options> parse(const QStringList& args) {
+// The options, or the exit status when the verb is done already (help, misuse).
+std::variant<Options, int> parse(const QStringList& args) {
+    const QString usage = kUsage;
+    QCommandLineParser parser;
+    const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
+    const QCommandLineOption scaleOption("scale", "scale", "S");
+    const QCommandLineOption ignoreOption("ignore-right", "columns", "PX");
+    parser.addOptions({outputOption, scaleOption, ignoreOption});
+    if (const std::optional<int> done = cli::parse(parser, args, usage)) return *done;
     Options o;
-    bool optionsEnded = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (optionsEnded || !a.startsWith('-') || a == "-") {
-            o.frames << a;
-            continue;
-        }
-        if (a == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const bool takesValue = a == "-o" || a == "--output" || a == "--scale" || a == "--ignore-right";
-        if (!takesValue) return Result<Options>::failure(QString("unknown option '%1'").arg(a));
-        if (i + 1 >= args.size()) return Result<Options>::failure(QString("%1 needs a value").arg(a));
-        const QString value = args[++i];
-        bool ok = false;
-        if (a == "-o" || a == "--output") {
-            o.output = value;
-        } else if (a == "--scale") {
-            o.scale = value.toDouble(&ok);
-            if (!ok || !std::isfinite(o.scale) || o.scale <= 0 || o.scale > 16)
-                return Result<Options>::failure(QString("--scale wants a number above 0 and at most 16, not '%1'").arg(value));
-        } else {
-            const int px = value.toInt(&ok);
-            if (!ok || px < 0) return Result<Options>::failure(QString("--ignore-right wants a pixel count, not '%1'").arg(value));
-            o.ignoreRight = px;
-        }
+    o.frames = parser.positionalArguments();
+    o.output = parser.value(outputOption);
+    bool ok = false;
+    if (parser.isSet(scaleOption)) {
+        const QString value = parser.value(scaleOption);
+        o.scale = value.toDouble(&ok);
+        if (!ok || !std::isfinite(o.scale) || o.scale <= 0 || o.scale > 16)
+            return cli::misuse(QString("--scale wants a number above 0 and at most 16, not '%1'").arg(value), usage);
     }
-    if (o.output.isEmpty()) return Result<Options>::failure("no output file: give -o OUT");
-    if (o.frames.isEmpty()) return Result<Options>::failure("no frames to stitch");
+    if (parser.isSet(ignoreOption)) {
+        const QString value = parser.value(ignoreOption);
+        const int px = value.toInt(&ok);
+        if (!ok || px < 0)
+            return cli::misuse(QString("--ignore-right wants a pixel count, not '%1'").arg(value), usage);
+        o.ignoreRight = px;
+    }
+    if (o.output.isEmpty()) return cli::misuse("no output file: give -o OUT", usage);
+    if (o.frames.isEmpty()) return cli::misuse("no frames to stitch", usage);
+    if (const std::optional<int> bad = cli::checkOutput(o.output, o.frames, usage)) return *bad;
     return o;
-}
-
-Result<QImage> readFrame(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return Result<QImage>::failure(QString("Cannot read frame %1: no such file.").arg(path));
-    if (!info.isFile()) return Result<QImage>::failure(QString("Cannot read frame %1: not a file.").arg(path));
-    QImageReader reader(path);
-    QImage image = reader.read();
-    if (image.isNull())
-        return Result<QImage>::failure(QString("Cannot read frame %1: %2.").arg(path, reader.errorString()));
-    return image;
 }
 
 }  // namespace
 
 int stitch(const QStringList& args) {
-    if (cli::wantsHelp(args)) return cli::help(kUsage);
-    Result<Options> parsed = parse(args);
-    if (!parsed) return cli::misuse(parsed.error(), QString(kSynopsis) + "   (--help for more)");
-    const Options& o = *parsed;
+    std::variant<Options, int> parsed = parse(args);
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
+    const Options& o = std::get<Options>(parsed);
 
     ScrollStitcher stitcher(kMaxHeight, o.ignoreRight.value_or(int(o.scale * kScrollBarPoints)));
+    QSize firstSize;
     for (int i = 0; i < o.frames.size(); ++i) {
         // Frames are read one at a time: a long series never sits in memory all at once.
-        Result<QImage> frame = readFrame(o.frames[i]);
+        Result<QImage> frame = ImageReader::read(o.frames[i]);
         if (!frame) return cli::fail(frame.error());
+        // Frames of one region all have its size; another size is some other picture.
+        if (!firstSize.isValid()) firstSize = frame->size();
+        if (frame->size() != firstSize) {
+            cli::warn(QString("%1: skipped, %2×%3 px is not the first frame's %4×%5 px.")
+                          .arg(o.frames[i])
+                          .arg(frame->width())
+                          .arg(frame->height())
+                          .arg(firstSize.width())
+                          .arg(firstSize.height()));
+            continue;
+        }
         const ScrollStitcher::Status status = stitcher.add(*frame);
         cli::out(QString("%1: %2, %3 px tall").arg(o.frames[i], toString(status)).arg(stitcher.height()));
         if (status.kind == ScrollStitcher::Status::Kind::full) {

@@ -63,7 +63,7 @@ struct AudioCapture::Source {
 AudioCapture::AudioCapture() = default;
 
 AudioCapture::~AudioCapture() {
-    if (running_) stop(Clock::now());
+    if (running_) (void)stop(Clock::now());  // only after a failed start: the recording reports its own error
 }
 
 QString AudioCapture::open(bool microphone, bool systemAudio) {

@@ -67,12 +67,10 @@ Status FfmpegScreenRecording::start(const ScreenRecordingOptions& options) {
         if (!audio_->hasSources()) audio_.reset();
     }
 
-    auto cleanupFile = [this] {
-        writer_.close();
-        QFile::remove(options_.outputPath);
-    };
-    if (Status s = writer_.open(options.outputPath); !s) {
-        writer_.close();
+    // After a failed start the first error is the one reported; the half-made file goes.
+    auto cleanupFile = [this] { writer_.discard(); };
+    if (Status s = writer_.open(options.outputPath, options.claimName); !s) {
+        writer_.discard();
         return s;
     }
     if (Status s = video_.open(options.outputSize, options.frameRate, true); !s) return cleanupFile(), s;
@@ -203,7 +201,9 @@ ScreenRecordingSummary FfmpegScreenRecording::stop() {
     if (stopped_) {
         std::lock_guard guard(mutex_);
         summary.error = failure_;
-        summary.fileUsable = writer_.usable();
+        summary.path = writer_.path();
+        summary.fileUsable = writer_.usable() && !summary.path.isEmpty();
+        summary.writeFailed = writer_.writeFailed();
         summary.frames = framesWritten_;
         summary.skippedFrames = skipped_;
         return summary;
@@ -222,7 +222,9 @@ ScreenRecordingSummary FfmpegScreenRecording::stop() {
     std::lock_guard guard(mutex_);
     if (failure_.isEmpty()) failure_ = !fileDone ? fileDone.error() : audioDone.error();
     summary.error = failure_;
-    summary.fileUsable = writer_.usable();
+    summary.path = writer_.path();
+    summary.fileUsable = writer_.usable() && !summary.path.isEmpty();
+    summary.writeFailed = writer_.writeFailed();
     summary.frames = framesWritten_;
     summary.skippedFrames = skipped_;
     return summary;

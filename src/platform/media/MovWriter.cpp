@@ -5,20 +5,23 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::media {
 namespace {
 constexpr int kIoBufferSize = 256 * 1024;
 
-bool isFullDisk(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+bool isFullDisk(int err) { return err == ENOSPC || err == EDQUOT; }
 }  // namespace
 
-MovWriter::~MovWriter() { close(); }
+// close() is called and checked on every normal path; here only a writer abandoned after a failure is let go.
+MovWriter::~MovWriter() { (void)close(); }
 
 int MovWriter::writeCallback(void* opaque, uint8_t* data, int size) {
     auto* self = static_cast<MovWriter*>(opaque);
@@ -52,16 +55,34 @@ int64_t MovWriter::seekCallback(void* opaque, int64_t offset, int whence) {
 QString MovWriter::failureText(const QString& what, int code) const {
     if (writeErrno_ && isFullDisk(writeErrno_))
         return QString("The disk is full: the recording was stopped. What was recorded until then is kept in %1.").arg(path_);
+    // The process's file-size limit (ulimit -f); SIGXFSZ is ignored so that it arrives here.
+    if (writeErrno_ == EFBIG)
+        return QString(
+                   "The movie reached the largest file size allowed here: the recording was stopped. What was "
+                   "recorded until then is kept in %1.")
+            .arg(path_);
     if (writeErrno_) return QString("Cannot write the movie %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(writeErrno_)));
     return QString("%1 failed: %2").arg(what, avErrorText(code));
 }
 
-Status MovWriter::open(const QString& path) {
+Status MovWriter::open(const QString& path, const ClaimName& claimName) {
     path_ = path;
-    const QByteArray native = QFile::encodeName(path);
-    fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd_ < 0)
-        return Status::failure(QString("Cannot create the movie %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    claimName_ = claimName ? claimName : ClaimName([path](const std::function<int(const QByteArray&)>& claim) {
+        const int error = claim(QFile::encodeName(path));
+        if (error == 0) return Result<QString>(path);
+        return Result<QString>::failure(QString("Cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    });
+    fd_ = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        // No unnamed files here (or no folder): the name is taken at once, by creating it.
+        const Result<QString> taken = claimName_([this](const QByteArray& candidate) {
+            fd_ = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            return fd_ < 0 ? errno : 0;
+        });
+        if (!taken) return Status::failure(taken.error());
+        path_ = *taken;
+        named_ = true;
+    }
 
     if (int r = avformat_alloc_output_context2(&format_, nullptr, "mov", nullptr); r < 0 || !format_)
         return Status::failure("The QuickTime writer is not available: " + avErrorText(r));
@@ -101,6 +122,17 @@ Status MovWriter::writeHeader() {
     return Done{};
 }
 
+Status MovWriter::claimName() {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    const Result<QString> taken = claimName_([&self](const QByteArray& candidate) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    });
+    if (!taken) return Status::failure(taken.error());
+    path_ = *taken;
+    named_ = true;
+    return Done{};
+}
+
 Status MovWriter::write(AVPacket* packet, const AVCodecContext* encoder, AVStream* stream) {
     std::lock_guard guard(mutex_);
     if (!format_ || !headerWritten_) return Status::failure("The movie is already closed.");
@@ -118,6 +150,9 @@ Status MovWriter::write(AVPacket* packet, const AVCodecContext* encoder, AVStrea
         if (io_->error < 0) return Status::failure(failureText("Writing the movie", io_->error));
         // Start the write-back now so that a power cut loses at most the last fragment or so.
         ::fdatasync(fd_);
+        // The first fragment is in: from now on the movie is worth a name.
+        if (!named_ && written_ > headerBytes_)
+            if (Status s = claimName(); !s) return s;
     }
     return Done{};
 }
@@ -131,6 +166,9 @@ Status MovWriter::close() {
             if (r < 0) result = Status::failure(failureText("Finishing the movie", r));
             avio_flush(io_);
             if (result && io_->error < 0) result = Status::failure(failureText("Finishing the movie", io_->error));
+            // A movie shorter than a fragment gets its name now; one without frames never does.
+            if (!named_ && fd_ >= 0 && written_ > headerBytes_)
+                if (Status s = claimName(); !s && result) result = s;
         }
         avformat_free_context(format_);
         format_ = nullptr;
@@ -146,6 +184,23 @@ Status MovWriter::close() {
         fd_ = -1;
     }
     return result;
+}
+
+QString MovWriter::path() const {
+    std::lock_guard guard(mutex_);
+    return named_ ? path_ : QString();
+}
+
+void MovWriter::discard() {
+    (void)close();  // the start's own error is the one reported
+    std::lock_guard guard(mutex_);
+    if (named_) QFile::remove(path_);
+    named_ = false;
+}
+
+bool MovWriter::writeFailed() const {
+    std::lock_guard guard(mutex_);
+    return writeErrno_ != 0;
 }
 
 bool MovWriter::usable() const {

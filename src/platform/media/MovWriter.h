@@ -3,7 +3,10 @@
 #include "base/Result.h"
 #include "platform/media/AvHandles.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 #include <mutex>
 
@@ -20,8 +23,13 @@ public:
     MovWriter(const MovWriter&) = delete;
     MovWriter& operator=(const MovWriter&) = delete;
 
-    // Creates the file (it must not exist) and the container; streams are added next.
-    Status open(const QString& path);
+    // What takes the movie's name (see ScreenRecordingOptions::claimName).
+    using ClaimName = std::function<Result<QString>(const std::function<int(const QByteArray& path)>& claim)>;
+
+    // Creates the file and the container; streams are added next. The file is made without a name
+    // where the file system allows (O_TMPFILE) and claims its name with the first fragment, so a
+    // movie that never got one leaves nothing; elsewhere the name is claimed at once.
+    Status open(const QString& path, const ClaimName& claimName);
     // A stream for the encoder's packets; call before writeHeader().
     Result<AVStream*> addStream(const AVCodecContext* encoder);
     Status writeHeader();
@@ -34,14 +42,23 @@ public:
 
     // The header and at least one fragment have reached the file.
     bool usable() const;
+    // A write to the file failed (the disk, a quota or the file-size limit).
+    bool writeFailed() const;
+    // The name the movie has; empty while it has none.
+    QString path() const;
+    // After a failed start: the file goes, named or not.
+    void discard();
 
 private:
     static int writeCallback(void* opaque, uint8_t* data, int size);
     static int64_t seekCallback(void* opaque, int64_t offset, int whence);
     QString failureText(const QString& what, int code) const;
+    Status claimName();  // links the unnamed file under its name; the caller holds mutex_
 
     mutable std::mutex mutex_;
-    QString path_;
+    QString path_;      // the name asked for, then the name taken
+    bool named_ = false;
+    ClaimName claimName_;
     int fd_ = -1;
     int writeErrno_ = 0;  // errno of the first failed write, for the message
     AVFormatContext* format_ = nullptr;

@@ -198,7 +198,11 @@ void ScrollCaptureSession::tick() {
         return;
     }
     if (!running_) return;
-    if (autoScroll_) platform::PointerControl::scrollDown(std::max(rect_.height() * 0.35, 40.0));
+    if (autoScroll_)
+        if (Status s = platform::PointerControl::scrollDown(std::max(rect_.height() * 0.35, 40.0)); !s) {
+            toggleAuto();  // back to scrolling by hand, with the reason
+            setStatus(s.error(), true);
+        }
     QTimer::singleShot(autoScroll_ ? 220 : 110, this, &ScrollCaptureSession::tick);
 }
 

@@ -1,0 +1,82 @@
+#include "imageio/ImageReader.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace ImageReader {
+namespace {
+
+// Qt's image plug-ins report damaged data through Qt's message log ("qt.gui.imageio: …"), and
+// the PNG library prints its own errors straight to standard error ("libpng error: …"), on top of
+// the error the reader returns; the caller says it once, in its words. Both are kept off standard
+// error while one file is decoded.
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+class SilentStderr {
+public:
+    SilentStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+        previous_ = qInstallMessageHandler(quiet);
+    }
+    ~SilentStderr() {
+        qInstallMessageHandler(previous_);
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    SilentStderr(const SilentStderr&) = delete;
+    SilentStderr& operator=(const SilentStderr&) = delete;
+
+private:
+    int saved_ = -1;
+    QtMessageHandler previous_ = nullptr;
+};
+
+}  // namespace
+
+Result<QImage> read(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Result<QImage>::failure(QString("No such file: %1").arg(path));
+        return Result<QImage>::failure(
+            QString("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (!S_ISREG(st.st_mode)) return Result<QImage>::failure(QString("Not a regular file: %1").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<QImage>::failure(QString("Cannot read %1: %2").arg(path, file.errorString()));
+    QImageReader reader(&file);
+    QImage image;
+    {
+        const SilentStderr silent;
+        image = reader.read();
+    }
+    if (image.isNull()) return Result<QImage>::failure(QString("Cannot read %1: %2").arg(path, reader.errorString()));
+    return image;
+}
+
+double recordedScale(const QImage& image) {
+    const int dpm = image.dotsPerMeterX();
+    if (dpm <= 0) return 1.0;
+    const double dpi = dpm * 0.0254;
+    if (std::abs(dpi - 96) < 0.5) return 1.0;
+    const double s = std::round(dpi / 72.0 * 100) / 100;
+    return s >= 1 && s <= 8 ? s : 1.0;
+}
+
+}  // namespace ImageReader
