@@ -5,7 +5,7 @@
 #include "app/commands/CommandSupport.h"
 #include "shell/Toast.h"
 #include "store/Prefs.h"
-#include "platform/Display.h"
+#include "platform/Session.h"
 #include "platform/ScreenGrabber.h"
 
 #include <QApplication>
@@ -62,8 +62,8 @@ void quitOnTermination(AppDelegate& delegate) {
 
 int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
     waitForExit(afterPid);
-    if (Status s = platform::displayReachable(); !s) return cli::fail(s.error());
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (Status s = platform::sessionReachable(); !s) return cli::fail(s.error());
+    qputenv("QT_QPA_PLATFORM", platform::qtPlatformFor(platform::currentSession()));
 
     const QString handed = verb.isEmpty() ? QString("ping") : verb;
     InstanceChannel channel;

@@ -2,7 +2,7 @@
 #include "app/commands/Commands.h"
 #include "app/TrayMain.h"
 #include "app/Version.h"
-#include "platform/Display.h"
+#include "platform/Session.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
     case Needs::display: {
         const bool help = argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0);
         if (!help) {
-            if (Status s = platform::displayReachable(); !s) return cli::fail(s.error());
-            qputenv("QT_QPA_PLATFORM", "xcb");
+            if (Status s = platform::sessionReachable(); !s) return cli::fail(s.error());
+            qputenv("QT_QPA_PLATFORM", platform::qtPlatformFor(platform::currentSession()));
         } else {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }

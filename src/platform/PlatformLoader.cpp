@@ -2,7 +2,10 @@
 #include "platform/ScreenGrabber.h"
 #include "platform/Sound.h"
 #include "platform/null/NullScreenGrabber.h"
+#include "platform/Session.h"
 #include "platform/sound/CanberraSound.h"
+#include "platform/wayland/WaylandServices.h"
+#include "platform/wayland/WlrScreenGrabber.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11ScreenGrabber.h"
 
@@ -18,8 +21,13 @@ ScreenGrabber& screenGrabber() {
         const QString qpa = QGuiApplication::platformName();
         if (forced == "null") return std::make_unique<NullScreenGrabber>("Screen capture is switched off (ORV_PLATFORM=null).");
         if (forced == "x11" || qpa == "xcb") return std::make_unique<x11::X11ScreenGrabber>();
+        if (qpa == "wayland") {
+            auto wlr = std::make_unique<wayland::WlrScreenGrabber>();
+            if (wlr->available()) return wlr;
+            return std::make_unique<NullScreenGrabber>(wayland::planFor(wayland::probeServices()).stillsMissing);
+        }
         if (qpa.isEmpty() || qpa == "offscreen" || qpa == "minimal")
-            return std::make_unique<NullScreenGrabber>("No display: Orvindel needs an X11 session to capture the screen.");
+            return std::make_unique<NullScreenGrabber>("No display: Orvindel needs a Wayland or X11 session to capture the screen.");
         return std::make_unique<NullScreenGrabber>(
             QString("Screen capture is not supported on this display server yet (Qt platform '%1'); use an X11 session.").arg(qpa));
     }();
@@ -27,20 +35,24 @@ ScreenGrabber& screenGrabber() {
 }
 
 namespace {
-// Where there are no global shortcuts (no X11), every grab fails with the reason.
+// Where there are no global shortcuts, every grab fails with the reason.
 class NullHotKeys final : public GlobalHotKeys {
 public:
-    Status grab(uint32_t, uint32_t, uint32_t) override {
-        return Status::failure("global shortcuts need an X11 session");
-    }
+    explicit NullHotKeys(QString why) : why_(std::move(why)) {}
+    Status grab(uint32_t, uint32_t, uint32_t) override { return Status::failure(why_); }
     void release(uint32_t) override {}
+
+private:
+    QString why_;
 };
 }  // namespace
 
 GlobalHotKeys& globalHotKeys() {
     static std::unique_ptr<GlobalHotKeys> keys = []() -> std::unique_ptr<GlobalHotKeys> {
         if (QGuiApplication::platformName() == "xcb") return std::make_unique<x11::X11HotKeys>();
-        return std::make_unique<NullHotKeys>();
+        if (QGuiApplication::platformName() == "wayland")
+            return std::make_unique<NullHotKeys>("no global shortcuts in this Wayland session; bind the verbs (`orvindel area` …) in the desktop's keyboard settings");
+        return std::make_unique<NullHotKeys>("global shortcuts need an X11 or Wayland session");
     }();
     return *keys;
 }

@@ -30,7 +30,8 @@ public:
 };
 
 // The backend for this session: ORV_PLATFORM=x11|null overrides, otherwise X11 when Qt runs on
-// xcb, otherwise a null backend whose every grab fails with the reason.
+// xcb, the compositor's screen copy when Qt runs on Wayland, otherwise a null backend whose every
+// grab fails with the reason (naming what is missing).
 ScreenGrabber& screenGrabber();
 
 }  // namespace platform

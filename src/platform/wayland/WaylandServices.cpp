@@ -1,0 +1,73 @@
+#include "platform/wayland/WaylandServices.h"
+
+#include "platform/wayland/WlrScreenGrabber.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+namespace platform::wayland {
+
+QString bindVerbsHint() {
+    return "Global shortcuts are not available in this Wayland session. Bind the commands in your desktop's "
+           "keyboard settings instead: `orvindel full`, `orvindel area`, `orvindel ocr`, `orvindel record-area`, "
+           "`orvindel record-screen` and `orvindel scroll` (see the README's Wayland section).";
+}
+
+WaylandPlan planFor(const WaylandServices& s) {
+    WaylandPlan plan;
+    if (s.screencopy) {
+        plan.stills = StillsRoute::Screencopy;
+    } else if (s.screenshotPortal) {
+        plan.stills = StillsRoute::ScreenshotPortal;
+    } else {
+        plan.stills = StillsRoute::None;
+        plan.stillsMissing = "Screen capture needs the desktop portal's Screenshot interface "
+                             "(org.freedesktop.portal.Screenshot), which this session does not offer: install "
+                             "xdg-desktop-portal and your desktop's portal backend.";
+    }
+    // Frames for movies come from the same copies as stills; the portal's one-shot screenshots
+    // are far too slow for that.
+    if (s.screencopy) {
+        plan.recording = RecordingRoute::Screencopy;
+    } else {
+        plan.recording = RecordingRoute::None;
+        plan.recordingMissing = "Recording the screen needs a compositor with the wlroots screen-copy protocol "
+                                "(sway, Hyprland, Wayfire …); this Wayland session does not offer it.";
+    }
+    plan.shortcuts = ShortcutsRoute::DesktopSettings;
+    plan.shortcutsNote = bindVerbsHint();
+    plan.scrolling = ScrollRoute::Manual;
+    plan.scrollingNote = "Automatic scrolling is not available in this Wayland session: scroll the page "
+                         "yourself, Orvindel stitches what it sees.";
+    plan.windowPicking = s.swayIpc;
+    return plan;
+}
+
+namespace {
+
+bool portalHas(const QString& interface) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                                    "org.freedesktop.DBus.Properties", "Get");
+    m << interface << QString("version");
+    // The portal starts on demand; its first answer can take a moment.
+    const QDBusMessage reply = bus.call(m, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+}  // namespace
+
+WaylandServices probeServices() {
+    WaylandServices s;
+    s.screencopy = bool(WlrScreenGrabber().available());
+    s.screenshotPortal = portalHas("org.freedesktop.portal.Screenshot");
+    s.screencastPortal = portalHas("org.freedesktop.portal.ScreenCast");
+    s.globalShortcutsPortal = portalHas("org.freedesktop.portal.GlobalShortcuts");
+    s.remoteDesktopPortal = portalHas("org.freedesktop.portal.RemoteDesktop");
+    s.swayIpc = !qEnvironmentVariableIsEmpty("SWAYSOCK");
+    return s;
+}
+
+}  // namespace platform::wayland

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+namespace platform::wayland {
+
+// What the compositor and the desktop portal of this session offer.
+struct WaylandServices {
+    bool screencopy = false;             // wlroots screen copy on the Wayland connection
+    bool screenshotPortal = false;       // org.freedesktop.portal.Screenshot
+    bool screencastPortal = false;       // org.freedesktop.portal.ScreenCast
+    bool globalShortcutsPortal = false;  // org.freedesktop.portal.GlobalShortcuts
+    bool remoteDesktopPortal = false;    // org.freedesktop.portal.RemoteDesktop
+    bool swayIpc = false;                // SWAYSOCK: window geometry from the compositor
+};
+
+enum class StillsRoute { Screencopy, ScreenshotPortal, None };
+enum class RecordingRoute { Screencopy, None };
+enum class ShortcutsRoute { Portal, DesktopSettings };
+enum class ScrollRoute { RemoteDesktop, Manual };
+
+// How each feature is served with what there is, and in words what is missing where a feature
+// falls back.
+struct WaylandPlan {
+    StillsRoute stills = StillsRoute::None;
+    QString stillsMissing;
+    RecordingRoute recording = RecordingRoute::None;
+    QString recordingMissing;
+    ShortcutsRoute shortcuts = ShortcutsRoute::DesktopSettings;
+    QString shortcutsNote;
+    ScrollRoute scrolling = ScrollRoute::Manual;
+    QString scrollingNote;
+    bool windowPicking = false;  // hovering highlights windows; elsewhere a click takes the display
+};
+
+WaylandPlan planFor(const WaylandServices& services);
+
+// Asks the compositor (a connection of its own) and the session bus; a portal that does not
+// answer within a moment counts as missing.
+WaylandServices probeServices();
+
+// The text that says how to bind the verbs where the desktop offers no global shortcuts.
+QString bindVerbsHint();
+
+}  // namespace platform::wayland

@@ -1,0 +1,79 @@
+// Which backend a session gets, and what each feature falls back to on Wayland when a service is
+// missing.
+#include "platform/Session.h"
+#include "platform/wayland/WaylandServices.h"
+
+#include <gtest/gtest.h>
+
+using platform::SessionEnv;
+using platform::SessionKind;
+
+TEST(SessionDetection, ChoosesTheDisplayServerThePersonRuns) {
+    struct Case {
+        const char* what;
+        SessionEnv env;
+        SessionKind expected;
+    };
+    const Case cases[] = {
+        {"plain X11", {"", ":0", "", ""}, SessionKind::X11},
+        {"Wayland without XWayland", {"wayland-0", "", "", ""}, SessionKind::Wayland},
+        {"Wayland with XWayland", {"wayland-0", ":0", "", ""}, SessionKind::Wayland},
+        {"XWayland asked for with QT_QPA_PLATFORM=xcb", {"wayland-0", ":0", "xcb", ""}, SessionKind::X11},
+        {"Qt's list of preferences, first entry wins", {"wayland-0", ":0", "xcb;wayland", ""}, SessionKind::X11},
+        {"Qt told wayland on an X11 desktop", {"", ":0", "wayland", ""}, SessionKind::None},
+        {"Qt told xcb without an X server", {"wayland-0", "", "xcb", ""}, SessionKind::None},
+        {"Qt told wayland-egl", {"wayland-1", ":1", "wayland-egl", ""}, SessionKind::Wayland},
+        {"an unrelated Qt platform is not a display server", {"", ":0", "offscreen", ""}, SessionKind::X11},
+        {"ORV_PLATFORM=x11 over a Wayland session", {"wayland-0", ":0", "wayland", "x11"}, SessionKind::X11},
+        {"ORV_PLATFORM=wayland", {"wayland-0", ":0", "xcb", "wayland"}, SessionKind::Wayland},
+        {"ORV_PLATFORM=null keeps the display (capture alone is off)", {"", ":0", "", "null"}, SessionKind::X11},
+        {"neither display", {"", "", "", ""}, SessionKind::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::detectSession(c.env), c.expected) << c.what;
+}
+
+TEST(SessionDetection, QtPlatformMatchesTheSession) {
+    EXPECT_STREQ(platform::qtPlatformFor(SessionKind::X11), "xcb");
+    EXPECT_STREQ(platform::qtPlatformFor(SessionKind::Wayland), "wayland");
+}
+
+TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
+    using namespace platform::wayland;
+    struct Case {
+        const char* what;
+        WaylandServices services;
+        StillsRoute stills;
+        RecordingRoute recording;
+        bool windowPicking;
+    };
+    WaylandServices wlroots;
+    wlroots.screencopy = wlroots.screenshotPortal = wlroots.screencastPortal = wlroots.swayIpc = true;
+    WaylandServices gnome;
+    gnome.screenshotPortal = gnome.screencastPortal = gnome.remoteDesktopPortal = true;
+    WaylandServices kde = gnome;
+    kde.globalShortcutsPortal = true;
+    WaylandServices wlrootsNoPortal;
+    wlrootsNoPortal.screencopy = true;
+    const Case cases[] = {
+        {"sway with its portal", wlroots, StillsRoute::Screencopy, RecordingRoute::Screencopy, true},
+        {"wlroots compositor without any portal", wlrootsNoPortal, StillsRoute::Screencopy, RecordingRoute::Screencopy, false},
+        {"GNOME: portal screenshots only", gnome, StillsRoute::ScreenshotPortal, RecordingRoute::None, false},
+        {"KDE: portal screenshots only", kde, StillsRoute::ScreenshotPortal, RecordingRoute::None, false},
+        {"nothing at all", WaylandServices{}, StillsRoute::None, RecordingRoute::None, false},
+    };
+    for (const Case& c : cases) {
+        const WaylandPlan plan = planFor(c.services);
+        EXPECT_EQ(plan.stills, c.stills) << c.what;
+        EXPECT_EQ(plan.stillsMissing.isEmpty(), c.stills != StillsRoute::None) << c.what;
+        EXPECT_EQ(plan.recording, c.recording) << c.what;
+        EXPECT_EQ(plan.recordingMissing.isEmpty(), c.recording != RecordingRoute::None) << c.what;
+        EXPECT_EQ(plan.windowPicking, c.windowPicking) << c.what;
+        // Without global shortcuts and synthetic scrolling the person is told what to do instead.
+        EXPECT_EQ(plan.shortcuts, ShortcutsRoute::DesktopSettings) << c.what;
+        EXPECT_TRUE(plan.shortcutsNote.contains("orvindel area")) << c.what;
+        EXPECT_EQ(plan.scrolling, ScrollRoute::Manual) << c.what;
+        EXPECT_FALSE(plan.scrollingNote.isEmpty()) << c.what;
+    }
+    // With nothing to capture with, the message names the interface to install.
+    EXPECT_TRUE(planFor({}).stillsMissing.contains("org.freedesktop.portal.Screenshot"));
+}
