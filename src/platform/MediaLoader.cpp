@@ -4,6 +4,9 @@
 #include "platform/ScreenGrabber.h"
 #include "platform/ScreenRecording.h"
 #include "platform/media/MediaBackend.h"
+#include "platform/wayland/WlrFrameStream.h"
+
+#include <QGuiApplication>
 
 
 namespace platform {
@@ -42,12 +45,36 @@ private:
     QString why_;
 };
 
+// A recording together with the frame source it alone uses, which must outlive it.
+class RecordingWithSource final : public ScreenRecording {
+public:
+    RecordingWithSource(std::unique_ptr<ScreenGrabber> source, const MediaBackend& backend)
+        : source_(std::move(source)), recording_(backend.createScreenRecording(*source_)) {}
+    ~RecordingWithSource() override { recording_.reset(); }
+    Status start(const ScreenRecordingOptions& options) override {
+        recording_->onFailure = onFailure;
+        recording_->onNotice = onNotice;
+        return recording_->start(options);
+    }
+    ScreenRecordingSummary stop() override { return recording_->stop(); }
+    std::chrono::steady_clock::time_point firstFrameTime() const override { return recording_->firstFrameTime(); }
+
+private:
+    std::unique_ptr<ScreenGrabber> source_;
+    std::unique_ptr<ScreenRecording> recording_;
+};
+
 }  // namespace
 
 std::unique_ptr<ScreenRecording> createScreenRecording() {
     ScreenGrabber& grabber = screenGrabber();  // chosen here, on the calling (GUI) thread
     const Loaded& m = media();
     if (!m.backend) return std::make_unique<UnavailableRecording>(m.error);
+    if (QGuiApplication::platformName() == "wayland") {
+        // Frames from a stream of the compositor's copies rather than one copy per frame slot.
+        auto stream = std::make_unique<wayland::WlrFrameStream>();
+        if (stream->available()) return std::make_unique<RecordingWithSource>(std::move(stream), *m.backend);
+    }
     return m.backend->createScreenRecording(grabber);
 }
 

@@ -1,0 +1,190 @@
+// The program in a real (headless) Wayland session: sway with its screen copy, PulseAudio, the
+// portals of tools/test-session --wayland. What is on screen is read back with grim, the
+// compositor's own screenshot tool, and movies with ffprobe.
+#include "app/InstanceChannel.h"
+#include "platform/ScreenGrabber.h"
+#include "recording/MovieProbe.h"
+#include "support/TempHome.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 20000);
+    if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+// The first output's size in pixels, in the compositor's own words.
+QSize outputPixels() {
+    const QJsonArray outputs = QJsonDocument::fromJson(run("swaymsg", {"-r", "-t", "get_outputs"})).array();
+    const QJsonObject mode = outputs.at(0)["current_mode"].toObject();
+    return QSize(mode["width"].toInt(), mode["height"].toInt());
+}
+
+// The whole screen as grim sees it.
+QImage grimShot(const TempHome& home) {
+    const QString file = home.file("grim.png");
+    QFile::remove(file);
+    int rc = -1;
+    run("grim", {file}, &rc);
+    return rc == 0 ? QImage(file) : QImage();
+}
+
+int pixelsOf(const QImage& image, QRgb colour) {
+    int n = 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); y += 2) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); x += 2) n += (line[x] & 0xffffff) == (colour & 0xffffff);
+    }
+    return n;
+}
+
+class SolidWindow : public QWidget {
+public:
+    explicit SolidWindow(QColor c) : colour_(c) { resize(400, 300); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_;
+};
+
+}  // namespace
+
+TEST(WaylandSession, RunsOnQtsWaylandPlatform) {
+    // Everything below is about the Wayland backend; on any other platform it would prove nothing.
+    ASSERT_EQ(QGuiApplication::platformName(), "wayland");
+}
+
+TEST(WaylandStills, ShotWritesTheOutputsPixelSize) {
+    TempHome home;
+    const QString file = home.file("shot.png");
+    const ProcessResult r = runOrvindel({"shot", "-o", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage image(file);
+    const QSize pixels = outputPixels();
+    ASSERT_FALSE(pixels.isEmpty());
+    EXPECT_EQ(image.size(), pixels);
+    // The same picture as the compositor's own tool takes.
+    const QImage grim = grimShot(home);
+    ASSERT_EQ(grim.size(), image.size());
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32).pixel(10, 10), grim.convertToFormat(QImage::Format_RGB32).pixel(10, 10));
+}
+
+TEST(WaylandStills, OurWindowIsLeftOutOfTheCaptureAndComesBackAtOnce) {
+    TempHome home;
+    const QRgb red = qRgb(230, 20, 30);
+    SolidWindow window{QColor(red)};
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // On screen, as grim shows (otherwise leaving it out would prove nothing).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pixelsOf(grimShot(home), red) > 1000; }, 5000));
+
+    platform::ScreenGrabber& grabber = platform::screenGrabber();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect native = grabber.nativeGeometry(screen);
+    EXPECT_EQ(native.size(), outputPixels());
+    Result<QImage> grabbed = grabber.grab(native);
+    ASSERT_TRUE(grabbed) << grabbed.error().toStdString();
+    EXPECT_EQ(grabbed->size(), native.size());
+    EXPECT_EQ(pixelsOf(*grabbed, red), 0) << "our window is in the capture";
+    EXPECT_GT(pixelsOf(*grabbed, qRgb(0x30, 0x34, 0x3c)), 1000) << "the desktop behind it is not";
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixelsOf(grimShot(home), red) > 1000; }, 5000)) << "the window did not come back";
+}
+
+TEST(WaylandStills, GrabsFromAnotherThreadLikeTheRecorder) {
+    platform::ScreenGrabber& grabber = platform::screenGrabber();
+    const QRect native = grabber.nativeGeometry(QGuiApplication::primaryScreen());
+    const QRect area(native.topLeft() + QPoint(100, 50), QSize(321, 123));
+    Result<QImage> result = Result<QImage>::failure("not run");
+    QThread* t = QThread::create([&] { result = grabber.grab(area); });
+    t->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t->isFinished(); }, 10000));
+    delete t;
+    ASSERT_TRUE(result) << result.error().toStdString();
+    EXPECT_EQ(result->size(), area.size());
+}
+
+TEST(WaylandStills, WithoutTheCompositorTheShotFailsNamingIt) {
+    qputenv("ORV_SAVED_WAYLAND_DISPLAY", qgetenv("WAYLAND_DISPLAY"));
+    qputenv("WAYLAND_DISPLAY", "/nonexistent/wayland-9");
+    TempHome home;
+    const ProcessResult r = runOrvindel({"shot", "-o", home.file("never.png")});
+    qputenv("WAYLAND_DISPLAY", qgetenv("ORV_SAVED_WAYLAND_DISPLAY"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Wayland display")) << r.err.toStdString();
+    EXPECT_EQ(r.err.count('\n'), 1);
+    EXPECT_FALSE(QFile::exists(home.file("never.png")));
+}
+
+TEST(WaylandRecording, FiveSecondsHoldTheFrameRatesFramesAndASoundTrack) {
+    TempHome home;
+    const probe::HelperRun r = probe::runHelper({"record", "--seconds", "5", "--fps", "60", "--system-audio"}, 90000);
+    ASSERT_EQ(r.exitCode, 0) << r.lines.join("\n").toStdString();
+    const QString file = r.value("finished");
+    const QJsonObject info = probe::streams(file);
+    const QJsonObject video = probe::stream(info, "video");
+    EXPECT_EQ(video["codec_name"].toString(), "h264");
+    EXPECT_EQ(QSize(video["width"].toInt(), video["height"].toInt()), outputPixels());
+    EXPECT_EQ(probe::videoPts(file).size(), 5 * 60);
+    EXPECT_EQ(probe::stream(info, "audio")["codec_name"].toString(), "aac");
+}
+
+TEST(WaylandRecording, KillLeavesAPlayableFile) {
+    TempHome home;
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(probe::helperPath(), {"record", "--seconds", "60", "--fps", "30"});
+    QString file;
+    QElapsedTimer t;
+    t.start();
+    while (file.isEmpty() && t.elapsed() < 15000 && helper.waitForReadyRead(15000))
+        for (const QString& l : QString::fromUtf8(helper.readAll()).split('\n'))
+            if (l.startsWith("started ")) file = l.mid(8);
+    ASSERT_FALSE(file.isEmpty());
+    QTest::qWait(2500);
+    helper.kill();  // SIGKILL: no chance to finish the file
+    helper.waitForFinished();
+    const QJsonObject info = probe::streams(file);
+    EXPECT_GE(info["format"]["duration"].toString().toDouble(), 1.4);
+    EXPECT_GE(probe::videoPts(file).size(), int(1.4 * 30));
+}
+
+TEST(WaylandTray, StartsAndAnswersTheVerbs) {
+    TempHome home;
+    QProcess tray;
+    tray.setProcessChannelMode(QProcess::ForwardedChannels);
+    tray.start(qEnvironmentVariable("ORV_BINARY"), {});
+    ASSERT_TRUE(QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000));
+    // A second start hands over to the running one.
+    const ProcessResult again = runOrvindel({});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.out.contains("already running")) << again.out.toStdString();
+    EXPECT_EQ(tray.state(), QProcess::Running);
+
+    const ProcessResult quit = runOrvindel({"quit"});
+    EXPECT_EQ(quit.exitCode, 0) << quit.err.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tray.state() == QProcess::NotRunning; }, 10000));
+    if (tray.state() != QProcess::NotRunning) tray.kill();
+    tray.waitForFinished(2000);
+}
