@@ -12,6 +12,7 @@
 #include "capture/CaptureController.h"
 #include "editor/EditorWindowController.h"
 #include "platform/Desktop.h"
+#include "platform/GlobalHotKeys.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Sound.h"
 #include "pin/PinWindow.h"
@@ -239,6 +240,12 @@ void AppDelegate::registerHotKeys() {
         if (!ok) failed.insert(action);
     }
     SettingsWindowController::failedShortcuts = failed;
+    // Once, on the first start in a session without global shortcuts: what to do instead.
+    if (const QString hint = platform::globalHotKeysHint(); !failed.isEmpty() && !hint.isEmpty() &&
+        !Prefs::boolean("globalShortcutsHintShown", false)) {
+        Toast::show(hint);
+        Prefs::setBool("globalShortcutsHintShown", true);
+    }
 }
 
 QString AppDelegate::elapsed() const {

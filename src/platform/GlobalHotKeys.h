@@ -2,6 +2,8 @@
 
 #include "base/Result.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 
@@ -23,5 +25,9 @@ public:
 };
 
 GlobalHotKeys& globalHotKeys();
+
+// Where this session has no global shortcuts at all (Wayland without a shortcuts service): how to
+// bind the verbs in the desktop's keyboard settings instead; empty elsewhere.
+QString globalHotKeysHint();
 
 }  // namespace platform

@@ -57,6 +57,10 @@ GlobalHotKeys& globalHotKeys() {
     return *keys;
 }
 
+QString globalHotKeysHint() {
+    return QGuiApplication::platformName() == "wayland" ? wayland::bindVerbsHint() : QString();
+}
+
 Sound& sound() {
     static CanberraSound s;
     return s;

@@ -44,10 +44,10 @@ TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
         WaylandServices services;
         StillsRoute stills;
         RecordingRoute recording;
-        bool windowPicking;
+        const char* stillsMessage;  // what the message names where there are no stills
     };
     WaylandServices wlroots;
-    wlroots.screencopy = wlroots.screenshotPortal = wlroots.screencastPortal = wlroots.swayIpc = true;
+    wlroots.screencopy = wlroots.screenshotPortal = wlroots.screencastPortal = true;
     WaylandServices gnome;
     gnome.screenshotPortal = gnome.screencastPortal = gnome.remoteDesktopPortal = true;
     WaylandServices kde = gnome;
@@ -55,25 +55,23 @@ TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
     WaylandServices wlrootsNoPortal;
     wlrootsNoPortal.screencopy = true;
     const Case cases[] = {
-        {"sway with its portal", wlroots, StillsRoute::Screencopy, RecordingRoute::Screencopy, true},
-        {"wlroots compositor without any portal", wlrootsNoPortal, StillsRoute::Screencopy, RecordingRoute::Screencopy, false},
-        {"GNOME: portal screenshots only", gnome, StillsRoute::ScreenshotPortal, RecordingRoute::None, false},
-        {"KDE: portal screenshots only", kde, StillsRoute::ScreenshotPortal, RecordingRoute::None, false},
-        {"nothing at all", WaylandServices{}, StillsRoute::None, RecordingRoute::None, false},
+        {"sway with its portal", wlroots, StillsRoute::Screencopy, RecordingRoute::Screencopy, ""},
+        {"wlroots compositor without any portal", wlrootsNoPortal, StillsRoute::Screencopy, RecordingRoute::Screencopy, ""},
+        {"GNOME: only the portal", gnome, StillsRoute::None, RecordingRoute::None, "Screenshot"},
+        {"KDE: only the portal", kde, StillsRoute::None, RecordingRoute::None, "Screenshot"},
+        {"nothing at all", WaylandServices{}, StillsRoute::None, RecordingRoute::None, "org.freedesktop.portal.Screenshot"},
     };
     for (const Case& c : cases) {
         const WaylandPlan plan = planFor(c.services);
         EXPECT_EQ(plan.stills, c.stills) << c.what;
         EXPECT_EQ(plan.stillsMissing.isEmpty(), c.stills != StillsRoute::None) << c.what;
+        EXPECT_TRUE(plan.stillsMissing.contains(c.stillsMessage)) << c.what;
         EXPECT_EQ(plan.recording, c.recording) << c.what;
         EXPECT_EQ(plan.recordingMissing.isEmpty(), c.recording != RecordingRoute::None) << c.what;
-        EXPECT_EQ(plan.windowPicking, c.windowPicking) << c.what;
         // Without global shortcuts and synthetic scrolling the person is told what to do instead.
         EXPECT_EQ(plan.shortcuts, ShortcutsRoute::DesktopSettings) << c.what;
         EXPECT_TRUE(plan.shortcutsNote.contains("orvindel area")) << c.what;
         EXPECT_EQ(plan.scrolling, ScrollRoute::Manual) << c.what;
         EXPECT_FALSE(plan.scrollingNote.isEmpty()) << c.what;
     }
-    // With nothing to capture with, the message names the interface to install.
-    EXPECT_TRUE(planFor({}).stillsMissing.contains("org.freedesktop.portal.Screenshot"));
 }

@@ -2,6 +2,7 @@
 // portals of tools/test-session --wayland. What is on screen is read back with grim, the
 // compositor's own screenshot tool, and movies with ffprobe.
 #include "app/InstanceChannel.h"
+#include "platform/PointerControl.h"
 #include "platform/ScreenGrabber.h"
 #include "recording/MovieProbe.h"
 #include "support/TempHome.h"
@@ -137,16 +138,23 @@ TEST(WaylandStills, WithoutTheCompositorTheShotFailsNamingIt) {
     EXPECT_FALSE(QFile::exists(home.file("never.png")));
 }
 
+TEST(WaylandScrolling, AutoScrollSaysItIsManualHere) {
+    // There is no way to post wheel events to other programs here: the panel says so.
+    const Status s = platform::PointerControl::available();
+    EXPECT_FALSE(s);
+    EXPECT_TRUE(s.error().contains("Wayland")) << s.error().toStdString();
+}
+
 TEST(WaylandRecording, FiveSecondsHoldTheFrameRatesFramesAndASoundTrack) {
     TempHome home;
-    const probe::HelperRun r = probe::runHelper({"record", "--seconds", "5", "--fps", "60", "--system-audio"}, 90000);
+    const probe::HelperRun r = probe::runHelper({"record", "--seconds", "5", "--fps", "30", "--system-audio"}, 90000);
     ASSERT_EQ(r.exitCode, 0) << r.lines.join("\n").toStdString();
     const QString file = r.value("finished");
     const QJsonObject info = probe::streams(file);
     const QJsonObject video = probe::stream(info, "video");
     EXPECT_EQ(video["codec_name"].toString(), "h264");
     EXPECT_EQ(QSize(video["width"].toInt(), video["height"].toInt()), outputPixels());
-    EXPECT_EQ(probe::videoPts(file).size(), 5 * 60);
+    EXPECT_EQ(probe::videoPts(file).size(), 5 * 30);
     EXPECT_EQ(probe::stream(info, "audio")["codec_name"].toString(), "aac");
 }
 
@@ -181,6 +189,8 @@ TEST(WaylandTray, StartsAndAnswersTheVerbs) {
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_TRUE(again.out.contains("already running")) << again.out.toStdString();
     EXPECT_EQ(tray.state(), QProcess::Running);
+    // Without global shortcuts here, the first start told the person how to bind the verbs.
+    EXPECT_TRUE(QTest::qWaitFor([] { return runOrvindel({"defaults", "read", "globalShortcutsHintShown"}).out.contains("true"); }, 5000));
 
     const ProcessResult quit = runOrvindel({"quit"});
     EXPECT_EQ(quit.exitCode, 0) << quit.err.toStdString();

@@ -19,12 +19,15 @@ WaylandPlan planFor(const WaylandServices& s) {
     if (s.screencopy) {
         plan.stills = StillsRoute::Screencopy;
     } else if (s.screenshotPortal) {
-        plan.stills = StillsRoute::ScreenshotPortal;
+        plan.stills = StillsRoute::None;
+        plan.stillsMissing = "Screen capture in this Wayland session would need the desktop portal's Screenshot "
+                             "interface, which Orvindel does not use yet; it captures on compositors with the wlroots "
+                             "screen-copy protocol (sway, Hyprland, Wayfire …), or in an X11 session.";
     } else {
         plan.stills = StillsRoute::None;
-        plan.stillsMissing = "Screen capture needs the desktop portal's Screenshot interface "
-                             "(org.freedesktop.portal.Screenshot), which this session does not offer: install "
-                             "xdg-desktop-portal and your desktop's portal backend.";
+        plan.stillsMissing = "Screen capture needs the compositor's wlroots screen-copy protocol, which this Wayland "
+                             "session does not offer, and there is no desktop portal (org.freedesktop.portal.Screenshot) "
+                             "either: install xdg-desktop-portal and your desktop's portal backend.";
     }
     // Frames for movies come from the same copies as stills; the portal's one-shot screenshots
     // are far too slow for that.
@@ -40,7 +43,6 @@ WaylandPlan planFor(const WaylandServices& s) {
     plan.scrolling = ScrollRoute::Manual;
     plan.scrollingNote = "Automatic scrolling is not available in this Wayland session: scroll the page "
                          "yourself, Orvindel stitches what it sees.";
-    plan.windowPicking = s.swayIpc;
     return plan;
 }
 
@@ -66,7 +68,6 @@ WaylandServices probeServices() {
     s.screencastPortal = portalHas("org.freedesktop.portal.ScreenCast");
     s.globalShortcutsPortal = portalHas("org.freedesktop.portal.GlobalShortcuts");
     s.remoteDesktopPortal = portalHas("org.freedesktop.portal.RemoteDesktop");
-    s.swayIpc = !qEnvironmentVariableIsEmpty("SWAYSOCK");
     return s;
 }
 

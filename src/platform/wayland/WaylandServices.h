@@ -11,10 +11,9 @@ struct WaylandServices {
     bool screencastPortal = false;       // org.freedesktop.portal.ScreenCast
     bool globalShortcutsPortal = false;  // org.freedesktop.portal.GlobalShortcuts
     bool remoteDesktopPortal = false;    // org.freedesktop.portal.RemoteDesktop
-    bool swayIpc = false;                // SWAYSOCK: window geometry from the compositor
 };
 
-enum class StillsRoute { Screencopy, ScreenshotPortal, None };
+enum class StillsRoute { Screencopy, None };
 enum class RecordingRoute { Screencopy, None };
 enum class ShortcutsRoute { Portal, DesktopSettings };
 enum class ScrollRoute { RemoteDesktop, Manual };
@@ -30,7 +29,6 @@ struct WaylandPlan {
     QString shortcutsNote;
     ScrollRoute scrolling = ScrollRoute::Manual;
     QString scrollingNote;
-    bool windowPicking = false;  // hovering highlights windows; elsewhere a click takes the display
 };
 
 WaylandPlan planFor(const WaylandServices& services);

@@ -28,7 +28,7 @@ public:
 
     Status available() const;
 
-    Status prepare() override { return Done{}; }
+    Status prepare() override { return available(); }
     QRect nativeGeometry(const QScreen* screen) override;
     Result<QImage> grab(const QRect& nativeRect) override;
 

@@ -24,6 +24,8 @@ xcb_connection_t* qtConnection() {
 
 Status available() {
     xcb_connection_t* c = qtConnection();
+    if (!c && qGuiApp && QGuiApplication::platformName() == "wayland")
+        return Status::failure("Auto-scroll is not available in this Wayland session: scroll the page yourself");
     if (!c) return Status::failure("Auto-scroll needs an X11 session");
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_test_id);
     if (!ext || !ext->present) return Status::failure("Auto-scroll needs the X server's XTEST extension");
