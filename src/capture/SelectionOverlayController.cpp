@@ -51,7 +51,10 @@ void SelectionOverlayController::show() {
         if (pointerHere)
             view->setMouse(OverlayGeometry::viewFromWidget(QPointF(mouse - geometry.topLeft()), geometry.height()));
         view->updateHover();
-        window->show();
+        // A Wayland client cannot place its windows; full screen on its output is how the
+        // overlay covers exactly that output there.
+        if (QGuiApplication::platformName() == "wayland") window->showFullScreen();
+        else window->show();
         window->raise();
     }
     if (windows_.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "recording/MovieProbe.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -20,6 +21,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -55,6 +58,65 @@ int pixelsOf(const QImage& image, QRgb colour) {
         for (int x = 0; x < rgb.width(); x += 2) n += (line[x] & 0xffffff) == (colour & 0xffffff);
     }
     return n;
+}
+
+// Every device pixel's colour says where it is (red and green the low bytes of x and y, blue their
+// high bits), so a capture shows which rectangle of the screen it holds.
+QRgb positionColour(int x, int y) { return qRgb(x & 0xff, y & 0xff, ((x >> 8) << 4) | (y >> 8)); }
+QPoint positionOf(QRgb c) { return QPoint(qRed(c) | ((qBlue(c) >> 4) << 8), qGreen(c) | ((qBlue(c) & 0xf) << 8)); }
+
+class PositionWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const double dpr = devicePixelRatioF();
+        QImage image(size() * dpr, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) line[x] = positionColour(x, y);
+        }
+        image.setDevicePixelRatio(dpr);
+        QPainter(this).drawImage(0, 0, image);
+    }
+};
+
+// A pointer on the compositor's seat (orv_wl_pointer, next to the tests), in logical points.
+class Pointer {
+public:
+    explicit Pointer(QSize layout) {
+        process_.start(QCoreApplication::applicationDirPath() + "/orv_wl_pointer",
+                       {QString::number(layout.width()), QString::number(layout.height())});
+        ok_ = answer() == "ready";
+    }
+    ~Pointer() {
+        process_.write("quit\n");
+        if (!process_.waitForFinished(3000)) process_.kill();
+    }
+    bool ok() const { return ok_; }
+    bool send(const QString& command) {
+        process_.write((command + "\n").toUtf8());
+        const bool done = answer() == "ok";
+        QTest::qWait(50);  // for the program under the pointer to handle it
+        return done;
+    }
+    bool moveTo(QPoint p) { return send(QString("move %1 %2").arg(p.x()).arg(p.y())); }
+
+private:
+    QString answer() {
+        (void)QTest::qWaitFor([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 5000);
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    QProcess process_;
+    bool ok_ = false;
+};
+
+// Whether the compositor shows a window of this title.
+bool windowShown(const QString& title) {
+    return QString::fromUtf8(run("swaymsg", {"-r", "-t", "get_tree"})).contains("\"name\": \"" + title);
+}
+
+QString newestFile(const QString& folder) {
+    const QFileInfoList files = QDir(folder).entryInfoList({"*.png"}, QDir::Files, QDir::Time);
+    return files.isEmpty() ? QString() : files.first().filePath();
 }
 
 class SolidWindow : public QWidget {
@@ -176,6 +238,75 @@ TEST(WaylandRecording, KillLeavesAPlayableFile) {
     const QJsonObject info = probe::streams(file);
     EXPECT_GE(info["format"]["duration"].toString().toDouble(), 1.4);
     EXPECT_GE(probe::videoPts(file).size(), int(1.4 * 30));
+}
+
+TEST(WaylandArea, DragAndReturnSaveTheRightRectangle) {
+    TempHome home;
+    ASSERT_EQ(runOrvindel({"defaults", "write", "autoSave", "-bool", "true"}).exitCode, 0);
+    QProcess tray;
+    tray.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    tray.start(qEnvironmentVariable("ORV_BINARY"), {});
+    ASSERT_TRUE(QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000));
+
+    // Another program's picture of known pixels over the whole output (ours is this test; the
+    // tray program is the one capturing).
+    PositionWindow pattern;
+    pattern.setWindowTitle("orv-position-pattern");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpr = screen->devicePixelRatio();
+    const QSize pixels = outputPixels();
+    // The compositor keeps one full-screen window per output: each overlay takes that from the
+    // pattern, which is made full screen again before each capture.
+    auto patternOnScreen = [&] {
+        pattern.showNormal();
+        pattern.showFullScreen();
+        return QTest::qWaitForWindowExposed(&pattern) && QTest::qWaitFor([&] {
+                   const QImage g = grimShot(home);
+                   return !g.isNull() && positionOf(g.pixel(777, 333)) == QPoint(777, 333) &&
+                          positionOf(g.pixel(5, 5)) == QPoint(5, 5);
+               }, 5000);
+    };
+    Pointer pointer(screen->geometry().size());
+    ASSERT_TRUE(pointer.ok()) << "no virtual pointer";
+    const QString folder = home.file("Pictures/Orvindel");
+    struct Case {
+        const char* what;
+        std::function<void()> gesture;
+        QRect expected;  // device pixels
+    };
+    const QRect dragged(QPoint(100, 80), QPoint(420, 330));  // logical points, corners included
+    const Case cases[] = {
+        {"drag",
+         [&] {
+             pointer.moveTo(dragged.topLeft());
+             pointer.send("down");
+             pointer.moveTo(dragged.center());
+             pointer.moveTo(dragged.bottomRight() + QPoint(1, 1));
+             pointer.send("up");
+         },
+         QRect(dragged.topLeft() * dpr, QSize(dragged.width() * dpr, dragged.height() * dpr))},
+        // wtype's keyboard joins the seat when it starts: the key waits until the overlay has it.
+        {"Return", [&] { run("wtype", {"-s", "400", "-k", "Return"}); }, QRect(QPoint(0, 0), pixels)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(patternOnScreen()) << "the pattern is not on screen";
+        const QString before = newestFile(folder);
+        ASSERT_EQ(runOrvindel({"area"}).exitCode, 0);
+        ASSERT_TRUE(QTest::qWaitFor([] { return windowShown("Orvindel selection"); }, 5000)) << "no overlay";
+        QTest::qWait(300);
+        c.gesture();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return newestFile(folder) != before && !newestFile(folder).isEmpty(); }, 8000))
+            << "nothing saved";
+        QTest::qWait(200);  // the file is written whole before it is renamed into place, but be safe
+        const QImage saved(newestFile(folder));
+        ASSERT_EQ(saved.size(), c.expected.size());
+        EXPECT_EQ(positionOf(saved.pixel(0, 0)), c.expected.topLeft());
+        EXPECT_EQ(positionOf(saved.pixel(saved.width() - 1, saved.height() - 1)), c.expected.bottomRight());
+        EXPECT_TRUE(QTest::qWaitFor([] { return !windowShown("Orvindel selection"); }, 5000)) << "the overlay stayed";
+    }
+    runOrvindel({"quit"});
+    if (!tray.waitForFinished(10000)) tray.kill();
 }
 
 TEST(WaylandTray, StartsAndAnswersTheVerbs) {
