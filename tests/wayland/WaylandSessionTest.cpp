@@ -7,6 +7,9 @@
 #include "recording/MovieProbe.h"
 #include "support/TempHome.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -309,12 +312,25 @@ TEST(WaylandArea, DragAndReturnSaveTheRightRectangle) {
     if (!tray.waitForFinished(10000)) tray.kill();
 }
 
-TEST(WaylandTray, StartsAndAnswersTheVerbs) {
+TEST(WaylandTray, StartsRegistersItsTrayItemAndAnswersTheVerbs) {
     TempHome home;
+    // The desktop's tray host, as far as a program can tell.
+    QProcess watcher;
+    watcher.start(QCoreApplication::applicationDirPath() + "/orv_tray_watcher", {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.canReadLine(); }, 5000));
+    ASSERT_EQ(watcher.readLine().trimmed(), "ready");
     QProcess tray;
     tray.setProcessChannelMode(QProcess::ForwardedChannels);
     tray.start(qEnvironmentVariable("ORV_BINARY"), {});
     ASSERT_TRUE(QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.canReadLine(); }, 5000)) << "no tray item registered";
+    const QStringList item = QString::fromUtf8(watcher.readLine()).trimmed().split(' ');
+    ASSERT_EQ(item.size(), 3);
+    QDBusMessage get = QDBusMessage::createMethodCall(item[1], item[2], "org.freedesktop.DBus.Properties", "Get");
+    get << QString("org.kde.StatusNotifierItem") << QString("Status");
+    const QDBusMessage status = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+    ASSERT_EQ(status.type(), QDBusMessage::ReplyMessage) << status.errorMessage().toStdString();
+    EXPECT_EQ(status.arguments().value(0).value<QDBusVariant>().variant().toString(), "Active");
     // A second start hands over to the running one.
     const ProcessResult again = runOrvindel({});
     EXPECT_EQ(again.exitCode, 0);
@@ -328,4 +344,6 @@ TEST(WaylandTray, StartsAndAnswersTheVerbs) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return tray.state() == QProcess::NotRunning; }, 10000));
     if (tray.state() != QProcess::NotRunning) tray.kill();
     tray.waitForFinished(2000);
+    watcher.kill();
+    watcher.waitForFinished(2000);
 }
