@@ -4,6 +4,7 @@
 #include "platform/null/NullScreenGrabber.h"
 #include "platform/Session.h"
 #include "platform/sound/CanberraSound.h"
+#include "platform/wayland/PortalScreenGrabber.h"
 #include "platform/wayland/WaylandServices.h"
 #include "platform/wayland/WlrScreenGrabber.h"
 #include "platform/x11/X11HotKeys.h"
@@ -22,9 +23,16 @@ ScreenGrabber& screenGrabber() {
         if (forced == "null") return std::make_unique<NullScreenGrabber>("Screen capture is switched off (ORV_PLATFORM=null).");
         if (forced == "x11" || qpa == "xcb") return std::make_unique<x11::X11ScreenGrabber>();
         if (qpa == "wayland") {
+            const bool preferPortal = qgetenv("ORV_WAYLAND_STILLS") == "portal";
             auto wlr = std::make_unique<wayland::WlrScreenGrabber>();
-            if (wlr->available()) return wlr;
-            return std::make_unique<NullScreenGrabber>(wayland::planFor(wayland::probeServices()).stillsMissing);
+            if (wlr->available() && !preferPortal) return wlr;
+            wayland::WaylandServices services;
+            services.screencopy = bool(wlr->available());
+            services.screenshotPortal = wayland::portalHas("org.freedesktop.portal.Screenshot");
+            const wayland::WaylandPlan plan = wayland::planFor(services, preferPortal);
+            if (plan.stills == wayland::StillsRoute::ScreenshotPortal) return std::make_unique<wayland::PortalScreenGrabber>();
+            if (plan.stills == wayland::StillsRoute::Screencopy) return wlr;
+            return std::make_unique<NullScreenGrabber>(plan.stillsMissing);
         }
         if (qpa.isEmpty() || qpa == "offscreen" || qpa == "minimal")
             return std::make_unique<NullScreenGrabber>("No display: Orvindel needs a Wayland or X11 session to capture the screen.");

@@ -57,8 +57,8 @@ TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
     const Case cases[] = {
         {"sway with its portal", wlroots, StillsRoute::Screencopy, RecordingRoute::Screencopy, ""},
         {"wlroots compositor without any portal", wlrootsNoPortal, StillsRoute::Screencopy, RecordingRoute::Screencopy, ""},
-        {"GNOME: only the portal", gnome, StillsRoute::None, RecordingRoute::None, "Screenshot"},
-        {"KDE: only the portal", kde, StillsRoute::None, RecordingRoute::None, "Screenshot"},
+        {"GNOME: stills through the portal", gnome, StillsRoute::ScreenshotPortal, RecordingRoute::None, ""},
+        {"KDE: stills through the portal", kde, StillsRoute::ScreenshotPortal, RecordingRoute::None, ""},
         {"nothing at all", WaylandServices{}, StillsRoute::None, RecordingRoute::None, "org.freedesktop.portal.Screenshot"},
     };
     for (const Case& c : cases) {
@@ -74,4 +74,7 @@ TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
         EXPECT_EQ(plan.scrolling, ScrollRoute::Manual) << c.what;
         EXPECT_FALSE(plan.scrollingNote.isEmpty()) << c.what;
     }
+    // The portal asked for (ORV_WAYLAND_STILLS=portal) is used only where there is one.
+    EXPECT_EQ(planFor(wlroots, true).stills, StillsRoute::ScreenshotPortal);
+    EXPECT_EQ(planFor(wlrootsNoPortal, true).stills, StillsRoute::Screencopy);
 }

@@ -191,6 +191,47 @@ TEST(WaylandStills, GrabsFromAnotherThreadLikeTheRecorder) {
     EXPECT_EQ(result->size(), area.size());
 }
 
+TEST(WaylandStills, ThroughTheScreenshotPortal) {
+    TempHome home;
+    qputenv("ORV_WAYLAND_STILLS", "portal");
+    const QString file = home.file("portal.png");
+    const ProcessResult r = runOrvindel({"shot", "-o", file});
+    qunsetenv("ORV_WAYLAND_STILLS");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage image(file);
+    EXPECT_EQ(image.size(), outputPixels());
+    const QImage grim = grimShot(home);
+    ASSERT_FALSE(grim.isNull());
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32).pixel(10, 10), grim.convertToFormat(QImage::Format_RGB32).pixel(10, 10));
+}
+
+TEST(WaylandStills, APortalThatRefusesGivesTheCauseAndNoFile) {
+    TempHome home;
+    // A bus of its own with a portal that says no to every request.
+    QProcess bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1", "--address=unix:path=" + home.file("bus")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 5000));
+    const QByteArray address = bus.readLine().trimmed();
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    QProcess portal;
+    portal.start(QCoreApplication::applicationDirPath() + "/orv_refusing_portal", {});
+    const bool portalUp = QTest::qWaitFor([&] { return portal.canReadLine(); }, 5000);
+    qputenv("ORV_WAYLAND_STILLS", "portal");
+    const ProcessResult r = portalUp ? runOrvindel({"shot", "-o", home.file("never.png")}) : ProcessResult{};
+    qunsetenv("ORV_WAYLAND_STILLS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+    portal.kill();
+    portal.waitForFinished();
+    bus.kill();
+    bus.waitForFinished();
+    ASSERT_TRUE(portalUp);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("refused")) << r.err.toStdString();
+    EXPECT_EQ(r.err.count('\n'), 1);
+    EXPECT_FALSE(QFile::exists(home.file("never.png")));
+}
+
 TEST(WaylandStills, WithoutTheCompositorTheShotFailsNamingIt) {
     qputenv("ORV_SAVED_WAYLAND_DISPLAY", qgetenv("WAYLAND_DISPLAY"));
     qputenv("WAYLAND_DISPLAY", "/nonexistent/wayland-9");

@@ -14,15 +14,12 @@ QString bindVerbsHint() {
            "`orvindel record-screen` and `orvindel scroll` (see the README's Wayland section).";
 }
 
-WaylandPlan planFor(const WaylandServices& s) {
+WaylandPlan planFor(const WaylandServices& s, bool preferPortal) {
     WaylandPlan plan;
-    if (s.screencopy) {
+    if (s.screenshotPortal && (preferPortal || !s.screencopy)) {
+        plan.stills = StillsRoute::ScreenshotPortal;
+    } else if (s.screencopy) {
         plan.stills = StillsRoute::Screencopy;
-    } else if (s.screenshotPortal) {
-        plan.stills = StillsRoute::None;
-        plan.stillsMissing = "Screen capture in this Wayland session would need the desktop portal's Screenshot "
-                             "interface, which Orvindel does not use yet; it captures on compositors with the wlroots "
-                             "screen-copy protocol (sway, Hyprland, Wayfire …), or in an X11 session.";
     } else {
         plan.stills = StillsRoute::None;
         plan.stillsMissing = "Screen capture needs the compositor's wlroots screen-copy protocol, which this Wayland "
@@ -46,8 +43,6 @@ WaylandPlan planFor(const WaylandServices& s) {
     return plan;
 }
 
-namespace {
-
 bool portalHas(const QString& interface) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
@@ -58,8 +53,6 @@ bool portalHas(const QString& interface) {
     const QDBusMessage reply = bus.call(m, QDBus::Block, 5000);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
-
-}  // namespace
 
 WaylandServices probeServices() {
     WaylandServices s;

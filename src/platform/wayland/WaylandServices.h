@@ -13,7 +13,7 @@ struct WaylandServices {
     bool remoteDesktopPortal = false;    // org.freedesktop.portal.RemoteDesktop
 };
 
-enum class StillsRoute { Screencopy, None };
+enum class StillsRoute { Screencopy, ScreenshotPortal, None };
 enum class RecordingRoute { Screencopy, None };
 enum class ShortcutsRoute { Portal, DesktopSettings };
 enum class ScrollRoute { RemoteDesktop, Manual };
@@ -31,11 +31,16 @@ struct WaylandPlan {
     QString scrollingNote;
 };
 
-WaylandPlan planFor(const WaylandServices& services);
+// `preferPortal`: stills through the portal even where the compositor has its own screen copy
+// (ORV_WAYLAND_STILLS=portal).
+WaylandPlan planFor(const WaylandServices& services, bool preferPortal = false);
 
 // Asks the compositor (a connection of its own) and the session bus; a portal that does not
 // answer within a moment counts as missing.
 WaylandServices probeServices();
+
+// Whether the desktop portal answers for `interface` (within a few seconds).
+bool portalHas(const QString& interface);
 
 // The text that says how to bind the verbs where the desktop offers no global shortcuts.
 QString bindVerbsHint();

@@ -1,21 +1,18 @@
 #include "platform/wayland/WlrScreenGrabber.h"
 
+#include "platform/wayland/OwnWindowsHidden.h"
+
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
-#include <QThread>
-#include <QWindow>
 
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <thread>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -89,32 +86,6 @@ std::optional<QImage::Format> imageFormat(uint32_t shm) {
     default: return std::nullopt;
     }
 }
-
-// Our own visible windows, hidden while the compositor copies the screen (it draws them, and there
-// is no way to ask it to leave them out) and shown again when this goes.
-class OwnWindowsHidden {
-public:
-    OwnWindowsHidden() {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
-            QThread::currentThread() != QCoreApplication::instance()->thread())
-            return;
-        for (QWindow* w : QGuiApplication::topLevelWindows())
-            if (w->isVisible() && w->type() != Qt::Desktop) hidden_.push_back(w);
-        if (hidden_.empty()) return;
-        for (QWindow* w : hidden_) w->hide();
-        // The unmapping reaches the compositor with the flush; its next frame is drawn without
-        // them, and a copy asked for from here on is of such a frame.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-    ~OwnWindowsHidden() {
-        for (const QPointer<QWindow>& w : hidden_)
-            if (w) w->show();
-    }
-
-private:
-    std::vector<QPointer<QWindow>> hidden_;
-};
 
 }  // namespace
 
