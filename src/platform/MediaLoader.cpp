@@ -4,6 +4,8 @@
 #include "platform/ScreenGrabber.h"
 #include "platform/ScreenRecording.h"
 #include "platform/media/MediaBackend.h"
+#include "platform/wayland/PortalScreenCast.h"
+#include "platform/wayland/WaylandServices.h"
 #include "platform/wayland/WlrFrameStream.h"
 
 #include <QGuiApplication>
@@ -45,7 +47,9 @@ private:
     QString why_;
 };
 
-// A recording together with the frame source it alone uses, which must outlive it.
+// A recording together with the frame source it alone uses, which must outlive it. A screen cast
+// is opened when the recording starts (the desktop may ask the person then) and draws the pointer
+// itself.
 class RecordingWithSource final : public ScreenRecording {
 public:
     RecordingWithSource(std::unique_ptr<ScreenGrabber> source, const MediaBackend& backend)
@@ -54,7 +58,12 @@ public:
     Status start(const ScreenRecordingOptions& options) override {
         recording_->onFailure = onFailure;
         recording_->onNotice = onNotice;
-        return recording_->start(options);
+        ScreenRecordingOptions o = options;
+        if (auto* cast = dynamic_cast<wayland::PortalScreenCast*>(source_.get())) {
+            if (Status s = cast->open(options.showPointer); !s) return s;
+            o.showPointer = false;
+        }
+        return recording_->start(o);
     }
     ScreenRecordingSummary stop() override { return recording_->stop(); }
     std::chrono::steady_clock::time_point firstFrameTime() const override { return recording_->firstFrameTime(); }
@@ -71,9 +80,19 @@ std::unique_ptr<ScreenRecording> createScreenRecording() {
     const Loaded& m = media();
     if (!m.backend) return std::make_unique<UnavailableRecording>(m.error);
     if (QGuiApplication::platformName() == "wayland") {
-        // Frames from a stream of the compositor's copies rather than one copy per frame slot.
+        // Frames from a stream of the compositor's copies rather than one copy per frame slot, or
+        // from the portal's screen cast where there are no such copies.
+        const bool preferPortal = qgetenv("ORV_WAYLAND_RECORDING") == "portal";
         auto stream = std::make_unique<wayland::WlrFrameStream>();
-        if (stream->available()) return std::make_unique<RecordingWithSource>(std::move(stream), *m.backend);
+        wayland::WaylandServices services;
+        services.screencopy = bool(stream->available());
+        if (preferPortal || !services.screencopy) services.screencastPortal = wayland::portalHas("org.freedesktop.portal.ScreenCast");
+        const wayland::WaylandPlan plan = wayland::planFor(services, false, preferPortal);
+        if (plan.recording == wayland::RecordingRoute::ScreenCastPortal)
+            return std::make_unique<RecordingWithSource>(std::make_unique<wayland::PortalScreenCast>(), *m.backend);
+        if (plan.recording == wayland::RecordingRoute::Screencopy)
+            return std::make_unique<RecordingWithSource>(std::move(stream), *m.backend);
+        return std::make_unique<UnavailableRecording>(plan.recordingMissing);
     }
     return m.backend->createScreenRecording(grabber);
 }

@@ -57,8 +57,8 @@ TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
     const Case cases[] = {
         {"sway with its portal", wlroots, StillsRoute::Screencopy, RecordingRoute::Screencopy, ""},
         {"wlroots compositor without any portal", wlrootsNoPortal, StillsRoute::Screencopy, RecordingRoute::Screencopy, ""},
-        {"GNOME: stills through the portal", gnome, StillsRoute::ScreenshotPortal, RecordingRoute::None, ""},
-        {"KDE: stills through the portal", kde, StillsRoute::ScreenshotPortal, RecordingRoute::None, ""},
+        {"GNOME: everything through the portal", gnome, StillsRoute::ScreenshotPortal, RecordingRoute::ScreenCastPortal, ""},
+        {"KDE: everything through the portal", kde, StillsRoute::ScreenshotPortal, RecordingRoute::ScreenCastPortal, ""},
         {"nothing at all", WaylandServices{}, StillsRoute::None, RecordingRoute::None, "org.freedesktop.portal.Screenshot"},
     };
     for (const Case& c : cases) {
@@ -77,4 +77,10 @@ TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
     // The portal asked for (ORV_WAYLAND_STILLS=portal) is used only where there is one.
     EXPECT_EQ(planFor(wlroots, true).stills, StillsRoute::ScreenshotPortal);
     EXPECT_EQ(planFor(wlrootsNoPortal, true).stills, StillsRoute::Screencopy);
+    EXPECT_EQ(planFor(wlroots, false, true).recording, RecordingRoute::ScreenCastPortal);
+    EXPECT_EQ(planFor(wlroots, false, true).stills, StillsRoute::Screencopy);
+    EXPECT_EQ(planFor(wlrootsNoPortal, false, true).recording, RecordingRoute::Screencopy);
+    WaylandServices screenshotsOnly;
+    screenshotsOnly.screenshotPortal = true;
+    EXPECT_TRUE(planFor(screenshotsOnly).recordingMissing.contains("org.freedesktop.portal.ScreenCast"));
 }

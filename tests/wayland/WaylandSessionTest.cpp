@@ -122,6 +122,68 @@ QString newestFile(const QString& folder) {
     return files.isEmpty() ? QString() : files.first().filePath();
 }
 
+// A session bus of its own for this process and the programs it starts (restored when it goes),
+// on which nothing is started by activation: what answers there is what the test put there.
+class PrivateBus {
+public:
+    explicit PrivateBus(const TempHome& home) : saved_(qgetenv("DBUS_SESSION_BUS_ADDRESS")) {
+        const QString config = home.file("bus.conf");
+        QFile f(config);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QString("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
+                            "<busconfig><type>session</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>"
+                            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+                        .arg(home.file("private-bus"))
+                        .toUtf8());
+        f.close();
+        daemon_.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
+        if (QTest::qWaitFor([&] { return daemon_.canReadLine(); }, 5000)) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", daemon_.readLine().trimmed());
+            ok_ = true;
+        }
+    }
+    ~PrivateBus() {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", saved_);
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QByteArray saved_;
+    QProcess daemon_;
+    bool ok_ = false;
+};
+
+// orv_fake_portal in one of its moods ("refuse", "cast"), on the current session bus.
+class FakePortal {
+public:
+    explicit FakePortal(const QString& mood) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QCoreApplication::applicationDirPath() + "/orv_fake_portal", {mood});
+        ok_ = QTest::qWaitFor([&] { return process_.canReadLine(); }, 10000) && process_.readLine().trimmed() == "ready";
+    }
+    ~FakePortal() { kill(); }
+    bool ok() const { return ok_; }
+    // Goes away at once, as a portal that crashes.
+    void kill() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+private:
+    QProcess process_;
+    bool ok_ = false;
+};
+
+QList<QString> moviesIn(const QString& folder) {
+    QList<QString> out;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({"*.mov"}, QDir::Files)) out << f.filePath();
+    return out;
+}
+
 class SolidWindow : public QWidget {
 public:
     explicit SolidWindow(QColor c) : colour_(c) { resize(400, 300); }
@@ -207,25 +269,13 @@ TEST(WaylandStills, ThroughTheScreenshotPortal) {
 
 TEST(WaylandStills, APortalThatRefusesGivesTheCauseAndNoFile) {
     TempHome home;
-    // A bus of its own with a portal that says no to every request.
-    QProcess bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1", "--address=unix:path=" + home.file("bus")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 5000));
-    const QByteArray address = bus.readLine().trimmed();
-    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    QProcess portal;
-    portal.start(QCoreApplication::applicationDirPath() + "/orv_refusing_portal", {});
-    const bool portalUp = QTest::qWaitFor([&] { return portal.canReadLine(); }, 5000);
+    PrivateBus bus(home);
+    ASSERT_TRUE(bus.ok());
+    FakePortal portal("refuse");
+    ASSERT_TRUE(portal.ok());
     qputenv("ORV_WAYLAND_STILLS", "portal");
-    const ProcessResult r = portalUp ? runOrvindel({"shot", "-o", home.file("never.png")}) : ProcessResult{};
+    const ProcessResult r = runOrvindel({"shot", "-o", home.file("never.png")});
     qunsetenv("ORV_WAYLAND_STILLS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
-    portal.kill();
-    portal.waitForFinished();
-    bus.kill();
-    bus.waitForFinished();
-    ASSERT_TRUE(portalUp);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("refused")) << r.err.toStdString();
     EXPECT_EQ(r.err.count('\n'), 1);
@@ -282,6 +332,78 @@ TEST(WaylandRecording, KillLeavesAPlayableFile) {
     const QJsonObject info = probe::streams(file);
     EXPECT_GE(info["format"]["duration"].toString().toDouble(), 1.4);
     EXPECT_GE(probe::videoPts(file).size(), int(1.4 * 30));
+}
+
+// Recording through the ScreenCast portal and its PipeWire stream. The headless compositor's own
+// portal backend cannot cast here (no GPU buffers), so a stand-in portal shares a PipeWire stream
+// of its own (a green picture) on the session's real PipeWire.
+class WaylandScreenCast : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bus.ok());
+        qputenv("ORV_WAYLAND_RECORDING", "portal");
+    }
+    void TearDown() override { qunsetenv("ORV_WAYLAND_RECORDING"); }
+    QString videos() const { return home.file("Videos/Orvindel"); }
+    TempHome home;
+    PrivateBus bus{home};
+};
+
+TEST_F(WaylandScreenCast, RecordsTheSharedScreenWithSound) {
+    FakePortal portal("cast");
+    ASSERT_TRUE(portal.ok());
+    const probe::HelperRun r = probe::runHelper({"record", "--seconds", "3", "--fps", "30", "--system-audio"}, 60000);
+    ASSERT_EQ(r.exitCode, 0) << r.lines.join("\n").toStdString();
+    const QString file = r.value("finished");
+    const QJsonObject info = probe::streams(file);
+    const QJsonObject video = probe::stream(info, "video");
+    EXPECT_EQ(QSize(video["width"].toInt(), video["height"].toInt()), outputPixels());
+    EXPECT_EQ(probe::videoPts(file).size(), 3 * 30);
+    EXPECT_EQ(probe::stream(info, "audio")["codec_name"].toString(), "aac");
+    // What the portal shared is what the movie shows.
+    int rc = -1;
+    run("ffmpeg", {"-v", "error", "-ss", "1", "-i", file, "-frames:v", "1", "-y", home.file("frame.png")}, &rc);
+    ASSERT_EQ(rc, 0);
+    const QColor c = QImage(home.file("frame.png")).pixelColor(outputPixels().width() / 2, outputPixels().height() / 2);
+    EXPECT_NEAR(c.red(), 32, 12);
+    EXPECT_NEAR(c.green(), 192, 12);
+    EXPECT_NEAR(c.blue(), 64, 12);
+}
+
+TEST_F(WaylandScreenCast, RefusedStartsNothingAndLeavesNoFile) {
+    FakePortal portal("refuse");
+    ASSERT_TRUE(portal.ok());
+    const probe::HelperRun r = probe::runHelper({"record", "--seconds", "1"}, 30000);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.value("error").contains("refused")) << r.lines.join("\n").toStdString();
+    EXPECT_EQ(r.count("started"), 0);
+    EXPECT_TRUE(moviesIn(videos()).isEmpty());
+}
+
+TEST_F(WaylandScreenCast, ThePortalGoingAwayEndsTheRecordingWithACompleteFile) {
+    FakePortal portal("cast");
+    ASSERT_TRUE(portal.ok());
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(probe::helperPath(), {"record", "--seconds", "30", "--fps", "30"});
+    QStringList lines;
+    auto readLines = [&] {
+        for (const QString& l : QString::fromUtf8(helper.readAll()).split('\n', Qt::SkipEmptyParts)) lines << l;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { readLines(); return lines.join('\n').contains("started "); }, 15000));
+    QTest::qWait(1500);
+    portal.kill();  // its stream goes with it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helper.state() == QProcess::NotRunning; }, 15000)) << "the recording went on";
+    readLines();
+    const QString all = lines.join('\n');
+    EXPECT_TRUE(all.contains("error ")) << all.toStdString();
+    QString file;
+    for (const QString& l : lines)
+        if (l.startsWith("finished ")) file = l.mid(9);
+    ASSERT_FALSE(file.isEmpty()) << all.toStdString();
+    const QJsonObject info = probe::streams(file);
+    EXPECT_GE(info["format"]["duration"].toString().toDouble(), 1.0);
+    EXPECT_GE(probe::videoPts(file).size(), 30);
 }
 
 TEST(WaylandArea, DragAndReturnSaveTheRightRectangle) {

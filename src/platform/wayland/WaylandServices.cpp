@@ -14,9 +14,9 @@ QString bindVerbsHint() {
            "`orvindel record-screen` and `orvindel scroll` (see the README's Wayland section).";
 }
 
-WaylandPlan planFor(const WaylandServices& s, bool preferPortal) {
+WaylandPlan planFor(const WaylandServices& s, bool portalStills, bool portalRecording) {
     WaylandPlan plan;
-    if (s.screenshotPortal && (preferPortal || !s.screencopy)) {
+    if (s.screenshotPortal && (portalStills || !s.screencopy)) {
         plan.stills = StillsRoute::ScreenshotPortal;
     } else if (s.screencopy) {
         plan.stills = StillsRoute::Screencopy;
@@ -26,14 +26,17 @@ WaylandPlan planFor(const WaylandServices& s, bool preferPortal) {
                              "session does not offer, and there is no desktop portal (org.freedesktop.portal.Screenshot) "
                              "either: install xdg-desktop-portal and your desktop's portal backend.";
     }
-    // Frames for movies come from the same copies as stills; the portal's one-shot screenshots
-    // are far too slow for that.
-    if (s.screencopy) {
+    // Frames for movies come from the compositor's copies, or from the portal's screen cast; the
+    // portal's one-shot screenshots are far too slow for that.
+    if (s.screencastPortal && (portalRecording || !s.screencopy)) {
+        plan.recording = RecordingRoute::ScreenCastPortal;
+    } else if (s.screencopy) {
         plan.recording = RecordingRoute::Screencopy;
     } else {
         plan.recording = RecordingRoute::None;
-        plan.recordingMissing = "Recording the screen needs a compositor with the wlroots screen-copy protocol "
-                                "(sway, Hyprland, Wayfire …); this Wayland session does not offer it.";
+        plan.recordingMissing = "Recording the screen needs the desktop portal's ScreenCast interface "
+                                "(org.freedesktop.portal.ScreenCast) or a compositor with the wlroots screen-copy "
+                                "protocol; this Wayland session offers neither.";
     }
     plan.shortcuts = ShortcutsRoute::DesktopSettings;
     plan.shortcutsNote = bindVerbsHint();

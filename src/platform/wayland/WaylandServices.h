@@ -14,7 +14,7 @@ struct WaylandServices {
 };
 
 enum class StillsRoute { Screencopy, ScreenshotPortal, None };
-enum class RecordingRoute { Screencopy, None };
+enum class RecordingRoute { Screencopy, ScreenCastPortal, None };
 enum class ShortcutsRoute { Portal, DesktopSettings };
 enum class ScrollRoute { RemoteDesktop, Manual };
 
@@ -31,9 +31,9 @@ struct WaylandPlan {
     QString scrollingNote;
 };
 
-// `preferPortal`: stills through the portal even where the compositor has its own screen copy
-// (ORV_WAYLAND_STILLS=portal).
-WaylandPlan planFor(const WaylandServices& services, bool preferPortal = false);
+// `portalStills`, `portalRecording`: through the portal even where the compositor has its own
+// screen copy (ORV_WAYLAND_STILLS=portal, ORV_WAYLAND_RECORDING=portal).
+WaylandPlan planFor(const WaylandServices& services, bool portalStills = false, bool portalRecording = false);
 
 // Asks the compositor (a connection of its own) and the session bus; a portal that does not
 // answer within a moment counts as missing.

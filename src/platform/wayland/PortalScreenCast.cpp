@@ -1,0 +1,359 @@
+#include "platform/wayland/PortalScreenCast.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTimer>
+
+#include <pipewire/pipewire.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/param/video/raw.h>
+#include <spa/utils/result.h>
+
+#include <cstring>
+
+#include <unistd.h>
+
+namespace platform::wayland {
+
+namespace {
+
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kScreenCast = "org.freedesktop.portal.ScreenCast";
+
+// Receives the portal's answer to one request.
+class CastResponse : public QObject {
+    Q_OBJECT
+public:
+    uint code = 2;
+    QVariantMap results;
+    bool answered = false;
+    QEventLoop loop;
+
+public slots:
+    void onResponse(uint response, const QVariantMap& r) {
+        code = response;
+        results = r;
+        answered = true;
+        loop.quit();
+    }
+};
+
+struct Answer {
+    QString error;  // empty when the request was granted
+    QVariantMap results;
+};
+
+// One portal request: the call, then its Response signal on the request object (whose path is
+// known before the call, so that the answer cannot be missed).
+Answer request(const QString& method, QList<QVariant> args, QVariantMap options, int timeoutMs) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return {"Recording needs the desktop portal, but there is no session bus.", {}};
+    const QString token = QString("orvindel%1").arg(QRandomGenerator::global()->generate());
+    QString sender = bus.baseService().mid(1);
+    sender.replace('.', '_');
+    const QString path = QString("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    CastResponse response;
+    bus.connect(kPortal, path, "org.freedesktop.portal.Request", "Response", &response, SLOT(onResponse(uint, QVariantMap)));
+    auto done = [&] {
+        bus.disconnect(kPortal, path, "org.freedesktop.portal.Request", "Response", &response, SLOT(onResponse(uint, QVariantMap)));
+    };
+    options.insert("handle_token", token);
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, kScreenCast, method);
+    args.append(options);
+    call.setArguments(args);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        done();
+        return {"Recording needs the desktop portal's ScreenCast interface, which did not answer: " + reply.errorMessage(), {}};
+    }
+    if (!response.answered) {
+        QTimer::singleShot(timeoutMs, &response.loop, &QEventLoop::quit);
+        response.loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    done();
+    if (!response.answered) return {"The desktop portal did not answer in time.", {}};
+    if (response.code == 1) return {"Recording the screen was refused (the desktop asked, and the answer was no).", {}};
+    if (response.code != 0) return {"The desktop portal could not share the screen.", {}};
+    return {{}, response.results};
+}
+
+uint portalProperty(const char* name) {
+    QDBusMessage m = QDBusMessage::createMethodCall(kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get");
+    m << QString(kScreenCast) << QString(name);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage) return 0;
+    return reply.arguments().value(0).value<QDBusVariant>().variant().toUInt();
+}
+
+}  // namespace
+
+// PipeWire's side: a stream on the portal's remote, run by PipeWire's own thread loop; the
+// newest frame is kept for grab().
+struct PortalScreenCast::Stream {
+    pw_thread_loop* loop = nullptr;
+    pw_context* context = nullptr;
+    pw_core* core = nullptr;
+    pw_stream* stream = nullptr;
+    spa_hook listener{};
+    spa_video_info_raw format{};
+    bool haveFormat = false;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    QImage latest;
+    QString error;
+    bool streaming = false;
+
+    ~Stream() {
+        if (loop) pw_thread_loop_stop(loop);
+        if (stream) pw_stream_destroy(stream);
+        if (core) pw_core_disconnect(core);
+        if (context) pw_context_destroy(context);
+        if (loop) pw_thread_loop_destroy(loop);
+    }
+
+    bool wasStreaming() {
+        std::lock_guard guard(mutex);
+        return streaming;
+    }
+
+    void fail(const QString& why) {
+        {
+            std::lock_guard guard(mutex);
+            if (error.isEmpty()) error = why;
+        }
+        changed.notify_all();
+    }
+
+    static void onStateChanged(void* data, pw_stream_state, pw_stream_state state, const char* message) {
+        auto* s = static_cast<Stream*>(data);
+        if (state == PW_STREAM_STATE_ERROR)
+            s->fail(QString("The screen cast failed: %1.").arg(QString::fromUtf8(message ? message : "unknown error")));
+        else if (state == PW_STREAM_STATE_UNCONNECTED)
+            s->fail("The screen cast ended: the desktop stopped sharing the screen.");
+        else if (state == PW_STREAM_STATE_PAUSED && s->wasStreaming())
+            // The shared screen's node went away (sharing stopped, or the portal is gone): PipeWire
+            // unlinks the stream rather than ending it.
+            s->fail("The screen cast ended: the desktop stopped sharing the screen.");
+        else if (state == PW_STREAM_STATE_STREAMING) {
+            std::lock_guard guard(s->mutex);
+            s->streaming = true;
+        }
+    }
+
+    static void onParamChanged(void* data, uint32_t id, const spa_pod* param) {
+        auto* s = static_cast<Stream*>(data);
+        if (!param || id != SPA_PARAM_Format) return;
+        uint32_t mediaType = 0, mediaSubtype = 0;
+        if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 || mediaType != SPA_MEDIA_TYPE_video ||
+            mediaSubtype != SPA_MEDIA_SUBTYPE_raw)
+            return;
+        if (spa_format_video_raw_parse(param, &s->format) < 0) return;
+        s->haveFormat = true;
+        // Frames in memory we can read (no GPU buffers).
+        uint8_t buffer[1024];
+        spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
+        const spa_pod* params[1];
+        params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+            &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
+            SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
+        pw_stream_update_params(s->stream, params, 1);
+    }
+
+    static void onProcess(void* data) {
+        auto* s = static_cast<Stream*>(data);
+        pw_buffer* newest = nullptr;
+        // Only the newest of what waits is worth converting.
+        while (pw_buffer* b = pw_stream_dequeue_buffer(s->stream)) {
+            if (newest) pw_stream_queue_buffer(s->stream, newest);
+            newest = b;
+        }
+        if (!newest) return;
+        spa_buffer* buf = newest->buffer;
+        if (s->haveFormat && buf->n_datas > 0 && buf->datas[0].data && buf->datas[0].chunk->size > 0) {
+            const spa_data& d = buf->datas[0];
+            const int w = int(s->format.size.width), h = int(s->format.size.height);
+            const int stride = d.chunk->stride > 0 ? d.chunk->stride : w * 4;
+            QImage::Format f = QImage::Format_Invalid;
+            switch (s->format.format) {
+            case SPA_VIDEO_FORMAT_BGRx:
+            case SPA_VIDEO_FORMAT_BGRA: f = QImage::Format_RGB32; break;
+            case SPA_VIDEO_FORMAT_RGBx:
+            case SPA_VIDEO_FORMAT_RGBA: f = QImage::Format_RGBX8888; break;
+            default: break;
+            }
+            if (f != QImage::Format_Invalid && size_t(stride) * size_t(h) <= d.maxsize) {
+                const QImage view(static_cast<const uchar*>(d.data) + d.chunk->offset, w, h, stride, f);
+                QImage copy = view.convertToFormat(QImage::Format_RGB32);
+                if (copy.constBits() == view.constBits()) copy = view.copy();
+                {
+                    std::lock_guard guard(s->mutex);
+                    s->latest = std::move(copy);
+                }
+                s->changed.notify_all();
+            }
+        }
+        pw_stream_queue_buffer(s->stream, newest);
+    }
+};
+
+PortalScreenCast::PortalScreenCast() = default;
+
+PortalScreenCast::~PortalScreenCast() {
+    stream_.reset();
+    closeSession();
+}
+
+void PortalScreenCast::closeSession() {
+    if (sessionHandle_.isEmpty()) return;
+    QDBusMessage close = QDBusMessage::createMethodCall(kPortal, sessionHandle_, "org.freedesktop.portal.Session", "Close");
+    QDBusConnection::sessionBus().call(close, QDBus::Block, 2000);
+    sessionHandle_.clear();
+}
+
+Status PortalScreenCast::open(bool withPointer) {
+    constexpr int kAsk = 120000;  // the person may be asked which screen to share
+    Answer created = request("CreateSession", {},
+                             {{"session_handle_token", QString("orvindel%1").arg(QRandomGenerator::global()->generate())}}, kAsk);
+    if (!created.error.isEmpty()) return Status::failure(created.error);
+    sessionHandle_ = created.results.value("session_handle").toString();
+    if (sessionHandle_.isEmpty()) return Status::failure("The desktop portal opened no screen-cast session.");
+
+    // Cursor modes: 1 hidden, 2 drawn into the frames.
+    const uint cursorModes = portalProperty("AvailableCursorModes");
+    QVariantMap sources{{"types", uint(1)}, {"multiple", false}};
+    if (cursorModes & (withPointer ? 2u : 1u)) sources.insert("cursor_mode", uint(withPointer ? 2 : 1));
+    Answer selected = request("SelectSources", {QVariant::fromValue(QDBusObjectPath(sessionHandle_))}, sources, kAsk);
+    if (!selected.error.isEmpty()) return closeSession(), Status::failure(selected.error);
+    Answer started = request("Start", {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {}, kAsk);
+    if (!started.error.isEmpty()) return closeSession(), Status::failure(started.error);
+
+    // streams: a(ua{sv}), the PipeWire node of each shared screen.
+    uint node = 0;
+    bool haveNode = false;
+    const QDBusArgument streams = started.results.value("streams").value<QDBusArgument>();
+    streams.beginArray();
+    while (!streams.atEnd() && !haveNode) {
+        QVariantMap props;
+        streams.beginStructure();
+        streams >> node >> props;
+        streams.endStructure();
+        haveNode = true;
+    }
+    streams.endArray();
+    if (!haveNode) return closeSession(), Status::failure("The desktop shared no screen.");
+
+    QDBusMessage remote = QDBusMessage::createMethodCall(kPortal, kPortalPath, kScreenCast, "OpenPipeWireRemote");
+    remote << QVariant::fromValue(QDBusObjectPath(sessionHandle_)) << QVariantMap();
+    const QDBusMessage fdReply = QDBusConnection::sessionBus().call(remote, QDBus::Block, 10000);
+    if (fdReply.type() != QDBusMessage::ReplyMessage)
+        return closeSession(), Status::failure("The desktop portal gave no PipeWire connection: " + fdReply.errorMessage());
+    const int fd = dup(fdReply.arguments().value(0).value<QDBusUnixFileDescriptor>().fileDescriptor());
+    if (fd < 0) return closeSession(), Status::failure("The desktop portal gave no PipeWire connection.");
+
+    pw_init(nullptr, nullptr);
+    auto s = std::make_unique<Stream>();
+    s->loop = pw_thread_loop_new("orv-pipewire", nullptr);
+    s->context = s->loop ? pw_context_new(pw_thread_loop_get_loop(s->loop), nullptr, 0) : nullptr;
+    if (!s->context) {
+        close(fd);
+        return closeSession(), Status::failure("PipeWire could not be started.");
+    }
+    if (pw_thread_loop_start(s->loop) < 0) {
+        close(fd);
+        return closeSession(), Status::failure("PipeWire could not be started.");
+    }
+    pw_thread_loop_lock(s->loop);
+    s->core = pw_context_connect_fd(s->context, fd, nullptr, 0);  // takes the descriptor
+    if (!s->core) {
+        pw_thread_loop_unlock(s->loop);
+        return closeSession(), Status::failure("Cannot connect to PipeWire for the screen cast.");
+    }
+    s->stream = pw_stream_new(s->core, "Orvindel recording",
+                              pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
+                                                PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+    static const pw_stream_events events = [] {
+        pw_stream_events e{};
+        e.version = PW_VERSION_STREAM_EVENTS;
+        e.state_changed = &Stream::onStateChanged;
+        e.param_changed = &Stream::onParamChanged;
+        e.process = &Stream::onProcess;
+        return e;
+    }();
+    pw_stream_add_listener(s->stream, &s->listener, &events, s.get());
+
+    uint8_t buffer[1024];
+    spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
+    spa_rectangle defSize = SPA_RECTANGLE(1920, 1080), minSize = SPA_RECTANGLE(1, 1), maxSize = SPA_RECTANGLE(16384, 16384);
+    spa_fraction defRate = SPA_FRACTION(60, 1), minRate = SPA_FRACTION(0, 1), maxRate = SPA_FRACTION(240, 1);
+    const spa_pod* params[1];
+    params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
+        SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+        SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_BGRA,
+                               SPA_VIDEO_FORMAT_RGBA),
+        SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defSize, &minSize, &maxSize), SPA_FORMAT_VIDEO_framerate,
+        SPA_POD_CHOICE_RANGE_Fraction(&defRate, &minRate, &maxRate)));
+    const int rc = pw_stream_connect(s->stream, PW_DIRECTION_INPUT, node,
+                                     pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
+    pw_thread_loop_unlock(s->loop);
+    if (rc < 0) return closeSession(), Status::failure(QString("The screen cast could not be received: %1.").arg(spa_strerror(rc)));
+    stream_ = std::move(s);
+
+    // Returns once the first frame is there, so that the recording starts with a picture.
+    std::unique_lock lock(stream_->mutex);
+    if (!stream_->changed.wait_for(lock, std::chrono::seconds(10),
+                                   [this] { return !stream_->latest.isNull() || !stream_->error.isEmpty(); })) {
+        lock.unlock();
+        stream_.reset();
+        closeSession();
+        return Status::failure("The screen cast delivered no picture.");
+    }
+    if (!stream_->error.isEmpty()) {
+        const QString why = stream_->error;
+        lock.unlock();
+        stream_.reset();
+        closeSession();
+        return Status::failure(why);
+    }
+    return Done{};
+}
+
+QRect PortalScreenCast::nativeGeometry(const QScreen* screen) {
+    const QRect g = screen->geometry();
+    return QRect(g.topLeft() * screen->devicePixelRatio(), g.size() * screen->devicePixelRatio());
+}
+
+Result<QImage> PortalScreenCast::grab(const QRect& nativeRect) {
+    if (!stream_) return Result<QImage>::failure("The screen cast is not open.");
+    QImage frame;
+    {
+        std::lock_guard guard(stream_->mutex);
+        if (!stream_->error.isEmpty()) return Result<QImage>::failure(stream_->error);
+        frame = stream_->latest;
+    }
+    // The shared screen is the one the area lies on; the stream's frames are its pixels (or
+    // scaled, where the desktop sends another size).
+    QRect screenRect(QPoint(0, 0), frame.size());
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        for (QScreen* s : QGuiApplication::screens())
+            if (nativeGeometry(s).contains(nativeRect.center())) screenRect = nativeGeometry(s);
+    if (frame.size() != screenRect.size()) frame = frame.scaled(screenRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect inFrame = nativeRect.translated(-screenRect.topLeft()) & QRect(QPoint(0, 0), frame.size());
+    if (inFrame.size() != nativeRect.size()) return Result<QImage>::failure("The area to record lies outside the shared screen.");
+    if (inFrame == QRect(QPoint(0, 0), frame.size())) return frame;
+    return frame.copy(inFrame);
+}
+
+}  // namespace platform::wayland
+
+#include "PortalScreenCast.moc"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ScreenGrabber.h"
+
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace platform::wayland {
+
+// Frames for recordings through the desktop portal's ScreenCast interface and the PipeWire stream
+// it opens, where the compositor offers no screen copy of its own (GNOME, KDE Plasma). The desktop
+// may ask the person which screen to share and whether to allow it; open() returns once the
+// stream runs, or with the refusal. grab() hands out the newest frame, cropped to the area. When
+// the desktop stops sharing (the portal or PipeWire goes away) grab() fails with the reason, and
+// the recording ends with its file complete.
+class PortalScreenCast final : public ScreenGrabber {
+public:
+    PortalScreenCast();
+    ~PortalScreenCast() override;
+
+    // Asks the portal for a stream of one screen, `withPointer` drawn in where the desktop can.
+    Status open(bool withPointer);
+
+    Status prepare() override { return Done{}; }
+    QRect nativeGeometry(const QScreen* screen) override;
+    Result<QImage> grab(const QRect& nativeRect) override;
+
+    struct Stream;  // the PipeWire side, on PipeWire's own thread
+
+private:
+    void closeSession();
+
+    QString sessionHandle_;
+    std::unique_ptr<Stream> stream_;
+};
+
+}  // namespace platform::wayland

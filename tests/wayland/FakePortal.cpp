@@ -1,0 +1,247 @@
+// A desktop portal for the tests, on the session bus of DBUS_SESSION_BUS_ADDRESS (so run it on a
+// bus of its own), in one of two moods:
+//   orv_fake_portal refuse   every Screenshot and ScreenCast request is turned down, as when
+//                            the person says no
+//   orv_fake_portal cast     ScreenCast is granted: the shared "screen" is a PipeWire stream of
+//                            its own (640×360, 30 frames a second, a solid colour), sent on the
+//                            session's PipeWire; the stream ends when the program does
+// Prints "ready" once it is on the bus (and, for cast, the stream is up).
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QTimer>
+
+#include <pipewire/pipewire.h>
+#include <spa/param/video/format-utils.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+bool castMode = false;
+
+// The "screen": a PipeWire video source driven by its own timer.
+struct Source {
+    pw_thread_loop* loop = nullptr;
+    pw_context* context = nullptr;
+    pw_core* core = nullptr;
+    pw_stream* stream = nullptr;
+    spa_hook listener{};
+    spa_source* timer = nullptr;
+    uint32_t nodeId = SPA_ID_INVALID;
+    static constexpr int kWidth = 640, kHeight = 360;
+
+    static void onProcess(void* data) {
+        auto* s = static_cast<Source*>(data);
+        pw_buffer* b = pw_stream_dequeue_buffer(s->stream);
+        if (!b) return;
+        spa_data& d = b->buffer->datas[0];
+        if (d.data && d.chunk && d.maxsize >= uint32_t(kWidth * kHeight * 4)) {
+            auto* px = static_cast<uint32_t*>(d.data);
+            for (int i = 0; i < kWidth * kHeight; ++i) px[i] = 0xff20c040;  // BGRx of rgb(32, 192, 64)
+            d.chunk->offset = 0;
+            d.chunk->stride = kWidth * 4;
+            d.chunk->size = kWidth * kHeight * 4;
+        } else if (d.chunk) {
+            d.chunk->size = 0;
+        }
+        pw_stream_queue_buffer(s->stream, b);
+    }
+    static void onParamChanged(void* data, uint32_t id, const spa_pod* param) {
+        auto* s = static_cast<Source*>(data);
+        if (!param || id != SPA_PARAM_Format) return;
+        uint8_t buffer[1024];
+        spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
+        const spa_pod* params[1];
+        params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+            &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers, SPA_POD_CHOICE_RANGE_Int(4, 2, 8),
+            SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size, SPA_POD_Int(kWidth * kHeight * 4),
+            SPA_PARAM_BUFFERS_stride, SPA_POD_Int(kWidth * 4), SPA_PARAM_BUFFERS_dataType,
+            SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd)));
+        pw_stream_update_params(s->stream, params, 1);
+    }
+    static void onTimer(void* data, uint64_t) { pw_stream_trigger_process(static_cast<Source*>(data)->stream); }
+
+    bool start() {
+        pw_init(nullptr, nullptr);
+        loop = pw_thread_loop_new("fake-screen", nullptr);
+        context = pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0);
+        pw_thread_loop_start(loop);
+        pw_thread_loop_lock(loop);
+        core = pw_context_connect(context, nullptr, 0);
+        if (!core) {
+            pw_thread_loop_unlock(loop);
+            return false;
+        }
+        stream = pw_stream_new(core, "orv-fake-screen",
+                               pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+        static const pw_stream_events events = [] {
+            pw_stream_events e{};
+            e.version = PW_VERSION_STREAM_EVENTS;
+            e.param_changed = &Source::onParamChanged;
+            e.process = &Source::onProcess;
+            return e;
+        }();
+        pw_stream_add_listener(stream, &listener, &events, this);
+        uint8_t buffer[1024];
+        spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
+        spa_rectangle size = SPA_RECTANGLE(kWidth, kHeight);
+        spa_fraction rate = SPA_FRACTION(30, 1);
+        const spa_pod* params[1];
+        params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+            &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
+            SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format, SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx),
+            SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&size), SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)));
+        pw_stream_connect(stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+                          pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
+                          params, 1);
+        timer = pw_loop_add_timer(pw_thread_loop_get_loop(loop), &Source::onTimer, this);
+        timespec first{0, 1}, every{0, 1000000000 / 30};
+        pw_loop_update_timer(pw_thread_loop_get_loop(loop), timer, &first, &every, false);
+        pw_thread_loop_unlock(loop);
+        // The node's id is known once the server has taken the stream.
+        for (int i = 0; i < 200 && nodeId == SPA_ID_INVALID; ++i) {
+            usleep(10000);
+            pw_thread_loop_lock(loop);
+            nodeId = pw_stream_get_node_id(stream);
+            pw_thread_loop_unlock(loop);
+        }
+        return nodeId != SPA_ID_INVALID;
+    }
+};
+
+Source source;
+
+int pipewireConnection() {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s/pipewire-0", qgetenv("XDG_RUNTIME_DIR").constData());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) < 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+struct StreamEntry {
+    uint node = 0;
+    QVariantMap props;
+};
+Q_DECLARE_METATYPE(StreamEntry)
+QDBusArgument& operator<<(QDBusArgument& a, const StreamEntry& e) {
+    a.beginStructure();
+    a << e.node << e.props;
+    a.endStructure();
+    return a;
+}
+const QDBusArgument& operator>>(const QDBusArgument& a, StreamEntry& e) {
+    a.beginStructure();
+    a >> e.node >> e.props;
+    a.endStructure();
+    return a;
+}
+
+class Portal : public QObject, protected QDBusContext {
+    Q_OBJECT
+public:
+    // Answers the request `token` of the caller a moment later, as after a dialog.
+    QDBusObjectPath answer(const QVariantMap& options, uint code, QVariantMap results) {
+        QString sender = message().service().mid(1);
+        sender.replace('.', '_');
+        const QString path = "/org/freedesktop/portal/desktop/request/" + sender + "/" + options.value("handle_token").toString();
+        QTimer::singleShot(100, this, [path, code, results] {
+            QDBusMessage response = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+            response << code << results;
+            QDBusConnection::sessionBus().send(response);
+        });
+        return QDBusObjectPath(path);
+    }
+    QString sessionPath(const QVariantMap& options) {
+        QString sender = message().service().mid(1);
+        sender.replace('.', '_');
+        return "/org/freedesktop/portal/desktop/session/" + sender + "/" + options.value("session_handle_token").toString();
+    }
+};
+
+class ScreenshotAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
+    Q_PROPERTY(uint version READ version)
+public:
+    explicit ScreenshotAdaptor(Portal* p) : QDBusAbstractAdaptor(p), portal_(p) {}
+    uint version() const { return 2; }
+public slots:
+    QDBusObjectPath Screenshot(const QString&, const QVariantMap& options) { return portal_->answer(options, 1, {}); }
+
+private:
+    Portal* portal_;
+};
+
+class ScreenCastAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.ScreenCast")
+    Q_PROPERTY(uint version READ version)
+    Q_PROPERTY(uint AvailableSourceTypes READ sourceTypes)
+    Q_PROPERTY(uint AvailableCursorModes READ cursorModes)
+public:
+    explicit ScreenCastAdaptor(Portal* p) : QDBusAbstractAdaptor(p), portal_(p) {}
+    uint version() const { return 4; }
+    uint sourceTypes() const { return 1; }
+    uint cursorModes() const { return 3; }
+public slots:
+    QDBusObjectPath CreateSession(const QVariantMap& options) {
+        return portal_->answer(options, 0, {{"session_handle", portal_->sessionPath(options)}});
+    }
+    QDBusObjectPath SelectSources(const QDBusObjectPath&, const QVariantMap& options) { return portal_->answer(options, 0, {}); }
+    QDBusObjectPath Start(const QDBusObjectPath&, const QString&, const QVariantMap& options) {
+        if (!castMode) return portal_->answer(options, 1, {});
+        const QList<StreamEntry> streams{{source.nodeId, {{"source_type", uint(1)}}}};
+        return portal_->answer(options, 0, {{"streams", QVariant::fromValue(streams)}});
+    }
+    QDBusUnixFileDescriptor OpenPipeWireRemote(const QDBusObjectPath&, const QVariantMap&) {
+        const int fd = pipewireConnection();
+        QDBusUnixFileDescriptor out(fd);
+        if (fd >= 0) close(fd);
+        return out;
+    }
+
+private:
+    Portal* portal_;
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    castMode = argc > 1 && std::strcmp(argv[1], "cast") == 0;
+    qDBusRegisterMetaType<StreamEntry>();
+    qDBusRegisterMetaType<QList<StreamEntry>>();
+    if (castMode && !source.start()) {
+        std::fprintf(stderr, "orv_fake_portal: no PipeWire stream\n");
+        return 1;
+    }
+    Portal portal;
+    new ScreenshotAdaptor(&portal);
+    new ScreenCastAdaptor(&portal);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerObject("/org/freedesktop/portal/desktop", &portal) || !bus.registerService("org.freedesktop.portal.Desktop")) {
+        std::fprintf(stderr, "orv_fake_portal: %s\n", qPrintable(bus.lastError().message()));
+        return 1;
+    }
+    std::puts("ready");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+#include "FakePortal.moc"
