@@ -48,8 +48,8 @@ private:
 };
 
 // A recording together with the frame source it alone uses, which must outlive it. A screen cast
-// is opened when the recording starts (the desktop may ask the person then) and draws the pointer
-// itself.
+// is opened when the recording starts (the desktop may ask the person then); on Wayland the
+// compositor draws the pointer into the frames itself.
 class RecordingWithSource final : public ScreenRecording {
 public:
     RecordingWithSource(std::unique_ptr<ScreenGrabber> source, const MediaBackend& backend)
@@ -61,6 +61,9 @@ public:
         ScreenRecordingOptions o = options;
         if (auto* cast = dynamic_cast<wayland::PortalScreenCast*>(source_.get())) {
             if (Status s = cast->open(options.showPointer); !s) return s;
+            o.showPointer = false;
+        } else if (auto* copies = dynamic_cast<wayland::WlrFrameStream*>(source_.get())) {
+            copies->setPointerDrawn(options.showPointer);
             o.showPointer = false;
         }
         return recording_->start(o);

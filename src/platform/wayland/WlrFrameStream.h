@@ -19,6 +19,7 @@ public:
     ~WlrFrameStream() override;
 
     Status available() const { return copier_.available(); }
+    void setPointerDrawn(bool drawn) { copier_.setPointerDrawn(drawn); }
     Status prepare() override { return Done{}; }
     QRect nativeGeometry(const QScreen* screen) override { return copier_.nativeGeometry(screen); }
     // The first call fixes the area the stream copies; another area is copied on the spot.

@@ -159,7 +159,7 @@ QRect WlrScreenGrabber::nativeGeometry(const QScreen* screen) {
 
 Result<QImage> WlrScreenGrabber::copyOutput(Output& output) {
     Copy copy;
-    zwlr_screencopy_frame_v1* frame = zwlr_screencopy_manager_v1_capture_output(manager_, 0, output.proxy);
+    zwlr_screencopy_frame_v1* frame = zwlr_screencopy_manager_v1_capture_output(manager_, pointerDrawn_ ? 1 : 0, output.proxy);
     zwlr_screencopy_frame_v1_add_listener(frame, &kFrameListener, &copy);
     const bool v3 = zwlr_screencopy_manager_v1_get_version(manager_) >= 3;
     auto fail = [&](const QString& why) {

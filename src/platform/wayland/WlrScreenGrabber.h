@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     ~WlrScreenGrabber() override;
 
     Status available() const;
+    // Whether copies include the pointer (recordings ask for it; stills never).
+    void setPointerDrawn(bool drawn) { pointerDrawn_ = drawn; }
 
     Status prepare() override { return available(); }
     QRect nativeGeometry(const QScreen* screen) override;
@@ -59,6 +62,7 @@ private:
     std::vector<std::unique_ptr<Output>> outputs_;
     std::unique_ptr<Buffer> buffer_;  // reused while the output size stays the same
     QString error_;
+    std::atomic<bool> pointerDrawn_{false};
 };
 
 }  // namespace platform::wayland
