@@ -9,7 +9,8 @@ namespace platform {
 // Rectangles of other applications' windows in the normal layer on screen (normal windows,
 // dialogs, utility and tool windows; not docks, desktops, menus, tooltips or notifications),
 // front-most first, in Qt's global coordinates (points, top-left origin), frames included;
-// never this process's windows.
+// never this process's windows. On Wayland
+// only where the compositor tells (sway); elsewhere none.
 QList<QRect> onScreenWindowRects();
 
 // Whether a window with these _NET_WM_WINDOW_TYPE values (atom names, in the window's order of

@@ -4,6 +4,7 @@
 #include "app/InstanceChannel.h"
 #include "platform/PointerControl.h"
 #include "platform/ScreenGrabber.h"
+#include "platform/WindowList.h"
 #include "recording/MovieProbe.h"
 #include "support/TempHome.h"
 
@@ -473,6 +474,52 @@ TEST(WaylandArea, DragAndReturnSaveTheRightRectangle) {
     }
     runOrvindel({"quit"});
     if (!tray.waitForFinished(10000)) tray.kill();
+}
+
+TEST(WaylandWindows, OtherProgramsWindowsFromTheCompositorAndAClickTakesOne) {
+    TempHome home;
+    // Another program's window (the recording helper's pattern), and one of ours.
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(probe::helperPath(), {"pattern", "--window", "0,0,640,360"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.canReadLine(); }, 10000));
+    SolidWindow ours{QColor(Qt::red)};
+    ours.resize(300, 200);
+    ours.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
+    QList<QRect> rects;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        rects = platform::onScreenWindowRects();
+        return rects.size() == 1;
+    }, 5000)) << rects.size() << " windows listed";
+    EXPECT_EQ(rects.first().size(), QSize(640, 360));
+    const QRect window = rects.first();
+    ours.hide();
+
+    // The tray program's overlay: a click on that window saves it.
+    ASSERT_EQ(runOrvindel({"defaults", "write", "autoSave", "-bool", "true"}).exitCode, 0);
+    QProcess tray;
+    tray.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    tray.start(qEnvironmentVariable("ORV_BINARY"), {});
+    ASSERT_TRUE(QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000));
+    Pointer pointer(QGuiApplication::primaryScreen()->geometry().size());
+    ASSERT_TRUE(pointer.ok());
+    ASSERT_EQ(runOrvindel({"area"}).exitCode, 0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return windowShown("Orvindel selection"); }, 5000)) << "no overlay";
+    QTest::qWait(300);
+    pointer.moveTo(window.center());
+    pointer.moveTo(window.center() + QPoint(3, 2));
+    pointer.send("down");
+    pointer.send("up");
+    const QString folder = home.file("Pictures/Orvindel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !newestFile(folder).isEmpty(); }, 8000)) << "nothing saved";
+    QTest::qWait(200);
+    const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+    EXPECT_EQ(QImage(newestFile(folder)).size(), window.size() * dpr);
+    runOrvindel({"quit"});
+    if (!tray.waitForFinished(10000)) tray.kill();
+    other.kill();
+    other.waitForFinished();
 }
 
 TEST(WaylandTray, StartsRegistersItsTrayItemAndAnswersTheVerbs) {

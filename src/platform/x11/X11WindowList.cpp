@@ -1,6 +1,7 @@
 #include "platform/WindowList.h"
 
 #include "platform/ScreenGrabber.h"
+#include "platform/wayland/SwayWindowList.h"
 #include "platform/x11/XcbHandles.h"
 
 #include <QGuiApplication>
@@ -110,6 +111,7 @@ std::optional<QRect> outerRect(xcb_connection_t* c, xcb_window_t root, xcb_windo
 }  // namespace
 
 QList<QRect> onScreenWindowRects() {
+    if (QGuiApplication::platformName() == "wayland") return wayland::swayWindowRects();
     QList<QRect> out;
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;

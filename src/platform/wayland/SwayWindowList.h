@@ -1,0 +1,20 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+
+namespace platform::wayland {
+
+// Rectangles of other programs' windows on screen as sway tells them over its IPC socket
+// ($SWAYSOCK), front-most first, in the layout's logical points (Qt's global coordinates on
+// Wayland), borders included; never this process's windows. Wayland itself publishes no window
+// geometry, so elsewhere there is none.
+QList<QRect> swayWindowRects();
+
+// The same from a get_tree answer, for the windows of processes other than `ownPid`.
+QList<QRect> windowRectsFromTree(const QByteArray& treeJson, qint64 ownPid);
+
+}  // namespace platform::wayland
