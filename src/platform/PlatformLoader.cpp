@@ -4,6 +4,7 @@
 #include "platform/null/NullScreenGrabber.h"
 #include "platform/Session.h"
 #include "platform/sound/CanberraSound.h"
+#include "platform/wayland/PortalHotKeys.h"
 #include "platform/wayland/PortalScreenGrabber.h"
 #include "platform/wayland/WaylandServices.h"
 #include "platform/wayland/WlrScreenGrabber.h"
@@ -43,6 +44,11 @@ ScreenGrabber& screenGrabber() {
 }
 
 namespace {
+bool waylandHasShortcutsPortal() {
+    static const bool has = wayland::portalHas("org.freedesktop.portal.GlobalShortcuts");
+    return has;
+}
+
 // Where there are no global shortcuts, every grab fails with the reason.
 class NullHotKeys final : public GlobalHotKeys {
 public:
@@ -58,15 +64,17 @@ private:
 GlobalHotKeys& globalHotKeys() {
     static std::unique_ptr<GlobalHotKeys> keys = []() -> std::unique_ptr<GlobalHotKeys> {
         if (QGuiApplication::platformName() == "xcb") return std::make_unique<x11::X11HotKeys>();
-        if (QGuiApplication::platformName() == "wayland")
+        if (QGuiApplication::platformName() == "wayland") {
+            if (waylandHasShortcutsPortal()) return std::make_unique<wayland::PortalHotKeys>();
             return std::make_unique<NullHotKeys>("no global shortcuts in this Wayland session; bind the verbs (`orvindel area` …) in the desktop's keyboard settings");
+        }
         return std::make_unique<NullHotKeys>("global shortcuts need an X11 or Wayland session");
     }();
     return *keys;
 }
 
 QString globalHotKeysHint() {
-    return QGuiApplication::platformName() == "wayland" ? wayland::bindVerbsHint() : QString();
+    return QGuiApplication::platformName() == "wayland" && !waylandHasShortcutsPortal() ? wayland::bindVerbsHint() : QString();
 }
 
 Sound& sound() {

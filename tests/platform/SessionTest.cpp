@@ -1,6 +1,7 @@
 // Which backend a session gets, and what each feature falls back to on Wayland when a service is
 // missing.
 #include "platform/Session.h"
+#include "platform/wayland/PortalHotKeys.h"
 #include "platform/wayland/WaylandServices.h"
 
 #include <gtest/gtest.h>
@@ -83,4 +84,20 @@ TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
     WaylandServices screenshotsOnly;
     screenshotsOnly.screenshotPortal = true;
     EXPECT_TRUE(planFor(screenshotsOnly).recordingMissing.contains("org.freedesktop.portal.ScreenCast"));
+}
+
+TEST(WaylandFallbacks, StoredCombinationsAsThePortalsTriggerText) {
+    using platform::wayland::PortalHotKeys;
+    struct Case {
+        uint32_t keyCode, modifiers;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0x13, 0x1000 | 0x200, "CTRL+SHIFT+2"},  // the key labelled 2
+        {0x7A, 0x800, "ALT+F1"},
+        {0x00, 0x100, "LOGO+a"},
+        {0x24, 0x1000 | 0x800 | 0x200 | 0x100, "CTRL+ALT+SHIFT+LOGO+Return"},
+        {0x34, 0x1000, ""},  // no such key
+    };
+    for (const Case& c : cases) EXPECT_EQ(PortalHotKeys::trigger(c.keyCode, c.modifiers), QString(c.expected)) << c.expected;
 }

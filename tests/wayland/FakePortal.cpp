@@ -5,6 +5,9 @@
 //   orv_fake_portal cast     ScreenCast is granted: the shared "screen" is a PipeWire stream of
 //                            its own (640×360, 30 frames a second, a solid colour), sent on the
 //                            session's PipeWire; the stream ends when the program does
+//   orv_fake_portal shortcuts  GlobalShortcuts binds what is asked for and prints
+//                            "bound ID=TRIGGER …"; a line "activate ID" on standard input
+//                            presses that shortcut
 // Prints "ready" once it is on the bus (and, for cast, the stream is up).
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -14,6 +17,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <pipewire/pipewire.h>
@@ -154,6 +158,24 @@ const QDBusArgument& operator>>(const QDBusArgument& a, StreamEntry& e) {
     return a;
 }
 
+struct ShortcutEntry {
+    QString id;
+    QVariantMap props;
+};
+Q_DECLARE_METATYPE(ShortcutEntry)
+QDBusArgument& operator<<(QDBusArgument& a, const ShortcutEntry& e) {
+    a.beginStructure();
+    a << e.id << e.props;
+    a.endStructure();
+    return a;
+}
+const QDBusArgument& operator>>(const QDBusArgument& a, ShortcutEntry& e) {
+    a.beginStructure();
+    a >> e.id >> e.props;
+    a.endStructure();
+    return a;
+}
+
 class Portal : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
@@ -222,9 +244,51 @@ private:
     Portal* portal_;
 };
 
+class ShortcutsAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
+    Q_PROPERTY(uint version READ version)
+public:
+    explicit ShortcutsAdaptor(Portal* p) : QDBusAbstractAdaptor(p), portal_(p) {
+        auto* input = new QSocketNotifier(0, QSocketNotifier::Read, this);
+        connect(input, &QSocketNotifier::activated, this, [this] {
+            char line[256];
+            const ssize_t n = ::read(0, line, sizeof(line) - 1);
+            if (n <= 0) return;
+            line[n] = 0;
+            const QStringList words = QString::fromUtf8(line).trimmed().split(' ');
+            if (words.size() == 2 && words[0] == "activate") {
+                QDBusMessage m = QDBusMessage::createSignal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.GlobalShortcuts", "Activated");
+                m << QVariant::fromValue(QDBusObjectPath(session_)) << words[1] << qulonglong(0) << QVariantMap();
+                QDBusConnection::sessionBus().send(m);
+            }
+        });
+    }
+    uint version() const { return 1; }
+public slots:
+    QDBusObjectPath CreateSession(const QVariantMap& options) {
+        session_ = portal_->sessionPath(options);
+        return portal_->answer(options, 0, {{"session_handle", session_}});
+    }
+    QDBusObjectPath BindShortcuts(const QDBusObjectPath&, const QList<ShortcutEntry>& list, const QString&, const QVariantMap& options) {
+        QStringList said;
+        for (const ShortcutEntry& s : list) said << s.id + "=" + s.props.value("preferred_trigger").toString();
+        std::printf("bound %s\n", qPrintable(said.join(' ')));
+        std::fflush(stdout);
+        return portal_->answer(options, 0, {{"shortcuts", QVariant::fromValue(list)}});
+    }
+
+private:
+    Portal* portal_;
+    QString session_;
+};
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     castMode = argc > 1 && std::strcmp(argv[1], "cast") == 0;
+    const bool shortcutsMode = argc > 1 && std::strcmp(argv[1], "shortcuts") == 0;
+    qDBusRegisterMetaType<ShortcutEntry>();
+    qDBusRegisterMetaType<QList<ShortcutEntry>>();
     qDBusRegisterMetaType<StreamEntry>();
     qDBusRegisterMetaType<QList<StreamEntry>>();
     if (castMode && !source.start()) {
@@ -234,6 +298,7 @@ int main(int argc, char** argv) {
     Portal portal;
     new ScreenshotAdaptor(&portal);
     new ScreenCastAdaptor(&portal);
+    if (shortcutsMode) new ShortcutsAdaptor(&portal);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject("/org/freedesktop/portal/desktop", &portal) || !bus.registerService("org.freedesktop.portal.Desktop")) {
         std::fprintf(stderr, "orv_fake_portal: %s\n", qPrintable(bus.lastError().message()));

@@ -12,6 +12,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -168,6 +169,7 @@ public:
     }
     ~FakePortal() { kill(); }
     bool ok() const { return ok_; }
+    QProcess& process() { return process_; }
     // Goes away at once, as a portal that crashes.
     void kill() {
         process_.kill();
@@ -520,6 +522,36 @@ TEST(WaylandWindows, OtherProgramsWindowsFromTheCompositorAndAClickTakesOne) {
     if (!tray.waitForFinished(10000)) tray.kill();
     other.kill();
     other.waitForFinished();
+}
+
+TEST(WaylandShortcuts, BoundThroughThePortalWithTheStoredKeysAndPressedThere) {
+    TempHome home;
+    PrivateBus bus(home);
+    ASSERT_TRUE(bus.ok());
+    FakePortal portal("shortcuts");
+    ASSERT_TRUE(portal.ok());
+    ASSERT_EQ(runOrvindel({"defaults", "write", "autoSave", "-bool", "true"}).exitCode, 0);
+    QProcess tray;
+    tray.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    tray.start(qEnvironmentVariable("ORV_BINARY"), {});
+    ASSERT_TRUE(QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000));
+    // All six at once, each with its stored combination as the preferred trigger.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.process().canReadLine(); }, 10000)) << "nothing bound";
+    const QString bound = QString::fromUtf8(portal.process().readLine()).trimmed();
+    QMap<QString, QString> triggers;
+    for (const QString& pair : bound.mid(6).split(' ')) triggers[pair.section('=', 1)] = pair.section('=', 0, 0);
+    EXPECT_EQ(triggers.size(), 6) << bound.toStdString();
+    for (int n = 1; n <= 6; ++n) EXPECT_TRUE(triggers.contains(QString("CTRL+SHIFT+%1").arg(n))) << bound.toStdString();
+    // The desktop reports the screen shortcut pressed: the screen is captured.
+    portal.process().write(("activate " + triggers.value("CTRL+SHIFT+1") + "\n").toUtf8());
+    const QString folder = home.file("Pictures/Orvindel");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !newestFile(folder).isEmpty(); }, 8000)) << "the shortcut did nothing";
+    QTest::qWait(200);
+    EXPECT_EQ(QImage(newestFile(folder)).size(), outputPixels());
+    // With the portal, the first start has nothing to explain.
+    EXPECT_FALSE(runOrvindel({"defaults", "read", "globalShortcutsHintShown"}).out.contains("true"));
+    runOrvindel({"quit"});
+    if (!tray.waitForFinished(10000)) tray.kill();
 }
 
 TEST(WaylandTray, StartsRegistersItsTrayItemAndAnswersTheVerbs) {

@@ -1,0 +1,182 @@
+#include "platform/wayland/PortalHotKeys.h"
+
+#include "platform/x11/X11HotKeys.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QEventLoop>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTimer>
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// One entry of the portal's shortcut lists: a(sa{sv}).
+struct PortalShortcut {
+    QString id;
+    QVariantMap properties;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PortalShortcut)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& a, const PortalShortcut& s) {
+    a.beginStructure();
+    a << s.id << s.properties;
+    a.endStructure();
+    return a;
+}
+const QDBusArgument& operator>>(const QDBusArgument& a, PortalShortcut& s) {
+    a.beginStructure();
+    a >> s.id >> s.properties;
+    a.endStructure();
+    return a;
+}
+
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kShortcuts = "org.freedesktop.portal.GlobalShortcuts";
+
+class ShortcutsResponse : public QObject {
+    Q_OBJECT
+public:
+    uint code = 2;
+    QVariantMap results;
+    bool answered = false;
+    QEventLoop loop;
+public slots:
+    void onResponse(uint response, const QVariantMap& r) {
+        code = response;
+        results = r;
+        answered = true;
+        loop.quit();
+    }
+};
+
+// One portal request and its Response (the person may be asked, so this waits a while).
+std::optional<QVariantMap> request(const QString& method, QList<QVariant> args, QVariantMap options) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString token = QString("orvindel%1").arg(QRandomGenerator::global()->generate());
+    QString sender = bus.baseService().mid(1);
+    sender.replace('.', '_');
+    const QString path = QString("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    ShortcutsResponse response;
+    bus.connect(kPortal, path, "org.freedesktop.portal.Request", "Response", &response, SLOT(onResponse(uint, QVariantMap)));
+    options.insert("handle_token", token);
+    args.append(options);
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, kShortcuts, method);
+    call.setArguments(args);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    if (reply.type() == QDBusMessage::ReplyMessage && !response.answered) {
+        QTimer::singleShot(120000, &response.loop, &QEventLoop::quit);
+        response.loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    bus.disconnect(kPortal, path, "org.freedesktop.portal.Request", "Response", &response, SLOT(onResponse(uint, QVariantMap)));
+    if (!response.answered || response.code != 0) return std::nullopt;
+    return response.results;
+}
+
+}  // namespace
+
+namespace platform::wayland {
+
+PortalHotKeys::PortalHotKeys() {
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    QDBusConnection::sessionBus().connect(kPortal, kPortalPath, kShortcuts, "Activated", this, SLOT(onActivated(QDBusMessage)));
+}
+
+QString PortalHotKeys::trigger(uint32_t keyCode, uint32_t modifiers) {
+    const char* position = x11::xkbKeyName(keyCode);
+    if (!position) return {};
+    // The key's name on a US layout, as the shortcuts' text names keys by their symbols.
+    static xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    static xkb_keymap* keymap = [] {
+        const xkb_rule_names us{"evdev", "pc105", "us", "", ""};
+        return context ? xkb_keymap_new_from_names(context, &us, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    }();
+    if (!keymap) return {};
+    const xkb_keycode_t code = xkb_keymap_key_by_name(keymap, position);
+    const xkb_keysym_t* syms = nullptr;
+    if (code == XKB_KEYCODE_INVALID || xkb_keymap_key_get_syms_by_level(keymap, code, 0, 0, &syms) < 1) return {};
+    char name[64];
+    if (xkb_keysym_get_name(syms[0], name, sizeof(name)) <= 0) return {};
+    QString text;
+    if (modifiers & 0x1000) text += "CTRL+";
+    if (modifiers & 0x800) text += "ALT+";
+    if (modifiers & 0x200) text += "SHIFT+";
+    if (modifiers & 0x100) text += "LOGO+";
+    return text + QString::fromLatin1(name);
+}
+
+Status PortalHotKeys::grab(uint32_t id, uint32_t keyCode, uint32_t modifiers) {
+    const QString t = trigger(keyCode, modifiers);
+    if (t.isEmpty()) return Status::failure(QString("key %1 does not exist on this keyboard").arg(keyCode));
+    wanted_[id] = t;
+    // The program asks for its combinations one after the other; they go to the desktop
+    // together, so that it asks the person once.
+    if (!bindQueued_) {
+        bindQueued_ = true;
+        QTimer::singleShot(0, this, [this] { bind(); });
+    }
+    return Done{};
+}
+
+void PortalHotKeys::release(uint32_t id) { wanted_.erase(id); }
+
+void PortalHotKeys::bind() {
+    bindQueued_ = false;
+    if (wanted_.empty()) return;
+    if (session_.isEmpty()) {
+        const std::optional<QVariantMap> created = request(
+            "CreateSession", {}, {{"session_handle_token", QString("orvindel%1").arg(QRandomGenerator::global()->generate())}});
+        session_ = created ? created->value("session_handle").toString() : QString();
+        if (session_.isEmpty()) {
+            std::fprintf(stderr, "Orvindel: the desktop's shortcuts portal opened no session; no global shortcuts\n");
+            return;
+        }
+    }
+    static const char* const kDescriptions[] = {"", "Capture the screen", "Capture an area or a window", "Copy the text of an area",
+                                                "Record an area", "Record the screen", "Scrolling capture"};
+    QList<PortalShortcut> shortcuts;
+    for (const auto& [id, t] : wanted_) {
+        const QString description = id < std::size(kDescriptions) ? kDescriptions[id] : "Orvindel";
+        shortcuts.append({QString::number(id), {{"description", description}, {"preferred_trigger", t}}});
+    }
+    const std::optional<QVariantMap> bound =
+        request("BindShortcuts", {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString()}, {});
+    QSet<QString> granted;
+    if (bound) {
+        QList<PortalShortcut> list;
+        bound->value("shortcuts").value<QDBusArgument>() >> list;
+        for (const PortalShortcut& s : list) granted.insert(s.id);
+    }
+    for (const auto& [id, t] : wanted_)
+        if (!granted.contains(QString::number(id)))
+            std::fprintf(stderr, "Orvindel: could not register hotkey %u (the desktop did not bind %s)\n", id, qPrintable(t));
+}
+
+void PortalHotKeys::onActivated(const QDBusMessage& signal) {
+    // Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options)
+    const QList<QVariant> args = signal.arguments();
+    if (args.size() < 2 || args[0].value<QDBusObjectPath>().path() != session_) return;
+    const QString id = args[1].toString();
+    bool ok = false;
+    const uint32_t n = id.toUInt(&ok);
+    if (ok && wanted_.count(n) && onPressed) onPressed(n);
+}
+
+}  // namespace platform::wayland
+
+#include "PortalHotKeys.moc"
