@@ -1,5 +1,6 @@
 #include "platform/wayland/PortalHotKeys.h"
 
+#include "platform/wayland/PortalRequest.h"
 #include "platform/x11/X11HotKeys.h"
 
 #include <QDBusArgument>
@@ -7,8 +8,6 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QEventLoop>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QTimer>
 
@@ -48,43 +47,11 @@ constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kShortcuts = "org.freedesktop.portal.GlobalShortcuts";
 
-class ShortcutsResponse : public QObject {
-    Q_OBJECT
-public:
-    uint code = 2;
-    QVariantMap results;
-    bool answered = false;
-    QEventLoop loop;
-public slots:
-    void onResponse(uint response, const QVariantMap& r) {
-        code = response;
-        results = r;
-        answered = true;
-        loop.quit();
-    }
-};
-
-// One portal request and its Response (the person may be asked, so this waits a while).
-std::optional<QVariantMap> request(const QString& method, QList<QVariant> args, QVariantMap options) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString token = QString("orvindel%1").arg(QRandomGenerator::global()->generate());
-    QString sender = bus.baseService().mid(1);
-    sender.replace('.', '_');
-    const QString path = QString("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-    ShortcutsResponse response;
-    bus.connect(kPortal, path, "org.freedesktop.portal.Request", "Response", &response, SLOT(onResponse(uint, QVariantMap)));
-    options.insert("handle_token", token);
-    args.append(options);
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, kShortcuts, method);
-    call.setArguments(args);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
-    if (reply.type() == QDBusMessage::ReplyMessage && !response.answered) {
-        QTimer::singleShot(120000, &response.loop, &QEventLoop::quit);
-        response.loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    bus.disconnect(kPortal, path, "org.freedesktop.portal.Request", "Response", &response, SLOT(onResponse(uint, QVariantMap)));
-    if (!response.answered || response.code != 0) return std::nullopt;
-    return response.results;
+// One portal request; the results where the desktop granted it.
+std::optional<QVariantMap> shortcutsRequest(const QString& method, QList<QVariant> args, QVariantMap options) {
+    const platform::wayland::PortalAnswer a = platform::wayland::portalRequest(kShortcuts, method, std::move(args), std::move(options), 120000);
+    if (!a.granted()) return std::nullopt;
+    return a.results;
 }
 
 }  // namespace
@@ -139,8 +106,8 @@ void PortalHotKeys::bind() {
     bindQueued_ = false;
     if (wanted_.empty()) return;
     if (session_.isEmpty()) {
-        const std::optional<QVariantMap> created = request(
-            "CreateSession", {}, {{"session_handle_token", QString("orvindel%1").arg(QRandomGenerator::global()->generate())}});
+        const std::optional<QVariantMap> created = shortcutsRequest(
+            "CreateSession", {}, {{"session_handle_token", portalToken()}});
         session_ = created ? created->value("session_handle").toString() : QString();
         if (session_.isEmpty()) {
             std::fprintf(stderr, "Orvindel: the desktop's shortcuts portal opened no session; no global shortcuts\n");
@@ -155,7 +122,7 @@ void PortalHotKeys::bind() {
         shortcuts.append({QString::number(id), {{"description", description}, {"preferred_trigger", t}}});
     }
     const std::optional<QVariantMap> bound =
-        request("BindShortcuts", {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString()}, {});
+        shortcutsRequest("BindShortcuts", {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString()}, {});
     QSet<QString> granted;
     if (bound) {
         QList<PortalShortcut> list;
@@ -179,4 +146,3 @@ void PortalHotKeys::onActivated(const QDBusMessage& signal) {
 
 }  // namespace platform::wayland
 
-#include "PortalHotKeys.moc"

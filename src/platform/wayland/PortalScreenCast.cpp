@@ -1,16 +1,15 @@
 #include "platform/wayland/PortalScreenCast.h"
 
+#include "platform/wayland/PortalRequest.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <QScreen>
-#include <QTimer>
 
 #include <pipewire/pipewire.h>
 #include <spa/param/video/format-utils.h>
@@ -29,61 +28,21 @@ constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kScreenCast = "org.freedesktop.portal.ScreenCast";
 
-// Receives the portal's answer to one request.
-class CastResponse : public QObject {
-    Q_OBJECT
-public:
-    uint code = 2;
-    QVariantMap results;
-    bool answered = false;
-    QEventLoop loop;
-
-public slots:
-    void onResponse(uint response, const QVariantMap& r) {
-        code = response;
-        results = r;
-        answered = true;
-        loop.quit();
-    }
-};
-
-struct Answer {
+struct CastAnswer {
     QString error;  // empty when the request was granted
     QVariantMap results;
 };
 
-// One portal request: the call, then its Response signal on the request object (whose path is
-// known before the call, so that the answer cannot be missed).
-Answer request(const QString& method, QList<QVariant> args, QVariantMap options, int timeoutMs) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return {"Recording needs the desktop portal, but there is no session bus.", {}};
-    const QString token = QString("orvindel%1").arg(QRandomGenerator::global()->generate());
-    QString sender = bus.baseService().mid(1);
-    sender.replace('.', '_');
-    const QString path = QString("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-    CastResponse response;
-    bus.connect(kPortal, path, "org.freedesktop.portal.Request", "Response", &response, SLOT(onResponse(uint, QVariantMap)));
-    auto done = [&] {
-        bus.disconnect(kPortal, path, "org.freedesktop.portal.Request", "Response", &response, SLOT(onResponse(uint, QVariantMap)));
-    };
-    options.insert("handle_token", token);
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath, kScreenCast, method);
-    args.append(options);
-    call.setArguments(args);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        done();
-        return {"Recording needs the desktop portal's ScreenCast interface, which did not answer: " + reply.errorMessage(), {}};
+CastAnswer castRequest(const QString& method, QList<QVariant> args, QVariantMap options, int timeoutMs) {
+    const PortalAnswer a = portalRequest(kScreenCast, method, std::move(args), std::move(options), timeoutMs);
+    switch (a.outcome) {
+    case PortalAnswer::Outcome::Granted: return {{}, a.results};
+    case PortalAnswer::Outcome::Refused: return {"Recording the screen was refused (the desktop asked, and the answer was no).", {}};
+    case PortalAnswer::Outcome::Failed: return {"The desktop portal could not share the screen.", {}};
+    case PortalAnswer::Outcome::NoAnswer: return {"The desktop portal did not answer in time.", {}};
+    case PortalAnswer::Outcome::Unreachable: break;
     }
-    if (!response.answered) {
-        QTimer::singleShot(timeoutMs, &response.loop, &QEventLoop::quit);
-        response.loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    done();
-    if (!response.answered) return {"The desktop portal did not answer in time.", {}};
-    if (response.code == 1) return {"Recording the screen was refused (the desktop asked, and the answer was no).", {}};
-    if (response.code != 0) return {"The desktop portal could not share the screen.", {}};
-    return {{}, response.results};
+    return {"Recording needs the desktop portal's ScreenCast interface, which did not answer: " + a.detail, {}};
 }
 
 uint portalProperty(const char* name) {
@@ -222,8 +181,7 @@ void PortalScreenCast::closeSession() {
 
 Status PortalScreenCast::open(bool withPointer) {
     constexpr int kAsk = 120000;  // the person may be asked which screen to share
-    Answer created = request("CreateSession", {},
-                             {{"session_handle_token", QString("orvindel%1").arg(QRandomGenerator::global()->generate())}}, kAsk);
+    CastAnswer created = castRequest("CreateSession", {}, {{"session_handle_token", portalToken()}}, kAsk);
     if (!created.error.isEmpty()) return Status::failure(created.error);
     sessionHandle_ = created.results.value("session_handle").toString();
     if (sessionHandle_.isEmpty()) return Status::failure("The desktop portal opened no screen-cast session.");
@@ -232,9 +190,9 @@ Status PortalScreenCast::open(bool withPointer) {
     const uint cursorModes = portalProperty("AvailableCursorModes");
     QVariantMap sources{{"types", uint(1)}, {"multiple", false}};
     if (cursorModes & (withPointer ? 2u : 1u)) sources.insert("cursor_mode", uint(withPointer ? 2 : 1));
-    Answer selected = request("SelectSources", {QVariant::fromValue(QDBusObjectPath(sessionHandle_))}, sources, kAsk);
+    CastAnswer selected = castRequest("SelectSources", {QVariant::fromValue(QDBusObjectPath(sessionHandle_))}, sources, kAsk);
     if (!selected.error.isEmpty()) return closeSession(), Status::failure(selected.error);
-    Answer started = request("Start", {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {}, kAsk);
+    CastAnswer started = castRequest("Start", {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {}, kAsk);
     if (!started.error.isEmpty()) return closeSession(), Status::failure(started.error);
 
     // streams: a(ua{sv}), the PipeWire node of each shared screen.
@@ -356,4 +314,3 @@ Result<QImage> PortalScreenCast::grab(const QRect& nativeRect) {
 
 }  // namespace platform::wayland
 
-#include "PortalScreenCast.moc"

@@ -1,42 +1,15 @@
 #include "platform/wayland/PortalScreenGrabber.h"
 
 #include "platform/wayland/OwnWindowsHidden.h"
+#include "platform/wayland/PortalRequest.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QScreen>
-#include <QTimer>
 #include <QUrl>
 
 namespace platform::wayland {
-namespace {
-
-// Receives the portal's answer to one request.
-class ResponseWaiter : public QObject {
-    Q_OBJECT
-public:
-    uint code = 2;
-    QVariantMap results;
-    bool answered = false;
-    QEventLoop loop;
-
-public slots:
-    void onResponse(uint response, const QVariantMap& r) {
-        code = response;
-        results = r;
-        answered = true;
-        loop.quit();
-    }
-};
-
-}  // namespace
-
 QRect PortalScreenGrabber::nativeGeometry(const QScreen* screen) {
     const QRect g = screen->geometry();
     return QRect(g.topLeft() * screen->devicePixelRatio(), g.size() * screen->devicePixelRatio());
@@ -44,38 +17,17 @@ QRect PortalScreenGrabber::nativeGeometry(const QScreen* screen) {
 
 Result<QImage> PortalScreenGrabber::takeScreenshot(int timeoutMs) {
     using R = Result<QImage>;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return R::failure("Screen capture needs the desktop portal, but there is no session bus.");
-    // The request's object path is known before the call, so its answer cannot be missed.
-    const QString token = QString("orvindel%1").arg(QRandomGenerator::global()->generate());
-    QString sender = bus.baseService().mid(1);
-    sender.replace('.', '_');
-    const QString requestPath = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
-    ResponseWaiter waiter;
-    bus.connect("org.freedesktop.portal.Desktop", requestPath, "org.freedesktop.portal.Request", "Response", &waiter,
-                SLOT(onResponse(uint, QVariantMap)));
-
-    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                                                       "org.freedesktop.portal.Screenshot", "Screenshot");
-    call << QString() << QVariantMap{{"handle_token", token}, {"interactive", false}, {"modal", false}};
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        bus.disconnect("org.freedesktop.portal.Desktop", requestPath, "org.freedesktop.portal.Request", "Response", &waiter,
-                       SLOT(onResponse(uint, QVariantMap)));
-        return R::failure("Screen capture needs the desktop portal's Screenshot interface, which did not answer: " +
-                          reply.errorMessage());
+    const PortalAnswer a = portalRequest("org.freedesktop.portal.Screenshot", "Screenshot", {QString()},
+                                         {{"interactive", false}, {"modal", false}}, timeoutMs);
+    switch (a.outcome) {
+    case PortalAnswer::Outcome::Granted: break;
+    case PortalAnswer::Outcome::Refused: return R::failure("Taking the screenshot was refused (the desktop asked, and the answer was no).");
+    case PortalAnswer::Outcome::Failed: return R::failure("The desktop portal could not take the screenshot.");
+    case PortalAnswer::Outcome::NoAnswer: return R::failure("The desktop portal did not deliver the screenshot in time.");
+    case PortalAnswer::Outcome::Unreachable:
+        return R::failure("Screen capture needs the desktop portal's Screenshot interface, which did not answer: " + a.detail);
     }
-    // The person may be asked first; that can take a while.
-    if (!waiter.answered) {
-        QTimer::singleShot(timeoutMs, &waiter.loop, &QEventLoop::quit);
-        waiter.loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    bus.disconnect("org.freedesktop.portal.Desktop", requestPath, "org.freedesktop.portal.Request", "Response", &waiter,
-                   SLOT(onResponse(uint, QVariantMap)));
-    if (!waiter.answered) return R::failure("The desktop portal did not deliver the screenshot in time.");
-    if (waiter.code == 1) return R::failure("Taking the screenshot was refused (the desktop asked, and the answer was no).");
-    if (waiter.code != 0) return R::failure("The desktop portal could not take the screenshot.");
-    const QUrl url(waiter.results.value("uri").toString());
+    const QUrl url(a.results.value("uri").toString());
     if (!url.isLocalFile()) return R::failure("The desktop portal gave the screenshot in a form Orvindel cannot read.");
     const QString file = url.toLocalFile();
     QImageReader reader(file);
@@ -109,4 +61,3 @@ Result<QImage> PortalScreenGrabber::grab(const QRect& nativeRect) {
 
 }  // namespace platform::wayland
 
-#include "PortalScreenGrabber.moc"

@@ -1,0 +1,74 @@
+#include "platform/wayland/PortalRequest.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QEventLoop>
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace platform::wayland {
+namespace {
+
+class ResponseReceiver : public QObject {
+    Q_OBJECT
+public:
+    uint code = 2;
+    QVariantMap results;
+    bool answered = false;
+    QEventLoop loop;
+
+public slots:
+    void onResponse(uint response, const QVariantMap& r) {
+        code = response;
+        results = r;
+        answered = true;
+        loop.quit();
+    }
+};
+
+}  // namespace
+
+QString portalToken() { return QString("orvindel%1").arg(QRandomGenerator::global()->generate()); }
+
+PortalAnswer portalRequest(const QString& interface, const QString& method, QList<QVariant> args, QVariantMap options,
+                           int timeoutMs) {
+    PortalAnswer answer;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        answer.detail = "no session bus";
+        return answer;
+    }
+    const QString token = portalToken();
+    QString sender = bus.baseService().mid(1);
+    sender.replace('.', '_');
+    const QString path = QString("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    ResponseReceiver receiver;
+    bus.connect("org.freedesktop.portal.Desktop", path, "org.freedesktop.portal.Request", "Response", &receiver,
+                SLOT(onResponse(uint, QVariantMap)));
+    options.insert("handle_token", token);
+    args.append(options);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", interface, method);
+    call.setArguments(args);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    if (reply.type() == QDBusMessage::ReplyMessage && !receiver.answered) {
+        QTimer::singleShot(timeoutMs, &receiver.loop, &QEventLoop::quit);
+        receiver.loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    bus.disconnect("org.freedesktop.portal.Desktop", path, "org.freedesktop.portal.Request", "Response", &receiver,
+                   SLOT(onResponse(uint, QVariantMap)));
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        answer.detail = reply.errorMessage();
+        return answer;
+    }
+    if (!receiver.answered) answer.outcome = PortalAnswer::Outcome::NoAnswer;
+    else if (receiver.code == 0) answer.outcome = PortalAnswer::Outcome::Granted;
+    else if (receiver.code == 1) answer.outcome = PortalAnswer::Outcome::Refused;
+    else answer.outcome = PortalAnswer::Outcome::Failed;
+    answer.results = receiver.results;
+    return answer;
+}
+
+}  // namespace platform::wayland
+
+#include "PortalRequest.moc"
