@@ -69,11 +69,12 @@ TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
         EXPECT_TRUE(plan.stillsMissing.contains(c.stillsMessage)) << c.what;
         EXPECT_EQ(plan.recording, c.recording) << c.what;
         EXPECT_EQ(plan.recordingMissing.isEmpty(), c.recording != RecordingRoute::None) << c.what;
-        // Without global shortcuts and synthetic scrolling the person is told what to do instead.
-        EXPECT_EQ(plan.shortcuts, ShortcutsRoute::DesktopSettings) << c.what;
-        EXPECT_TRUE(plan.shortcutsNote.contains("orvindel area")) << c.what;
-        EXPECT_EQ(plan.scrolling, ScrollRoute::Manual) << c.what;
-        EXPECT_FALSE(plan.scrollingNote.isEmpty()) << c.what;
+        // Without global shortcuts the person is told how to bind the verbs; without synthetic
+        // scrolling, to scroll by hand.
+        EXPECT_EQ(plan.shortcuts, c.services.globalShortcutsPortal ? ShortcutsRoute::Portal : ShortcutsRoute::DesktopSettings) << c.what;
+        EXPECT_EQ(plan.shortcutsNote.contains("orvindel area"), !c.services.globalShortcutsPortal) << c.what;
+        EXPECT_EQ(plan.scrolling, c.services.remoteDesktopPortal ? ScrollRoute::RemoteDesktop : ScrollRoute::Manual) << c.what;
+        EXPECT_EQ(plan.scrollingNote.isEmpty(), c.services.remoteDesktopPortal) << c.what;
     }
     // The portal asked for (ORV_WAYLAND_STILLS=portal) is used only where there is one.
     EXPECT_EQ(planFor(wlroots, true).stills, StillsRoute::ScreenshotPortal);

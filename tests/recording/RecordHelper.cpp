@@ -7,9 +7,12 @@
 //       "first-frame-ms T" (monotonic), "start-latency-ms", "stop-latency-ms", "finished PATH",
 //       "stop-ms T", "notice TEXT", "error TEXT". Exit status 0 when a movie was finished
 //       without error.
+//   orv_record_helper scroll POINTS
+//       asks for synthetic wheel turns; prints "available" and scrolls, or "unavailable TEXT".
 //   orv_record_helper pattern --window X,Y,W,H
 //       a window at X,Y (Qt points, top-left) showing the monotonic time in milliseconds as 24
 //       cells (see TimeCode.h) and in digits, redrawn every millisecond; prints "ready".
+#include "platform/PointerControl.h"
 #include "store/Prefs.h"
 #include "recording/Recorder.h"
 #include "TimeCode.h"
@@ -149,6 +152,14 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == "pattern") return runPattern(args);
     if (args.value(0) == "record") return runRecord(args);
+    if (args.value(0) == "scroll") {
+        if (Status s = platform::PointerControl::available(); !s) {
+            say("unavailable " + s.error());
+            return 1;
+        }
+        say("available");
+        return platform::PointerControl::scrollDown(args.value(1).toDouble()) ? 0 : 1;
+    }
     std::fprintf(stderr, "usage: orv_record_helper record|pattern [options]\n");
     return 2;
 }

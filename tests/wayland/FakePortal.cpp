@@ -5,6 +5,8 @@
 //   orv_fake_portal cast     ScreenCast is granted: the shared "screen" is a PipeWire stream of
 //                            its own (640×360, 30 frames a second, a solid colour), sent on the
 //                            session's PipeWire; the stream ends when the program does
+//                            and RemoteDesktop grants a pointer and prints "axis AXIS STEPS" for each
+//                            wheel turn posted (refuse: Start is turned down)
 //   orv_fake_portal shortcuts  GlobalShortcuts binds what is asked for and prints
 //                            "bound ID=TRIGGER …"; a line "activate ID" on standard input
 //                            presses that shortcut
@@ -244,6 +246,33 @@ private:
     Portal* portal_;
 };
 
+class RemoteDesktopAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.RemoteDesktop")
+    Q_PROPERTY(uint version READ version)
+    Q_PROPERTY(uint AvailableDeviceTypes READ deviceTypes)
+public:
+    explicit RemoteDesktopAdaptor(Portal* p) : QDBusAbstractAdaptor(p), portal_(p) {}
+    uint version() const { return 1; }
+    uint deviceTypes() const { return 3; }
+public slots:
+    QDBusObjectPath CreateSession(const QVariantMap& options) {
+        return portal_->answer(options, 0, {{"session_handle", portal_->sessionPath(options)}});
+    }
+    QDBusObjectPath SelectDevices(const QDBusObjectPath&, const QVariantMap& options) { return portal_->answer(options, 0, {}); }
+    QDBusObjectPath Start(const QDBusObjectPath&, const QString&, const QVariantMap& options) {
+        if (!castMode) return portal_->answer(options, 1, {});
+        return portal_->answer(options, 0, {{"devices", uint(2)}});
+    }
+    void NotifyPointerAxisDiscrete(const QDBusObjectPath&, const QVariantMap&, uint axis, int steps) {
+        std::printf("axis %u %d\n", axis, steps);
+        std::fflush(stdout);
+    }
+
+private:
+    Portal* portal_;
+};
+
 class ShortcutsAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
@@ -299,6 +328,7 @@ int main(int argc, char** argv) {
     new ScreenshotAdaptor(&portal);
     new ScreenCastAdaptor(&portal);
     if (shortcutsMode) new ShortcutsAdaptor(&portal);
+    new RemoteDesktopAdaptor(&portal);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject("/org/freedesktop/portal/desktop", &portal) || !bus.registerService("org.freedesktop.portal.Desktop")) {
         std::fprintf(stderr, "orv_fake_portal: %s\n", qPrintable(bus.lastError().message()));

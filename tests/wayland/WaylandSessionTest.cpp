@@ -298,10 +298,35 @@ TEST(WaylandStills, WithoutTheCompositorTheShotFailsNamingIt) {
 }
 
 TEST(WaylandScrolling, AutoScrollSaysItIsManualHere) {
-    // There is no way to post wheel events to other programs here: the panel says so.
+    // The wlroots portal has no RemoteDesktop: there is no way to post wheel events to other
+    // programs here, and the panel says so.
     const Status s = platform::PointerControl::available();
     EXPECT_FALSE(s);
     EXPECT_TRUE(s.error().contains("Wayland")) << s.error().toStdString();
+}
+
+TEST(WaylandScrolling, WheelTurnsThroughTheRemoteDesktopPortalWhereGranted) {
+    TempHome home;
+    struct Case {
+        const char* mood;
+        bool granted;
+        const char* says;
+    };
+    for (const Case& c : {Case{"cast", true, "available"}, Case{"refuse", false, "refused"}}) {
+        SCOPED_TRACE(c.mood);
+        PrivateBus bus(home);
+        ASSERT_TRUE(bus.ok());
+        FakePortal portal(c.mood);
+        ASSERT_TRUE(portal.ok());
+        const probe::HelperRun r = probe::runHelper({"scroll", "120"}, 30000);
+        EXPECT_EQ(r.exitCode == 0, c.granted);
+        EXPECT_TRUE(r.lines.join('\n').contains(c.says)) << r.lines.join("\n").toStdString();
+        if (c.granted) {
+            // 120 points is about two notches, downwards on the vertical axis.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return portal.process().canReadLine(); }, 5000)) << "no wheel turn posted";
+            EXPECT_EQ(portal.process().readLine().trimmed(), "axis 0 2");
+        }
+    }
 }
 
 TEST(WaylandRecording, FiveSecondsHoldTheFrameRatesFramesAndASoundTrack) {

@@ -38,11 +38,19 @@ WaylandPlan planFor(const WaylandServices& s, bool portalStills, bool portalReco
                                 "(org.freedesktop.portal.ScreenCast) or a compositor with the wlroots screen-copy "
                                 "protocol; this Wayland session offers neither.";
     }
-    plan.shortcuts = ShortcutsRoute::DesktopSettings;
-    plan.shortcutsNote = bindVerbsHint();
-    plan.scrolling = ScrollRoute::Manual;
-    plan.scrollingNote = "Automatic scrolling is not available in this Wayland session: scroll the page "
-                         "yourself, Orvindel stitches what it sees.";
+    if (s.globalShortcutsPortal) {
+        plan.shortcuts = ShortcutsRoute::Portal;
+    } else {
+        plan.shortcuts = ShortcutsRoute::DesktopSettings;
+        plan.shortcutsNote = bindVerbsHint();
+    }
+    if (s.remoteDesktopPortal) {
+        plan.scrolling = ScrollRoute::RemoteDesktop;
+    } else {
+        plan.scrolling = ScrollRoute::Manual;
+        plan.scrollingNote = "Automatic scrolling is not available in this Wayland session: scroll the page "
+                             "yourself, Orvindel stitches what it sees.";
+    }
     return plan;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/PointerControl.h"
 
+#include "platform/wayland/PortalPointer.h"
 #include "platform/x11/XcbHandles.h"
 
 #include <QGuiApplication>
@@ -23,9 +24,8 @@ xcb_connection_t* qtConnection() {
 }  // namespace
 
 Status available() {
+    if (qGuiApp && QGuiApplication::platformName() == "wayland") return wayland::PortalPointer::instance().available();
     xcb_connection_t* c = qtConnection();
-    if (!c && qGuiApp && QGuiApplication::platformName() == "wayland")
-        return Status::failure("Auto-scroll is not available in this Wayland session: scroll the page yourself");
     if (!c) return Status::failure("Auto-scroll needs an X11 session");
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_test_id);
     if (!ext || !ext->present) return Status::failure("Auto-scroll needs the X server's XTEST extension");
@@ -33,6 +33,7 @@ Status available() {
 }
 
 Status scrollDown(double points) {
+    if (qGuiApp && QGuiApplication::platformName() == "wayland") return wayland::PortalPointer::instance().scrollDown(points);
     if (Status s = available(); !s) return s;
     xcb_connection_t* c = qtConnection();
     const int notches = std::max(1, int(std::lround(points / kPointsPerNotch)));
