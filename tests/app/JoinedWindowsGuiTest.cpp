@@ -278,8 +278,20 @@ TEST_F(JoinedWindows, CaptureEditPinAndEditThePinAgain) {
     const QImage reopened = copyWith("ctrl+c");
     EXPECT_EQ(reopened, finished) << "the new editor is not on exactly the pinned pixels";
     EXPECT_NEAR(scaleOf(reopened), s, 0.01) << "the new editor lost the pin's scale";
-    key("ctrl+w");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleWindows(editorTitle(finished.size())).isEmpty(); }, 3000));
+
+    // And round again: that editor's pin lands where it shows the pixels.
+    const std::optional<QPoint> reopenedAt = findOnScreen(screenShot(home), finished);
+    ASSERT_TRUE(reopenedAt) << "the new editor does not show the pinned pixels at their size";
+    key("ctrl+p");
+    const QString second = waitForPin();
+    ASSERT_FALSE(second.isEmpty()) << "Ctrl+P in the reopened editor made no pin";
+    const QRect secondRect = windowRect(second);
+    EXPECT_NEAR(secondRect.x(), reopenedAt->x(), 1);
+    EXPECT_NEAR(secondRect.y(), reopenedAt->y(), 1);
+    EXPECT_NEAR(secondRect.width(), finished.width(), 1);
+    EXPECT_EQ(copyWith("ctrl+c"), finished);
+    key("Escape");
+    EXPECT_TRUE(QTest::qWaitFor([] { return visibleWindows("Pinned image").isEmpty(); }, 3000));
 }
 
 // With the floating preview after each capture: the tile's edit button opens an editor on the
