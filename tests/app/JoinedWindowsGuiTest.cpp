@@ -349,3 +349,34 @@ TEST_F(JoinedWindows, TileButtonsOpenAnEditorAndMakeAPin) {
         }
     }
 }
+
+// A capture larger than the editor can show: the pin takes the editor's reduced display size at
+// the image's place, yet holds every pixel, so its "Edit…" works on the full capture.
+TEST_F(JoinedWindows, ZoomedOutEditorPinsAtItsDisplaySizeWithEveryPixel) {
+    setAfterCapture(1);
+    TrayInstance app;
+    ASSERT_TRUE(app.ready);
+    const double s = dpr();
+    const QSize screenPixels = QGuiApplication::primaryScreen()->geometry().size() * s;
+    ASSERT_EQ(runOrvindel({"full"}).exitCode, 0);
+    const QString editor = waitForEditor(screenPixels);
+    ASSERT_FALSE(editor.isEmpty()) << "no editor on " << editorTitle(screenPixels).toStdString();
+    const QRect editorRect = windowRect(editor);
+    const QImage finished = copyWith("ctrl+c");
+    ASSERT_EQ(finished.size(), screenPixels);
+
+    key("ctrl+p");
+    const QString pin = waitForPin();
+    ASSERT_FALSE(pin.isEmpty()) << "Ctrl+P made no pin";
+    const QRect pinRect = windowRect(pin);
+    EXPECT_LT(pinRect.width(), screenPixels.width()) << "not at the editor's reduced size";
+    EXPECT_TRUE(editorRect.contains(pinRect)) << "the pin is not where the editor showed the image";
+    EXPECT_NEAR(pinRect.x() + pinRect.width() / 2.0, editorRect.x() + editorRect.width() / 2.0, 1.5)
+        << "the image is centred in the editor, and so is its pin";
+    EXPECT_NEAR(double(pinRect.width()) / pinRect.height(), double(screenPixels.width()) / screenPixels.height(), 0.02);
+    const QImage pinned = copyWith("ctrl+c");
+    EXPECT_EQ(pinned, finished) << "the pin holds less than the whole capture";
+    EXPECT_NEAR(scaleOf(pinned), s, 0.01);
+    key("Escape");
+    EXPECT_TRUE(QTest::qWaitFor([] { return visibleWindows("Pinned image").isEmpty(); }, 3000));
+}
