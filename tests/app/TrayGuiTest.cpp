@@ -7,6 +7,7 @@
 #include "platform/ScreenGrabber.h"
 #include "settings/SettingsWindowController.h"
 #include "support/TempHome.h"
+#include "support/TrayInstance.h"
 
 #include <QAction>
 #include <QDir>
@@ -60,23 +61,6 @@ QSize screenPixels() {
 }
 double dpr() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
 
-// The real program, started as `orvindel`, ready once it answers on its socket.
-class Instance {
-public:
-    Instance() {
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(qEnvironmentVariable("ORV_BINARY"), {});
-        ready = QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000);
-    }
-    ~Instance() {
-        InstanceChannel::forward("quit", 2000);
-        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 8000)) process.kill();
-        process.waitForFinished(2000);
-    }
-    QProcess process;
-    bool ready = false;
-};
-
 class Logo {
 public:
     Logo(const QString& name, const QString& geometry) {
@@ -118,7 +102,7 @@ TEST_F(Tray, FullScreenShortcutCopiesWithoutTakingFocusAndStaysOutOfItsOwnToast)
     Logo logo("focusme", "300x200+100+400");
     tool("xdotool", {"windowactivate", "--sync", logo.id});
     const QString before = focused();
-    Instance app;
+    TrayInstance app;
     ASSERT_TRUE(app.ready);
     takeClipboardWithText();
 
@@ -152,7 +136,7 @@ TEST_F(Tray, ToastLetsClicksThroughToTheWindowBelow) {
     Logo below("underthetoast", QString("600x300+%1+0").arg(w / 2 - 300));
     Logo other("elsewhere", "300x200+100+600");
     tool("xdotool", {"windowactivate", "--sync", other.id});
-    Instance app;
+    TrayInstance app;
     ASSERT_TRUE(app.ready);
     tool("xdotool", {"key", "ctrl+shift+1"});
     QTest::qWait(400);
@@ -162,7 +146,7 @@ TEST_F(Tray, ToastLetsClicksThroughToTheWindowBelow) {
 }
 
 TEST_F(Tray, SecondInstanceHandsItsVerbOver) {
-    Instance app;
+    TrayInstance app;
     ASSERT_TRUE(app.ready);
     const ProcessResult again = runOrvindel({});
     EXPECT_EQ(again.exitCode, 0);
@@ -289,7 +273,7 @@ TEST_F(Tray, RecordingVerbsAndQuittingLeaveCompleteMovies) {
             .toDouble();
     };
     {
-        Instance app;
+        TrayInstance app;
         ASSERT_TRUE(app.ready);
         ASSERT_EQ(runOrvindel({"record-screen"}).exitCode, 0);
         QTest::qWait(1500);
@@ -326,7 +310,7 @@ TEST_F(Tray, HeldShortcutCapturesOnce) {
     Prefs::setBool("playSound", false);
     const QString folder = home.file("Pictures/Orvindel");
     const auto saved = [&] { return QDir(folder).entryList(QDir::Files).size(); };
-    Instance app;
+    TrayInstance app;
     ASSERT_TRUE(app.ready);
     // Held as a person holds it: the server repeats the key after its delay until the release.
     tool("xdotool", {"keydown", "ctrl+shift+1"});
@@ -536,7 +520,7 @@ TEST_F(Tray, WithPreviewCapturesAndRecordingsEndInTiles) {
     const auto tiles = [] {
         return tool("xdotool", {"search", "--onlyvisible", "--name", "^Orvindel preview$"}).split('\n', Qt::SkipEmptyParts).size();
     };
-    Instance app;
+    TrayInstance app;
     ASSERT_TRUE(app.ready);
     ASSERT_EQ(runOrvindel({"full"}).exitCode, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return tiles() == 1; }, 5000));

@@ -1,7 +1,7 @@
 // Pins on the session's real X server, driven through XTest: above other windows on every desktop,
 // moved by dragging, zoomed by the wheel within their limits, closed by a double-click or Escape,
 // and never part of our own captures.
-#include "../preview/XSession.h"
+#include "support/XSession.h"
 #include "pin/PinWindow.h"
 #include "platform/ScreenGrabber.h"
 #include "store/Prefs.h"

@@ -1,7 +1,7 @@
 // Preview tiles on the session's real X server, driven through XTest: where they come up, that
 // they leave the keyboard focus alone, their timer and hover, their buttons, the drag into another
 // program, movie tiles, two monitors, and that our own captures never show them.
-#include "XSession.h"
+#include "support/XSession.h"
 #include "capture/CaptureController.h"
 #include "platform/ScreenGrabber.h"
 #include "preview/PreviewPanel.h"

@@ -1,4 +1,4 @@
-#include "XSession.h"
+#include "support/XSession.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

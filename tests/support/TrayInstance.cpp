@@ -1,0 +1,17 @@
+#include "support/TrayInstance.h"
+
+#include "app/InstanceChannel.h"
+
+#include <QTest>
+
+TrayInstance::TrayInstance() {
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(qEnvironmentVariable("ORV_BINARY"), {});
+    ready = QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000);
+}
+
+TrayInstance::~TrayInstance() {
+    InstanceChannel::forward("quit", 2000);
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 8000)) process.kill();
+    process.waitForFinished(2000);
+}
