@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-// Finds phone numbers in a stretch of text the way libphonenumber's PhoneNumberMatcher does at
-// its default leniency (numbers valid for their numbering plan, not glued to Latin letters, no
-// dates, times, page ranges or unbalanced brackets), with the same decisions, at a fraction of its
-// cost: the candidate and rejection patterns are compiled once per thread instead of per call, and
-// the validity check runs the library's own metadata patterns through matchers compiled once.
-// Parsing stays with the library.
+// Phone numbers in a stretch of text, found by libphonenumber's PhoneNumberMatcher at its VALID
+// leniency: numbers valid for their numbering plan, not glued to Latin letters, no dates, times,
+// page ranges or unbalanced brackets. The library decides everything; this only maps its UTF-8
+// byte ranges onto the UTF-16 text.
 namespace PhoneFinder {
 
 // A number found: characters [begin, end) of the text in UTF-16 code units.

@@ -1,6 +1,8 @@
-// Phone numbers in running text: what the finder takes and what it leaves, that it decides like
-// libphonenumber's PhoneNumberMatcher on every line of a varied corpus, and that detect() finds
-// what running every rule over the whole line, with the matcher for the detector, finds.
+// Phone numbers in running text: what the finder takes and what it leaves, that its spans are the
+// matcher's own on every line of a varied corpus (digits of other scripts, characters of two
+// UTF-16 units), and that detect(), which runs the finder only on the stretches the earlier rules
+// leave free, finds what running every rule over the whole line, with the matcher for phone
+// numbers, finds.
 #include "recognition/PhoneFinder.h"
 #include "recognition/PrivacyScanner.h"
 
