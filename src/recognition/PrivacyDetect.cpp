@@ -1,5 +1,7 @@
-// The rules that find private spans in one line of text (PrivacyScanner::detect and luhn).
+// The machinery that runs the privacy rules (PrivacyRules.cpp) over one line of text, trying each
+// pattern only where it can match: PrivacyScanner::detect and luhn.
 #include "recognition/PhoneFinder.h"
+#include "recognition/PrivacyRules.h"
 #include "recognition/PrivacyScanner.h"
 
 #include <QLocale>
@@ -17,13 +19,7 @@
 namespace PrivacyScanner {
 namespace {
 
-enum class Check {
-    none,
-    card,        // 13 to 19 numeric characters that pass the Luhn check
-    iban,        // more than 14 characters without whitespace
-    ip,          // four parts, each a decimal number below 256
-    phoneDigits  // 9 to 15 numeric characters
-};
+using namespace rules;
 
 // What a line must hold before a rule can match at all, counted in one pass over the line, so
 // that most rules are skipped on most lines without running their patterns.
@@ -54,8 +50,6 @@ struct Profile {
     }
 };
 
-enum class Needs { nothing, digits13, ssnShape, ipShape, tokenRun32, keyValue, at, digits9 };
-
 bool has(const Profile& p, Needs needs) {
     switch (needs) {
     case Needs::nothing: return true;
@@ -70,90 +64,13 @@ bool has(const Profile& p, Needs needs) {
     return true;
 }
 
-// Where a rule's matches can begin. The patterns are tried only there, which finds exactly what
-// a search over every position finds (see nextMatch()).
-enum class Starts {
-    anywhere,
-    digitRun,        // at a decimal digit after none: the pattern opens with (?<!\d)\d or stricter
-    digitRunOrPlus,  // the same, or at a "+" (the phone pattern)
-    beforeAt,        // at the start of the run of address characters before an "@" (e-mail)
-    beforeKeyValue,  // a keyword's length before the spaces before a ":" or "=" (password)
-};
-
-// What must follow a digit-run start for the pattern to have a chance there; units counted
-// generously (a character outside ASCII may be a digit, and a digit may take two units).
-enum class Shape {
-    any,
-    card,       // 13 digits at least, single spaces or hyphens between
-    ssn,        // a hyphen after at most three digits
-    ip,         // a dot after at most three digits, and no dot before
-    phoneRun,   // ten characters at least of digits, spaces, brackets, hyphens and dots
-};
-
-struct Rule {
-    const char* pattern;  // ICU syntax; nullptr: the phone-number detector
-    bool caseInsensitive;
-    int group;  // the part of the match that is private (0: all of it)
-    PrivacyKind kind;
-    Check check;
-    Needs needs = Needs::nothing;
-    Starts starts = Starts::anywhere;
-    Shape shape = Shape::any;
-    // Text every match contains, one of two (nullptr: nothing in particular): lines without it
-    // skip the rule.
-    const char* holds = nullptr;
-    const char* orHolds = nullptr;
-};
-
-// In order: an earlier rule wins every overlap.
-const Rule kRules[] = {
-    {R"((?<!\d)(?:\d[ -]?){12,18}\d(?!\d))", false, 0, PrivacyKind::card, Check::card,
-     Needs::digits13, Starts::digitRun, Shape::card},
-    {R"((?<!\d)\d{3}-\d{2}-\d{4}(?!\d))", false, 0, PrivacyKind::ssn, Check::none,
-     Needs::ssnShape, Starts::digitRun, Shape::ssn},
-    {R"(\b[A-Z]{2}\d{2}(?: ?[A-Z0-9]{4}){2,7}(?: ?[A-Z0-9]{1,4})?\b)", false, 0, PrivacyKind::iban, Check::iban},
-    {R"((?<![\d.])(?:\d{1,3}\.){3}\d{1,3}(?![\d.]))", false, 0, PrivacyKind::ip, Check::ip,
-     Needs::ipShape, Starts::digitRun, Shape::ip},
-    // Keys and tokens by the prefixes their issuers publish: secret, publishable and restricted
-    // payment keys in live or test mode, AI project and vendor keys.
-    {R"(\b(?:sk|pk|rk)[-_](?:live|test|proj|ant)[A-Za-z0-9_\-]{12,})", false, 0, PrivacyKind::secret, Check::none,
-     Needs::nothing, Starts::anywhere, Shape::any, "k-", "k_"},
-    // Source-hosting tokens: personal, OAuth, user-to-server, server-to-server and refresh.
-    {R"(\bgh[pousr]_[A-Za-z0-9]{20,}\b)", false, 0, PrivacyKind::secret, Check::none,
-     Needs::nothing, Starts::anywhere, Shape::any, "gh"},
-    // Fine-grained personal access tokens of the same service.
-    {R"(\bgithub_pat_[A-Za-z0-9_]{20,}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing, Starts::anywhere,
-     Shape::any, "github_pat_"},
-    // Cloud access key IDs, long-term and temporary.
-    {R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)", false, 0, PrivacyKind::secret, Check::none,
-     Needs::nothing, Starts::anywhere, Shape::any, "AKIA", "ASIA"},
-    // Maps and cloud API keys.
-    {R"(\bAIza[A-Za-z0-9_\-]{30,}\b)", false, 0, PrivacyKind::secret, Check::none,
-     Needs::nothing, Starts::anywhere, Shape::any, "AIza"},
-    // Chat workspace tokens: app, bot, user, refresh and service.
-    {R"(\bxox[abprs]-[A-Za-z0-9\-]{10,}\b)", false, 0, PrivacyKind::secret, Check::none,
-     Needs::nothing, Starts::anywhere, Shape::any, "xox"},
-    // JSON Web Tokens: every header starts with the Base64url of an opening brace and a quote.
-    {R"(\beyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{4,})", false, 0, PrivacyKind::secret, Check::none,
-     Needs::nothing, Starts::anywhere, Shape::any, "eyJ"},
-    {R"(\b(?=[A-Za-z0-9_\-]*\d)(?=[A-Za-z0-9_\-]*[A-Za-z])[A-Za-z0-9_\-]{32,}\b)", false, 0, PrivacyKind::secret,
-     Check::none, Needs::tokenRun32},
-    {R"((?:password|passwd|pwd|passcode|pin|otp|secret|token)\s*[:=]\s*(\S+))", true, 1, PrivacyKind::password,
-     Check::none, Needs::keyValue, Starts::beforeKeyValue},
-    {R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})", false, 0, PrivacyKind::email, Check::none, Needs::at,
-     Starts::beforeAt},
-    {nullptr, false, 0, PrivacyKind::phone, Check::none},
-    {R"((?<![\w.])\+?\d[\d ()\-.]{8,}\d(?![\w.]))", false, 0, PrivacyKind::phone, Check::phoneDigits, Needs::digits9,
-     Starts::digitRunOrPlus, Shape::phoneRun},
-};
-constexpr int kRuleCount = int(std::size(kRules));
 
 // The patterns, compiled once for the process; a compiled pattern is immutable and hands out
 // matchers to any thread. A pattern that does not compile stays empty and its rule is skipped.
 const std::vector<std::unique_ptr<icu::RegexPattern>>& compiledPatterns() {
     static const std::vector<std::unique_ptr<icu::RegexPattern>> patterns = [] {
         std::vector<std::unique_ptr<icu::RegexPattern>> out;
-        for (const Rule& rule : kRules) {
+        for (const Rule& rule : all()) {
             std::unique_ptr<icu::RegexPattern> p;
             if (rule.pattern) {
                 UErrorCode status = U_ZERO_ERROR;
@@ -172,7 +89,7 @@ const std::vector<std::unique_ptr<icu::RegexPattern>>& compiledPatterns() {
 // Matchers are cheap to reset but not to create; each thread keeps its own, so nothing mutable
 // is shared between threads.
 icu::RegexMatcher* matcherFor(int rule, const icu::UnicodeString& text) {
-    thread_local std::vector<std::unique_ptr<icu::RegexMatcher>> matchers(kRuleCount);
+    thread_local std::vector<std::unique_ptr<icu::RegexMatcher>> matchers(all().size());
     const icu::RegexPattern* pattern = compiledPatterns()[rule].get();
     if (!pattern) return nullptr;
     std::unique_ptr<icu::RegexMatcher>& m = matchers[rule];
@@ -425,8 +342,8 @@ QList<PrivacyMatch> detect(const QString& line) {
     // Read-only alias of the line's UTF-16 text: ICU's indices are then the line's indices.
     const icu::UnicodeString text(false, reinterpret_cast<const char16_t*>(line.utf16()), int32_t(line.size()));
     const Profile profile(line);
-    for (int i = 0; i < kRuleCount; ++i) {
-        const Rule& rule = kRules[i];
+    for (int i = 0; i < int(all().size()); ++i) {
+        const Rule& rule = all()[size_t(i)];
         if (!has(profile, rule.needs)) continue;
         if (!rule.pattern) {
             addPhones(list, line);
