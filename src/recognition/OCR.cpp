@@ -97,7 +97,8 @@ QString joinInReadingOrder(const QList<platform::OcrLine>& lines, const QSize& i
 }
 
 QString recognizeSync(const QImage& image, const TextReader::Settings& s) {
-    return joinInReadingOrder(TextReader::read(image, s), image.size());
+    const Result<QList<platform::OcrLine>> lines = TextReader::read(image, s);
+    return lines ? joinInReadingOrder(*lines, image.size()) : QString();
 }
 
 QString recognizeSync(const QImage& image) { return recognizeSync(image, settings()); }

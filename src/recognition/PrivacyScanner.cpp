@@ -2,6 +2,7 @@
 
 #include "base/Spaces.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStringList>
 #include <QThreadPool>
@@ -73,20 +74,38 @@ QList<PrivacyFinding> findingsIn(const QList<platform::OcrLine>& lines, const QS
     return findings;
 }
 
-QList<PrivacyFinding> scanSync(const QImage& image, const TextReader::Settings& s) {
-    return findingsIn(TextReader::read(image, s), image.size());
+Result<QList<PrivacyFinding>> scanSync(const QImage& image, const TextReader::Settings& s) {
+    const Result<QList<platform::OcrLine>> lines = TextReader::read(image, s);
+    if (!lines) return Result<QList<PrivacyFinding>>::failure(lines.error());
+    return findingsIn(*lines, image.size());
 }
 
-QList<PrivacyFinding> scanSync(const QImage& image) { return scanSync(image, settings()); }
+Result<QList<PrivacyFinding>> scanSync(const QImage& image) { return scanSync(image, settings()); }
+
+namespace {
+
+QList<PrivacyFinding> findingsOrNone(const QImage& image) {
+    Result<QList<PrivacyFinding>> found = scanSync(image);
+    return found ? *found : QList<PrivacyFinding>{};
+}
+
+}  // namespace
 
 QFuture<QList<PrivacyFinding>> scan(const QImage& image) {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [image] { return scanSync(image); });
+    return QtConcurrent::run(QThreadPool::globalInstance(), [image] { return findingsOrNone(image); });
 }
 
 void scan(const QImage& image, QObject* context, std::function<void(const QList<PrivacyFinding>&)> done) {
+    // Not QFuture::then(context), which asserts when the context is destroyed before the result
+    // arrives: the result is posted to the application object and dropped once the context is gone.
     QPointer<QObject> guard(context);
-    scan(image).then(context, [guard, done = std::move(done)](const QList<PrivacyFinding>& findings) {
-        if (guard && done) done(findings);
+    QThreadPool::globalInstance()->start([image, guard, done = std::move(done)] {
+        const QList<PrivacyFinding> findings = findingsOrNone(image);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [guard, done, findings] {
+                if (guard && done) done(findings);
+            },
+            Qt::QueuedConnection);
     });
 }
 

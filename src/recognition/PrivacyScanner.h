@@ -26,20 +26,23 @@ struct PrivacyMatch {
 // shown. A namespace of stateless operations.
 namespace PrivacyScanner {
 
-// scanSync() on a worker thread; the future finishes with the findings. Never fails.
+// scanSync() on a worker thread; the future finishes with the findings, none when the scan
+// could not run.
 QFuture<QList<PrivacyFinding>> scan(const QImage& image);
 
-// scanSync() on a worker thread; `done` then runs on `context`'s thread with the findings, and
-// not at all if `context` is destroyed before.
+// scanSync() on a worker thread; `done` then runs on `context`'s thread with the findings (none
+// when the scan could not run), and not at all if `context` is destroyed before.
 void scan(const QImage& image, QObject* context, std::function<void(const QList<PrivacyFinding>&)> done);
 
 // The findings of an image: its lines recognised without dictionaries, in the recogniser's
 // order, and for each line its match list in order. Findings of different lines are neither
-// merged nor de-duplicated. Empty when recognition cannot run. Blocks; safe on any thread.
-QList<PrivacyFinding> scanSync(const QImage& image);
+// merged nor de-duplicated. A failure, never an empty list, when the image could not be read
+// (no image, no recogniser or language data): nothing found must mean nothing is there.
+// Blocks; safe on any thread.
+Result<QList<PrivacyFinding>> scanSync(const QImage& image);
 
 // As above with other recogniser settings (the language data folder, in tests).
-QList<PrivacyFinding> scanSync(const QImage& image, const TextReader::Settings& settings);
+Result<QList<PrivacyFinding>> scanSync(const QImage& image, const TextReader::Settings& settings);
 
 // The recogniser settings of the scan: dictionaries off, English.
 TextReader::Settings settings();

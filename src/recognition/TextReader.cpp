@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <mutex>
 
 namespace TextReader {
 namespace {
@@ -30,13 +28,6 @@ QThreadPool& linePool() {
         return p;
     }();
     return *pool;
-}
-
-void reportOnce(const QString& problem) {
-    static std::once_flag once;
-    std::call_once(once, [&] {
-        std::fprintf(stderr, "orvindel: text recognition is unavailable: %s\n", problem.toLocal8Bit().constData());
-    });
 }
 
 // A rectangle of the enlarged line image back in pixels of the source, rounded outwards.
@@ -118,27 +109,25 @@ QList<OcrLine> readOne(const QImage& gray, const LineJob& job, const platform::O
 
 }  // namespace
 
-QList<OcrLine> read(const QImage& image, const Settings& settings) {
-    if (image.isNull() || image.width() < 3 || image.height() < 3) return {};
+Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
+    using Lines = Result<QList<OcrLine>>;
+    if (image.isNull()) return Lines::failure(QStringLiteral("there is no image"));
+    if (image.width() < 3 || image.height() < 3) return QList<OcrLine>{};
     platform::OcrEngine& engine = platform::ocrEngine();
     platform::OcrOptions options;
     options.dictionaries = settings.dictionaries;
     options.languages = settings.languages;
     options.dataPath = settings.dataPath;
-    if (Status s = engine.available(options); !s) {
-        reportOnce(s.error());
-        return {};
-    }
+    if (Status s = engine.available(options); !s) return Lines::failure(s.error());
     const QImage gray = ImagePrep::toGray(image);
     if (!settings.prepare) {
-        Result<QList<OcrLine>> lines = engine.readLines(gray, platform::OcrLayout::page, options);
-        return lines ? *lines : QList<OcrLine>{};
+        return engine.readLines(gray, platform::OcrLayout::page, options);
     }
 
     QImage layout = gray;
     ImagePrep::normalisePolarity(layout);
     Result<QList<QRect>> found = engine.findLines(layout, options);
-    if (!found) return {};
+    if (!found) return Lines::failure(found.error());
     QList<LineJob> jobs;
     for (const QRect& r : *found) {
         // A little room around the line keeps the soft edges of its letters.

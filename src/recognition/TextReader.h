@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "platform/OcrEngine.h"
 
 #include <QImage>
@@ -21,9 +22,9 @@ struct Settings {
 };
 
 // The lines in the order the recogniser gives them, with text, line box and symbol boxes in
-// pixels of `image` (top-left origin). Empty for an image without text, an unusable image, or
-// when the recogniser cannot run; the last says once per process on standard error what is
-// missing. Safe to call from any thread; blocks until done.
-QList<platform::OcrLine> read(const QImage& image, const Settings& settings);
+// pixels of `image` (top-left origin). Empty for an image without text or one too small to hold
+// any; a failure when there is no image or the recogniser cannot run (the error says what is
+// missing). Safe to call from any thread; blocks until done.
+Result<QList<platform::OcrLine>> read(const QImage& image, const Settings& settings);
 
 }  // namespace TextReader

@@ -65,6 +65,21 @@ TEST_F(ImageVerbs, OcrSaysWhatIsMissingWithoutLanguageData) {
     EXPECT_TRUE(r.err.contains("eng.traineddata")) << r.err.toStdString();
 }
 
+TEST_F(ImageVerbs, RedactWithoutLanguageDataFailsAndWritesNothing) {
+    QTemporaryDir empty;
+    const QString path = write(fixtures::lines({"Write to jane.doe@example.com today"}, Style{}).image, "mail.png");
+    qputenv("TESSDATA_PREFIX", empty.path().toLocal8Bit());
+    const ProcessResult r = runOrvindel({"redact", path});
+    const ProcessResult json = runOrvindel({"redact", path, "--json"});
+    qunsetenv("TESSDATA_PREFIX");
+    for (const ProcessResult& p : {r, json}) {
+        EXPECT_EQ(p.exitCode, 1);
+        EXPECT_TRUE(p.err.contains("eng.traineddata")) << p.err.toStdString();
+        EXPECT_FALSE(p.out.contains("No private info found")) << p.out.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.file("mail redacted.png")));
+}
+
 TEST_F(ImageVerbs, RedactCoversEveryFindingAndReportsThemAsJson) {
     const QStringList lines{"Write to jane.doe@example.com today", "Server 192.168.10.20 is down",
                             "Nothing private on this line"};

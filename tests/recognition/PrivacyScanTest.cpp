@@ -4,7 +4,9 @@
 #include "recognition/TextFixtures.h"
 #include "support/TempHome.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,7 +65,9 @@ QRect inkRect(const QImage& image, const QRect& region) {
 
 void checkPlantedFindings(const Style& style, const QString& name) {
     const fixtures::Shot shot = fixtures::lines(kLines, style);
-    const QList<PrivacyFinding> findings = PrivacyScanner::scanSync(shot.image);
+    const Result<QList<PrivacyFinding>> scanned = PrivacyScanner::scanSync(shot.image);
+    ASSERT_TRUE(scanned) << scanned.error().toStdString();
+    const QList<PrivacyFinding>& findings = *scanned;
 
     QImage marked = shot.image.convertToFormat(QImage::Format_RGB32);
     {
@@ -111,22 +115,41 @@ TEST(PrivacyScan, PlantedItemsAreCoveredAndNothingElseInTheirLines) {
     }
 }
 
-TEST(PrivacyScan, ImagesWithoutTextOrRecogniserGiveNoFindings) {
+TEST(PrivacyScan, AnImageWithoutTextHasNoFindingsButAnUnreadableOneFails) {
     QImage blank(300, 200, QImage::Format_ARGB32);
     blank.fill(Qt::transparent);
-    EXPECT_TRUE(PrivacyScanner::scanSync(blank).isEmpty());
-    EXPECT_TRUE(PrivacyScanner::scanSync(QImage()).isEmpty());
+    const Result<QList<PrivacyFinding>> clean = PrivacyScanner::scanSync(blank);
+    ASSERT_TRUE(clean) << clean.error().toStdString();
+    EXPECT_TRUE(clean->isEmpty());
+
+    EXPECT_FALSE(PrivacyScanner::scanSync(QImage()));
     QTemporaryDir empty;
     TextReader::Settings s = PrivacyScanner::settings();
     s.dataPath = empty.path();
-    EXPECT_TRUE(PrivacyScanner::scanSync(fixtures::lines(kLines, Style{}).image, s).isEmpty());
+    const Result<QList<PrivacyFinding>> blind = PrivacyScanner::scanSync(fixtures::lines(kLines, Style{}).image, s);
+    ASSERT_FALSE(blind) << "a scan without language data must not report a clean image";
+    EXPECT_TRUE(blind.error().contains("eng.traineddata")) << blind.error().toStdString();
 }
 
 TEST(PrivacyScan, AsynchronousScanGivesTheSameFindings) {
     const QImage image = fixtures::lines(kLines.mid(0, 2), Style{}).image;
     QFuture<QList<PrivacyFinding>> future = PrivacyScanner::scan(image);
     future.waitForFinished();
-    EXPECT_EQ(future.result(), PrivacyScanner::scanSync(image));
+    EXPECT_EQ(future.result(), *PrivacyScanner::scanSync(image));
+}
+
+TEST(PrivacyScan, ResultForAContextThatIsGoneIsDropped) {
+    const QImage image = fixtures::lines(kLines.mid(0, 1), Style{}).image;
+    bool delivered = false, deliveredToLiving = false;
+    auto* gone = new QObject;
+    QObject living;
+    PrivacyScanner::scan(image, gone, [&](const QList<PrivacyFinding>&) { delivered = true; });
+    delete gone;  // before the scan can have finished
+    PrivacyScanner::scan(image, &living, [&](const QList<PrivacyFinding>& f) { deliveredToLiving = !f.isEmpty(); });
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delivered);
+    EXPECT_TRUE(deliveredToLiving);
 }
 
 }  // namespace
