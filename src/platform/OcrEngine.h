@@ -44,6 +44,8 @@ struct OcrLine {
     QString text;
     QRect box;
     QList<OcrSymbol> symbols;
+    // How sure the recogniser is of the line, 0 to 100 (its mean word confidence).
+    float confidence = 100;
 
     // The smallest rectangle around the symbols that overlap [begin, end); nothing when no symbol
     // does (a range made only of the spaces between words, for instance).
@@ -62,7 +64,8 @@ public:
     virtual QStringList installedLanguages(const OcrOptions& options) = 0;
 
     // Boxes of the text lines of an image (Grayscale8, dark text on a light ground), in its
-    // pixels with a top-left origin, in no particular order. Layout only, nothing is recognised;
+    // pixels with a top-left origin, in no particular order. Blocks the layout analysis takes for
+    // pictures are included (a box may then hold several lines). Layout only, nothing is recognised;
     // the options only choose which loaded recogniser does the work.
     virtual Result<QList<QRect>> findLines(const QImage& gray, const OcrOptions& options) = 0;
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
+
+#include <QList>
 
 namespace ImagePrep {
 namespace {
@@ -49,6 +52,89 @@ void invert(QImage& gray, const QRect& r) {
     }
 }
 
+// Spreads the levels between the line's ink and its ground over the whole range, so that grey
+// labels, white on a coloured button and dim text on a dark panel reach the recogniser as black
+// on white. The ink level is the darkest level that a few pixels reach (antialiasing leaves
+// only a few at the extreme); a line without clear ink is left as it is.
+void stretch(QImage& gray, const QRect& r, int ground) {
+    std::array<int, 256> histogram{};
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = r.left(); x <= r.right(); ++x) ++histogram[row[x]];
+    }
+    const long pixels = long(r.width()) * r.height();
+    long seen = 0;
+    int ink = 0;
+    while (ink < 255 && (seen += histogram[size_t(ink)]) < std::max(1L, pixels / 200)) ++ink;
+    if (ground - ink < 40) return;
+    std::array<uchar, 256> map{};
+    for (int v = 0; v < 256; ++v) map[size_t(v)] = uchar(std::clamp((v - ink) * 255 / (ground - ink), 0, 255));
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        uchar* row = gray.scanLine(y);
+        for (int x = r.left(); x <= r.right(); ++x) row[x] = map[row[x]];
+    }
+}
+
+// The stretches of a line crop that stand on one ground: a toolbar row passes over buttons of
+// several colours and the page between them. A column's ground is its most common level.
+QList<QRect> groundRuns(const QImage& crop) {
+    QList<QRect> runs;
+    const int w = crop.width(), h = crop.height();
+    // A column's ground is the most common level of the columns around it (a line height wide),
+    // so that the strokes of bold light letters never outvote their button.
+    std::vector<int> level(static_cast<size_t>(w));
+    std::array<int, 32> histogram{};
+    auto addColumn = [&](int x, int d) {
+        if (x < 0 || x >= w) return;
+        for (int y = 0; y < h; ++y) histogram[crop.constScanLine(y)[x] >> 3] += d;
+    };
+    const int half = std::max(2, h / 2);
+    for (int x = 0; x < half; ++x) addColumn(x, 1);
+    for (int x = 0; x < w; ++x) {
+        addColumn(x + half, 1);
+        addColumn(x - half - 1, -1);
+        level[size_t(x)] = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin()) * 8 + 4;
+    }
+    // The window blurs where a button begins: the edge is the first column near the change whose
+    // own most common level is the new ground.
+    auto columnLevel = [&](int x) {
+        std::array<int, 32> column{};
+        for (int y = 0; y < h; ++y) ++column[crop.constScanLine(y)[x] >> 3];
+        return int(std::max_element(column.begin(), column.end()) - column.begin()) * 8 + 4;
+    };
+    auto edgeNear = [&](int x, int newLevel) {
+        for (int c = std::max(0, x - half); c <= std::min(w - 1, x + half); ++c)
+            if (std::abs(columnLevel(c) - newLevel) <= 24) return c;
+        return x;
+    };
+    int start = 0, runLevel = level[0];
+    for (int x = 1; x <= w; ++x) {
+        const int here = x < w ? level[size_t(x)] : -1000;
+        if (std::abs(here - runLevel) <= 24) continue;
+        if (x < w) x = std::max(start + 1, edgeNear(x, here));
+        // Short stretches (a button's rounded corner, an antialiased edge) join their neighbour.
+        if (!runs.isEmpty() && x - start < std::max(4, h / 2)) runs.back().setRight(x - 1);
+        else runs.append(QRect(start, 0, x - start, h));
+        start = x;
+        runLevel = here;
+    }
+    return runs;
+}
+
+// Rows at the top and bottom of a stretch that are mostly not its ground are the page around a
+// button or badge: they become ground, or they would read as bars once the stretch is turned.
+void groundEdges(QImage& crop, const QRect& run, int ground) {
+    auto foreign = [&](int y) {
+        const uchar* row = crop.constScanLine(y);
+        int off = 0;
+        for (int x = run.left(); x <= run.right(); ++x) off += std::abs(int(row[x]) - ground) > kInkContrast;
+        return off > 0.8 * run.width();
+    };
+    auto clear = [&](int y) { std::fill_n(crop.scanLine(y) + run.left(), run.width(), uchar(ground)); };
+    for (int y = run.top(); y <= run.bottom() && foreign(y); ++y) clear(y);
+    for (int y = run.bottom(); y >= run.top() && foreign(y); --y) clear(y);
+}
+
 }  // namespace
 
 QImage toGray(const QImage& image) {
@@ -85,13 +171,19 @@ QImage lineImage(const QImage& gray, const QRect& rect, double factor, int margi
     const QRect r = rect & gray.rect();
     if (r.isEmpty()) return {};
     QImage crop = gray.copy(r);
-    // One decision for the whole line: a line rarely straddles two grounds, tiles often do.
-    const Ground g = groundOf(crop, crop.rect());
-    int ground = g.level;
-    if (lightOnDark(g)) {
-        invert(crop, crop.rect());
-        ground = 255 - ground;
+    // Polarity and contrast decided for each stretch of the line that stands on one ground (a
+    // line rarely straddles two grounds except on buttons and badges; tiles often do).
+    for (const QRect& run : groundRuns(crop)) {
+        groundEdges(crop, run, groundOf(crop, run).level);
+        const Ground g = groundOf(crop, run);
+        int ground = g.level;
+        if (lightOnDark(g)) {
+            invert(crop, run);
+            ground = 255 - ground;
+        }
+        stretch(crop, run, ground);
     }
+    const int ground = 255;
     const QSize size(std::max(1, int(std::lround(r.width() * factor))), std::max(1, int(std::lround(r.height() * factor))));
     QImage big = factor == 1.0 ? crop : crop.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (big.format() != QImage::Format_Grayscale8) big = big.convertToFormat(QImage::Format_Grayscale8);

@@ -1,6 +1,9 @@
 #include "recognition/PrivacyScanner.h"
 
 #include "base/Spaces.h"
+#include "recognition/Confusables.h"
+#include "recognition/ImagePrep.h"
+#include "recognition/LineLayout.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -8,6 +11,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -61,23 +66,115 @@ QRectF padded(const QRectF& box) {
     return QRectF(x0, y0, x1 - x0, y1 - y0);
 }
 
-QList<PrivacyFinding> findingsIn(const QList<platform::OcrLine>& lines, const QSize& imageSize) {
+namespace {
+
+// The box of symbols [first, last] of a line, widened to the neighbouring symbols where they
+// touch the span without a space: the recogniser's symbol boxes are approximate, and an edge it
+// puts inside the last letter of an address would leave a sliver of it readable.
+QRect spanBox(const platform::OcrLine& line, int first, int last) {
+    QRect box;
+    for (int i = first; i <= last; ++i)
+        if (!line.symbols[i].box.isEmpty()) box = box.isEmpty() ? line.symbols[i].box : box.united(line.symbols[i].box);
+    if (box.isEmpty()) return box;
+    const int reach = std::max(1, box.height() / 2);
+    if (first > 0 && line.symbols[first - 1].end == line.symbols[first].begin) {
+        const QRect& before = line.symbols[first - 1].box;
+        if (!before.isEmpty() && before.right() + 1 < box.left()) box.setLeft(std::max(box.left() - reach, before.right() + 1));
+    }
+    if (last + 1 < line.symbols.size() && line.symbols[last].end == line.symbols[last + 1].begin) {
+        const QRect& after = line.symbols[last + 1].box;
+        if (!after.isEmpty() && after.left() - 1 > box.right()) box.setRight(std::min(box.right() + reach, after.left() - 1));
+    }
+    return box;
+}
+
+// Whether column x of `gray` holds ink between rows top and bottom: a pixel far from `ground`.
+bool inkInColumn(const QImage& gray, int x, int top, int bottom, int ground) {
+    for (int y = top; y <= bottom; ++y)
+        if (std::abs(int(gray.constScanLine(y)[x]) - ground) > 48) return true;
+    return false;
+}
+
+// The box grown sideways to the end of the glyphs it cuts: where the recogniser's box ends
+// inside a letter, the columns of ink go on up to the blank column after the letter.
+QRect snappedToInk(const QImage& gray, const QRect& box) {
+    const QRect r = box & gray.rect();
+    if (r.isEmpty()) return box;
+    std::array<int, 32> histogram{};
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ++histogram[gray.constScanLine(y)[x] >> 3];
+    const int ground = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin()) * 8 + 4;
+    const int reach = std::max(2, r.height() / 2);
+    QRect out = box;
+    for (int x = r.right() + 1; x < gray.width() && x <= r.right() + reach && inkInColumn(gray, x, r.top(), r.bottom(), ground); ++x)
+        out.setRight(x);
+    for (int x = r.left() - 1; x >= 0 && x >= r.left() - reach && inkInColumn(gray, x, r.top(), r.bottom(), ground); --x)
+        out.setLeft(x);
+    return out;
+}
+
+// The matches of one reading of a line, as boxes in the image's top-left pixels.
+void addMatches(const platform::OcrLine& line, const QString& text, QList<std::pair<PrivacyKind, QRect>>& out) {
+    for (const PrivacyMatch& m : detect(text)) {
+        int first = -1, last = -1;
+        for (int i = 0; i < line.symbols.size(); ++i) {
+            const platform::OcrSymbol& s = line.symbols[i];
+            if (s.begin < m.end && m.begin < s.end) {
+                if (first < 0) first = i;
+                last = i;
+            }
+        }
+        if (first < 0) continue;
+        const QRect box = spanBox(line, first, last);
+        if (!box.isEmpty()) out.append({m.kind, box});
+    }
+}
+
+// findingsIn(), with the boxes snapped to the ink of `gray` when there is one.
+QList<PrivacyFinding> findingsOf(const QList<platform::OcrLine>& lines, const QSize& imageSize, const QImage* gray) {
     QList<PrivacyFinding> findings;
     for (const platform::OcrLine& line : lines) {
-        for (const PrivacyMatch& m : detect(line.text)) {
-            const std::optional<QRect> box = line.boxOf(m.begin, m.end);
-            if (!box) continue;
-            // Top-left pixel rows to the bottom-left space of annotations.
-            findings.append({m.kind, padded(spaces::flipY(QRectF(*box), imageSize.height()))});
+        // The line as read, with the spaces the recogniser put inside tokens taken out, and both
+        // with key prefixes read with confusable characters put right: an item any of these
+        // readings finds is hidden. Readings of one item overlap, and become one box.
+        const platform::OcrLine joined = LineLayout::joinedTokens(line);
+        QList<std::pair<PrivacyKind, QRect>> found;
+        addMatches(line, line.text, found);
+        addMatches(joined, joined.text, found);
+        for (const platform::OcrLine* l : {&line, &joined}) {
+            const QString repaired = Confusables::repaired(l->text);
+            if (repaired != l->text) addMatches(*l, repaired, found);
+        }
+        QList<std::pair<PrivacyKind, QRect>> merged;
+        for (const auto& f : found) {
+            bool absorbed = false;
+            for (auto& m : merged)
+                if (m.second.intersects(f.second)) {
+                    m.second = m.second.united(f.second);
+                    absorbed = true;
+                    break;
+                }
+            if (!absorbed) merged.append(f);
+        }
+        for (auto [kind, box] : merged) {
+            if (gray) box = snappedToInk(*gray, box);
+            findings.append({kind, padded(spaces::flipY(QRectF(box), imageSize.height()))});
         }
     }
     return findings;
 }
 
+}  // namespace
+
+QList<PrivacyFinding> findingsIn(const QList<platform::OcrLine>& lines, const QSize& imageSize) {
+    return findingsOf(lines, imageSize, nullptr);
+}
+
 Result<QList<PrivacyFinding>> scanSync(const QImage& image, const TextReader::Settings& s) {
     const Result<QList<platform::OcrLine>> lines = TextReader::read(image, s);
     if (!lines) return Result<QList<PrivacyFinding>>::failure(lines.error());
-    return findingsIn(*lines, image.size());
+    const QImage gray = ImagePrep::toGray(image);
+    return findingsOf(*lines, image.size(), &gray);
 }
 
 Result<QList<PrivacyFinding>> scanSync(const QImage& image) { return scanSync(image, settings()); }

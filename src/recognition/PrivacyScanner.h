@@ -47,9 +47,12 @@ Result<QList<PrivacyFinding>> scanSync(const QImage& image, const TextReader::Se
 // The recogniser settings of the scan: dictionaries off, English.
 TextReader::Settings settings();
 
-// The findings of recognised lines of an image of the given size: each match's symbols boxed,
-// padded by 18 % of the box height (at least 2 pixels) on every side and rounded outwards to
-// whole pixels, in the bottom-left space of PrivacyFinding.
+// The findings of recognised lines of an image of the given size. Each line is matched as read,
+// with the spaces the recogniser left inside tokens taken out (LineLayout::joinedTokens), and
+// with confusable characters in key prefixes put right (Confusables::repaired); readings of one
+// item become one finding. Each match's symbols are boxed (reaching to a touching neighbour
+// symbol), padded by 18 % of the box height (at least 2 pixels) on every side and rounded
+// outwards to whole pixels, in the bottom-left space of PrivacyFinding.
 QList<PrivacyFinding> findingsIn(const QList<platform::OcrLine>& lines, const QSize& imageSize);
 
 // The padding and rounding of findingsIn() for one box (bottom-left space).

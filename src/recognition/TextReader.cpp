@@ -1,6 +1,7 @@
 #include "recognition/TextReader.h"
 
 #include "recognition/ImagePrep.h"
+#include "recognition/LineLayout.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -19,6 +20,7 @@ using platform::OcrSymbol;
 // reads small screen text (7-pixel x-height) far better once it is two or three times larger.
 constexpr double kTargetLineHeight = 36.0;
 constexpr double kMaxEnlargement = 4.0;
+constexpr float kLeastConfidence = 30;
 
 // Independent lines are read at the same time, one recogniser per worker.
 QThreadPool& linePool() {
@@ -42,46 +44,8 @@ struct LineJob {
     QRect rect;  // in the source image
 };
 
-// Pieces of one line far apart (a label and its value across a panel, toolbar buttons) are
-// separate pieces of text, as a person reads them: the line is cut where the gap between two
-// characters is wider than this many line heights. Spaces between words stay far below it.
-constexpr double kSplitGap = 1.5;
-
-QList<OcrLine> splitAtWideGaps(const OcrLine& line) {
-    QList<OcrLine> out;
-    const int gapLimit = int(std::lround(kSplitGap * std::max(1, line.box.height())));
-    int pieceBegin = 0;
-    int first = 0;  // first symbol of the piece
-    auto finish = [&](int lastSymbol, int textEnd) {
-        OcrLine piece;
-        const QString text = line.text.mid(pieceBegin, textEnd - pieceBegin);
-        int lead = 0;
-        while (lead < text.size() && text[lead].isSpace()) ++lead;
-        piece.text = text.trimmed();
-        const int shift = pieceBegin + lead;
-        for (int i = first; i <= lastSymbol; ++i) {
-            OcrSymbol sym = line.symbols[i];
-            sym.begin -= shift;
-            sym.end -= shift;
-            piece.symbols.append(sym);
-            if (!sym.box.isEmpty()) piece.box = piece.box.isEmpty() ? sym.box : piece.box.united(sym.box);
-        }
-        if (!piece.text.isEmpty()) out.append(piece);
-    };
-    for (int i = 1; i < line.symbols.size(); ++i) {
-        const QRect& a = line.symbols[i - 1].box;
-        const QRect& b = line.symbols[i].box;
-        if (a.isEmpty() || b.isEmpty() || b.left() - (a.right() + 1) <= gapLimit) continue;
-        finish(i - 1, line.symbols[i].begin);
-        pieceBegin = line.symbols[i].begin;
-        first = i;
-    }
-    if (first == 0) return {line};
-    finish(int(line.symbols.size()) - 1, int(line.text.size()));
-    return out;
-}
-
-QList<OcrLine> readOne(const QImage& gray, const LineJob& job, const platform::OcrOptions& options) {
+// One line of the source, read on its own; empty when nothing could be read there.
+OcrLine readOne(const QImage& gray, const LineJob& job, const platform::OcrOptions& options) {
     const double factor = std::clamp(kTargetLineHeight / std::max(1, job.rect.height()), 1.0, kMaxEnlargement);
     const int margin = int(std::lround(kTargetLineHeight / 3));
     const QImage img = ImagePrep::lineImage(gray, job.rect, factor, margin);
@@ -90,7 +54,9 @@ QList<OcrLine> readOne(const QImage& gray, const LineJob& job, const platform::O
     Result<QList<OcrLine>> read = platform::ocrEngine().readLines(img, platform::OcrLayout::singleLine, options);
     if (!read) return {};
     // One line was asked for; should the recogniser still split it, the pieces are one line.
+    merged.confidence = 0;
     for (const OcrLine& piece : *read) {
+        merged.confidence = std::max(merged.confidence, piece.confidence);
         if (!merged.text.isEmpty()) merged.text += QLatin1Char(' ');
         const int offset = int(merged.text.size());
         merged.text += piece.text;
@@ -103,8 +69,10 @@ QList<OcrLine> readOne(const QImage& gray, const LineJob& job, const platform::O
         const QRect box = toSource(piece.box, factor, margin, job.rect.topLeft());
         merged.box = merged.box.isEmpty() ? box : merged.box.united(box);
     }
-    if (merged.text.trimmed().isEmpty()) return {};
-    return splitAtWideGaps(merged);
+    // What the recogniser itself doubts this much is the edge of a panel or a pattern read as
+    // letters ("ee ee ee"), not text: real lines of screen text score above 50.
+    if (merged.text.trimmed().isEmpty() || merged.confidence < kLeastConfidence) return {};
+    return merged;
 }
 
 }  // namespace
@@ -128,19 +96,40 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
     ImagePrep::normalisePolarity(layout);
     Result<QList<QRect>> found = engine.findLines(layout, options);
     if (!found) return Lines::failure(found.error());
-    QList<LineJob> jobs;
-    for (const QRect& r : *found) {
-        // A little room around the line keeps the soft edges of its letters.
-        const int pad = std::max(2, r.height() / 10);
-        jobs.append({r.adjusted(-pad, -pad, pad, pad) & gray.rect()});
+    // A box much taller than the typical line is a region the layout analysis did not cut into
+    // lines (it took a terminal or a block of code for a picture): it is cut at its blank rows.
+    QList<int> heights;
+    for (const QRect& r : *found) heights.append(r.height());
+    std::sort(heights.begin(), heights.end());
+    const int typical = heights.isEmpty() ? 0 : heights[heights.size() / 2];
+    QList<QRect> boxes;
+    for (const QRect& f : *found)
+        boxes += typical > 0 && f.height() > 1.8 * typical ? LineLayout::inkBands(layout, f, typical) : QList<QRect>{f};
+    boxes += LineLayout::missedText(layout, boxes, typical);
+    // A tall box that could not be cut and holds other lines is a panel, not a line of text.
+    QList<QRect> lines;
+    for (const QRect& b : boxes) {
+        int inside = 0;
+        if (typical > 0 && b.height() > 2.5 * typical)
+            for (const QRect& other : boxes) inside += &other != &b && b.intersects(other);
+        if (inside < 2) lines.append(b);
     }
-    const std::function<QList<OcrLine>(const LineJob&)> work = [&](const LineJob& job) { return readOne(gray, job, options); };
-    const QList<QList<OcrLine>> pieces = QtConcurrent::blockingMapped<QList<QList<OcrLine>>>(&linePool(), jobs, work);
-    QList<OcrLine> kept;
-    for (const QList<OcrLine>& line : pieces)
-        for (const OcrLine& l : line)
-            if (!l.text.trimmed().isEmpty()) kept.append(l);
-    return kept;
+    boxes = lines;
+    QList<LineJob> jobs;
+    for (const QRect& r : LineLayout::mergeNeighbours(boxes)) {
+        // A little room around the line keeps the soft edges of its letters; the layout's boxes
+        // sometimes end inside the last letter, so there is more room at the ends.
+        const int pad = std::max(2, r.height() / 10), ends = std::max(2, r.height() / 2);
+        jobs.append({r.adjusted(-ends, -pad, ends, pad) & gray.rect()});
+    }
+    const std::function<OcrLine(const LineJob&)> work = [&](const LineJob& job) { return readOne(gray, job, options); };
+    const QList<OcrLine> read = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), jobs, work);
+    // Pieces far apart on one line are separate texts; pieces of one row that the layout put
+    // into separate blocks (aligned columns) belong together.
+    QList<OcrLine> pieces;
+    for (const OcrLine& l : read)
+        if (!l.text.trimmed().isEmpty()) pieces += LineLayout::splitAtWideGaps(l);
+    return LineLayout::joinRows(pieces, &gray);
 }
 
 }  // namespace TextReader

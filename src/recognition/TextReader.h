@@ -21,8 +21,9 @@ struct Settings {
     bool prepare = true;
 };
 
-// The lines in the order the recogniser gives them, with text, line box and symbol boxes in
-// pixels of `image` (top-left origin). Empty for an image without text or one too small to hold
+// The lines of an image in no particular order, with text, line box and symbol boxes in pixels
+// of `image` (top-left origin). Every region that holds text is read, whatever the layout
+// analysis took it for; a line is one row of text as a person reads it (see LineLayout). Empty for an image without text or one too small to hold
 // any; a failure when there is no image or the recogniser cannot run (the error says what is
 // missing). Safe to call from any thread; blocks until done.
 Result<QList<platform::OcrLine>> read(const QImage& image, const Settings& settings);

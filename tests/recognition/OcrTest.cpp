@@ -212,12 +212,13 @@ TEST(Accuracy, InterfaceTextInBothThemesAndScales) {
                 for (const QString& l : shot.lines) chars += l.simplified().size();
                 TextReader::Settings raw = OCR::settings();
                 raw.prepare = false;
-                const double ours = fixtures::characterErrorRate(shot.lines, OCR::recognizeSync(shot.image));
+                const QString text = OCR::recognizeSync(shot.image);
+                const double ours = fixtures::characterErrorRate(shot.lines, text);
                 const double unprepared = fixtures::characterErrorRate(shot.lines, OCR::recognizeSync(shot.image, raw));
                 const double theirs = fixtures::characterErrorRate(shot.lines, tesseractCommand(shot.image, dir.path(), name));
                 std::printf("  %-26s CER ours %5.2f %%  unprepared %6.2f %%  tesseract command %6.2f %%\n",
                             qPrintable(name), 100 * ours, 100 * unprepared, 100 * theirs);
-                EXPECT_LE(ours, 0.03) << "no single screen may be far off";
+                EXPECT_LE(ours, 0.03) << "no single screen may be far off:\n" << text.toStdString();
                 ourErrors += std::lround(ours * chars);
                 theirErrors += std::lround(theirs * chars);
                 rawErrors += std::lround(unprepared * chars);

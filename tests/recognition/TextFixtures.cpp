@@ -192,8 +192,11 @@ Shot screen(const Style& style, QSize sizePt) {
     p.end();
     shot.image.setDevicePixelRatio(1);
 
-    shot.lines = entries + barLines + left + right + QStringList{status};
-    shot.lineRects = sideRects + barRects + leftRects + rightRects + statusRects;
+    // The toolbar's buttons stand in one row: one line of text.
+    QRect barRect;
+    for (const QRect& r : barRects) barRect |= r;
+    shot.lines = entries + QStringList{barLines.join(' ')} + left + right + QStringList{status};
+    shot.lineRects = sideRects + QList<QRect>{barRect} + leftRects + rightRects + statusRects;
     return shot;
 }
 

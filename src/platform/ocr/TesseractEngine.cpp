@@ -118,7 +118,9 @@ public:
         if (it) {
             do {
                 if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
-                if (!PTIsTextType(it->BlockType())) continue;
+                // Blocks taken for pictures are kept too: on screens they are terminals, coloured
+                // buttons and code, and the caller drops what holds no text once it is read.
+                if (it->BlockType() == tesseract::PT_NOISE) continue;
                 int l = 0, t = 0, r = 0, b = 0;
                 if (it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b) && r > l && b > t)
                     lines.append(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
@@ -231,6 +233,7 @@ private:
                 line = &lines.back();
                 int l = 0, t = 0, r = 0, b = 0;
                 if (it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b)) line->box = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+                line->confidence = it->Confidence(tesseract::RIL_TEXTLINE);
             } else if (it->IsAtBeginningOf(tesseract::RIL_WORD) && !line->text.isEmpty()) {
                 line->text += QLatin1Char(' ');
             }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Characters a recogniser confuses in keys and tokens (I, l, 1 and |; O and 0; an underscore
+// read as a space), put right where the published prefix of a key decides which was meant.
+namespace Confusables {
+
+// `text` with each token that begins with a key prefix read with confusable characters (such as
+// "Alza" for "AIza", "AKlA" for "AKIA", "sk live " for "sk_live_") given the prefix as
+// published, and the body of a cloud access key ID (upper case and digits only) given upper-case
+// I and O for l and o. Every replacement keeps the length, so offsets into the text stay valid.
+// Text without such a prefix comes back unchanged.
+QString repaired(const QString& text);
+
+}  // namespace Confusables

@@ -1,0 +1,312 @@
+#include "recognition/LineLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace LineLayout {
+
+using platform::OcrLine;
+using platform::OcrSymbol;
+
+namespace {
+
+constexpr double kSplitGap = 1.5;        // line heights: wider is a gap between pieces of text
+constexpr double kJoinGapLimit = 10.0;    // line heights: wider is a gap between panels
+constexpr double kNearGap = 1.8;         // line heights: any two pieces this close are one line
+// A piece that may lead across a wide gap: a key, a label, a table cell, rather than a line of a
+// column of running text, which is wider.
+constexpr double kShortPiece = 10.0;  // line heights
+// A gap narrower than this share of the line height lies inside a token: word gaps of screen
+// fonts are a third to a half of the line height, the gaps between letters under a sixth.
+constexpr double kTokenGap = 0.2;
+
+// Appends `piece` to `line` with one space between, moving its symbols along.
+void append(OcrLine& line, const OcrLine& piece) {
+    if (!line.text.isEmpty()) line.text += QLatin1Char(' ');
+    const int offset = int(line.text.size());
+    line.text += piece.text;
+    for (OcrSymbol s : piece.symbols) {
+        s.begin += offset;
+        s.end += offset;
+        line.symbols.append(s);
+    }
+    line.box = line.box.isEmpty() ? piece.box : line.box.united(piece.box);
+}
+
+bool sameRow(const QRect& a, const QRect& b) {
+    const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+    const int smaller = std::min(a.height(), b.height()), larger = std::max(a.height(), b.height());
+    const double centres = std::abs((a.top() + a.bottom()) - (b.top() + b.bottom())) / 2.0;
+    return overlap >= 0.6 * smaller && larger <= 1.7 * smaller && centres <= 0.35 * larger;
+}
+
+}  // namespace
+
+QList<OcrLine> splitAtWideGaps(const OcrLine& line) {
+    QList<OcrLine> out;
+    const int gapLimit = int(std::lround(kSplitGap * std::max(1, line.box.height())));
+    int pieceBegin = 0;
+    int first = 0;  // first symbol of the piece
+    auto finish = [&](int lastSymbol, int textEnd) {
+        OcrLine piece;
+        const QString text = line.text.mid(pieceBegin, textEnd - pieceBegin);
+        int lead = 0;
+        while (lead < text.size() && text[lead].isSpace()) ++lead;
+        piece.text = text.trimmed();
+        const int shift = pieceBegin + lead;
+        for (int i = first; i <= lastSymbol; ++i) {
+            OcrSymbol sym = line.symbols[i];
+            sym.begin -= shift;
+            sym.end -= shift;
+            piece.symbols.append(sym);
+            if (!sym.box.isEmpty()) piece.box = piece.box.isEmpty() ? sym.box : piece.box.united(sym.box);
+        }
+        if (!piece.text.isEmpty()) out.append(piece);
+    };
+    for (int i = 1; i < line.symbols.size(); ++i) {
+        const QRect& a = line.symbols[i - 1].box;
+        const QRect& b = line.symbols[i].box;
+        if (a.isEmpty() || b.isEmpty() || b.left() - (a.right() + 1) <= gapLimit) continue;
+        finish(i - 1, line.symbols[i].begin);
+        pieceBegin = line.symbols[i].begin;
+        first = i;
+    }
+    if (first == 0) return {line};
+    finish(int(line.symbols.size()) - 1, int(line.text.size()));
+    return out;
+}
+
+QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
+    // Left to right, so that each piece is offered to the rows of the pieces left of it.
+    QList<const OcrLine*> order;
+    for (const OcrLine& p : pieces) order.append(&p);
+    std::stable_sort(order.begin(), order.end(), [](const OcrLine* a, const OcrLine* b) { return a->box.left() < b->box.left(); });
+    QList<OcrLine> rows;
+    QList<QRect> lastPiece;  // per row: its rightmost piece
+    // Whether a panel edge runs between two pieces: just outside them, the ground differs on
+    // three rows in four (the others may cross text) from a few line heights above the row to a
+    // few below (a sidebar beside the page does; a field box around a value ends just above and
+    // below it).
+    auto edgeBetween = [&](const QRect& left, const QRect& right) {
+        const int xa = std::min(gray->width() - 1, left.right() + 2), xb = std::max(0, right.left() - 2);
+        const int h = std::max(left.height(), right.height());
+        const int top = std::max(0, std::min(left.top(), right.top()) - 3 * h);
+        const int bottom = std::min(gray->height() - 1, std::max(left.bottom(), right.bottom()) + 3 * h);
+        if (xb <= xa || bottom <= top) return false;
+        int differ = 0;
+        for (int y = top; y <= bottom; ++y) {
+            const uchar* row = gray->constScanLine(y);
+            differ += std::abs(int(row[xa]) - int(row[xb])) > 6;
+        }
+        return differ >= 0.75 * (bottom - top + 1);
+    };
+    for (const OcrLine* p : order) {
+        qsizetype best = -1;
+        int bestGap = 0;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const QRect& left = lastPiece[r];
+            if (!sameRow(left, p->box)) continue;
+            const int gap = p->box.left() - (left.right() + 1);
+            const int h = std::max(left.height(), p->box.height());
+            if (gap < -h / 2 || gap > kJoinGapLimit * h) continue;
+            // Across a wider gap only a short piece leads into the next: columns of running text
+            // side by side stay apart.
+            if (gap > kNearGap * h && left.width() > kShortPiece * h) continue;
+            if (gray && edgeBetween(left, p->box)) continue;
+            if (best < 0 || gap < bestGap) {
+                best = r;
+                bestGap = gap;
+            }
+        }
+        if (best < 0) {
+            rows.append(*p);
+            lastPiece.append(p->box);
+        } else {
+            append(rows[best], *p);
+            lastPiece[best] = p->box;
+        }
+    }
+    return rows;
+}
+
+OcrLine joinedTokens(const OcrLine& line) {
+    OcrLine out;
+    out.box = line.box;
+    // The gaps between the letters of a word, as this font sets them: monospaced fonts leave
+    // several pixels around narrow letters, and a split inside a token is then wider.
+    QList<int> inner;
+    for (int i = 1; i < line.symbols.size(); ++i) {
+        const OcrSymbol& a = line.symbols[i - 1];
+        const OcrSymbol& b = line.symbols[i];
+        if (a.end == b.begin && !a.box.isEmpty() && !b.box.isEmpty()) inner.append(std::max(0, b.box.left() - a.box.right() - 1));
+    }
+    std::sort(inner.begin(), inner.end());
+    const int letterGap = inner.isEmpty() ? 0 : inner[inner.size() / 2];
+    const double limit = std::max(kTokenGap * std::max(1, line.box.height()), 2.0 * letterGap + 1);
+    // In a monospaced line every letter takes one cell: a real space leaves a cell empty, so two
+    // letters whose centres are about one cell apart belong to one token, however wide the gap
+    // between their narrow glyphs.
+    QList<double> pitches;
+    for (int i = 1; i < line.symbols.size(); ++i) {
+        const OcrSymbol& a = line.symbols[i - 1];
+        const OcrSymbol& b = line.symbols[i];
+        if (a.end == b.begin && !a.box.isEmpty() && !b.box.isEmpty())
+            pitches.append((b.box.left() + b.box.right() - a.box.left() - a.box.right()) / 2.0);
+    }
+    std::sort(pitches.begin(), pitches.end());
+    double cell = 0;
+    if (pitches.size() >= 8) {
+        const double median = pitches[pitches.size() / 2];
+        const double low = pitches[pitches.size() / 10], high = pitches[pitches.size() * 9 / 10];
+        if (median > 0 && (high - low) / median < 0.3) cell = median;
+    }
+    const OcrSymbol* previous = nullptr;
+    for (const OcrSymbol& s : line.symbols) {
+        if (previous) {
+            const QStringView between = QStringView(line.text).mid(previous->end, s.begin - previous->end);
+            const int gap = s.box.left() - (previous->box.right() + 1);
+            const double centres = (s.box.left() + s.box.right() - previous->box.left() - previous->box.right()) / 2.0;
+            const bool tight = !previous->box.isEmpty() && !s.box.isEmpty() && (gap < limit || (cell > 0 && centres < 1.5 * cell));
+            if (!between.trimmed().isEmpty() || !tight) out.text += between;
+        }
+        OcrSymbol moved = s;
+        moved.begin = int(out.text.size());
+        out.text += QStringView(line.text).mid(s.begin, s.end - s.begin);
+        moved.end = int(out.text.size());
+        out.symbols.append(moved);
+        previous = &s;
+    }
+    return out;
+}
+
+QList<QRect> mergeNeighbours(const QList<QRect>& boxes) {
+    QList<QRect> out = boxes;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (qsizetype i = 0; i < out.size() && !merged; ++i)
+            for (qsizetype j = i + 1; j < out.size() && !merged; ++j) {
+                const QRect& a = out[i];
+                const QRect& b = out[j];
+                // Pieces of one row that the layout cut apart can differ in height (a capital
+                // and what follows it), so only their overlap counts here.
+                const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+                if (overlap < 0.6 * std::min(a.height(), b.height()) || std::max(a.height(), b.height()) > 2 * std::min(a.height(), b.height()))
+                    continue;
+                const QRect& left = a.left() <= b.left() ? a : b;
+                const QRect& right = a.left() <= b.left() ? b : a;
+                const int gap = right.left() - left.right() - 1;
+                if (gap > std::max(a.height(), b.height())) continue;
+                out[i] = a.united(b);
+                out.removeAt(j);
+                merged = true;
+            }
+    }
+    return out;
+}
+
+QList<QRect> inkBands(const QImage& gray, const QRect& region, int lineHeight) {
+    const QRect r = region & gray.rect();
+    QList<QRect> bands;
+    if (r.isEmpty()) return {region};
+    // Blank rows inside a line (between the bars of "=", above the dots of "i") are not gaps
+    // between lines; bands too short to be text are dropped.
+    const int minGap = std::max(2, lineHeight / 3);
+    const int minBand = std::max(3, lineHeight / 3);
+    int start = -1, lastInk = -1;
+    auto close = [&] {
+        if (start >= 0 && lastInk - start + 1 >= minBand) bands.append(QRect(r.left(), start, r.width(), lastInk - start + 1));
+        start = -1;
+    };
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        // A row of text crosses several strokes; a row that meets one stretch of ink only is
+        // the edge of a panel or a rule running down the region.
+        const uchar* row = gray.constScanLine(y);
+        int strokes = 0;
+        bool inStroke = false;
+        for (int x = r.left(); x <= r.right() && strokes < 2; ++x) {
+            const bool ink = row[x] < 128;
+            if (ink && !inStroke) ++strokes;
+            inStroke = ink;
+        }
+        if (strokes < 2) continue;
+        if (start >= 0 && y - lastInk - 1 >= minGap) close();
+        if (start < 0) start = y;
+        lastInk = y;
+    }
+    close();
+    if (bands.size() <= 1) return {region};
+    return bands;
+}
+
+QList<QRect> missedText(const QImage& gray, const QList<QRect>& found, int lineHeight) {
+    QList<QRect> out;
+    if (lineHeight <= 0 || gray.isNull()) return out;
+    const int w = gray.width(), h = gray.height();
+    std::vector<uchar> ink(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = 0; x < w; ++x) ink[size_t(y) * w + x] = row[x] < 128;
+    }
+    for (const QRect& f : found) {
+        const QRect r = f.adjusted(-2, -2, 2, 2) & gray.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y) std::fill_n(&ink[size_t(y) * w + r.left()], r.width(), uchar(0));
+    }
+    // Letters of a word and words of a line are joined by smearing each row across gaps under a
+    // line height; then runs that touch from one row to the next are one shape.
+    const int smear = lineHeight;
+    struct Run {
+        int y, x0, x1;
+    };
+    std::vector<Run> runs;
+    std::vector<int> firstOfRow(size_t(h) + 1, 0);
+    for (int y = 0; y < h; ++y) {
+        firstOfRow[size_t(y)] = int(runs.size());
+        const uchar* row = &ink[size_t(y) * w];
+        int x = 0;
+        while (x < w) {
+            while (x < w && !row[x]) ++x;
+            if (x >= w) break;
+            int end = x, lastInk = x;
+            while (end < w && end - lastInk <= smear) {
+                if (row[end]) lastInk = end;
+                ++end;
+            }
+            runs.push_back({y, x, lastInk});
+            x = lastInk + 1;
+        }
+    }
+    firstOfRow[size_t(h)] = int(runs.size());
+    std::vector<int> parent(runs.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = int(i);
+    auto root = [&](int i) {
+        while (parent[size_t(i)] != i) i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+        return i;
+    };
+    for (int y = 1; y < h; ++y)
+        for (int a = firstOfRow[size_t(y - 1)], b = firstOfRow[size_t(y)]; a < firstOfRow[size_t(y)] && b < firstOfRow[size_t(y + 1)];) {
+            const Run& ra = runs[size_t(a)];
+            const Run& rb = runs[size_t(b)];
+            if (ra.x1 >= rb.x0 && rb.x1 >= ra.x0) parent[size_t(root(a))] = root(b);
+            if (ra.x1 < rb.x1) ++a;
+            else ++b;
+        }
+    std::map<int, std::pair<QRect, long>> shapes;  // root: box, ink pixels
+    for (size_t i = 0; i < runs.size(); ++i) {
+        auto& [box, pixels] = shapes[root(int(i))];
+        const Run& r = runs[i];
+        box |= QRect(r.x0, r.y, r.x1 - r.x0 + 1, 1);
+        for (int x = r.x0; x <= r.x1; ++x) pixels += ink[size_t(r.y) * w + x];
+    }
+    for (const auto& [id, shape] : shapes) {
+        const auto& [box, pixels] = shape;
+        const double density = double(pixels) / (double(box.width()) * box.height());
+        if (box.height() < std::max(4, lineHeight / 3) || box.height() > 2.5 * lineHeight) continue;
+        if (box.width() < lineHeight / 2 || density > 0.6 || density < 0.05) continue;
+        out.append(box);
+    }
+    return out;
+}
+
+}  // namespace LineLayout

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/OcrEngine.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+// How recognised pieces of text become the lines a person reads, and how a region that holds
+// several lines is cut into them. Pure geometry on boxes and text: no recogniser involved.
+namespace LineLayout {
+
+// Cuts a line where the gap between two symbols is wider than 1.5 line heights: a label and its
+// value across a panel, two columns, toolbar buttons. The pieces keep their symbols.
+QList<platform::OcrLine> splitAtWideGaps(const platform::OcrLine& line);
+
+// Joins pieces that stand on one baseline into one line, left to right with one space between:
+// aligned `key = value` columns, a table row, a form's label and field, "modified:   file". Two
+// pieces closer than 1.8 line heights are always joined; across a wider gap, up to 10 line
+// heights, only when the left one is at most 10 line heights wide (a key, a label, a table
+// cell), so that
+// columns of running text side by side stay apart; never across the edge of a panel in `gray`
+// (a sidebar and the page), if an image is given. The result is in no particular order.
+QList<platform::OcrLine> joinRows(const QList<platform::OcrLine>& pieces, const QImage* gray = nullptr);
+
+// The line as the privacy rules should see it: a space between two symbols is dropped where the
+// gap is well under a word gap (under a fifth of the line height, or twice the typical gap
+// between the letters of the line's words) (the recogniser sometimes splits a key or a token
+// where its letters are only a pixel or two apart). Nothing else changes; the symbols keep
+// their boxes.
+platform::OcrLine joinedTokens(const platform::OcrLine& line);
+
+// Line boxes of the layout analysis with the boxes of one row that overlap or nearly touch
+// (closer than one line height) made one: the layout sometimes cuts a row into blocks where its
+// colour changes (a coloured prompt, a link), and a row read in one piece reads better.
+QList<QRect> mergeNeighbours(const QList<QRect>& boxes);
+
+// The bands of rows of `gray` (Grayscale8, dark ink on a light ground) inside `region` that
+// hold ink, split at blank rows: the lines of a region the layout analysis returned as one box.
+// `lineHeight` is the typical line height of the image: blank runs shorter than a fifth of it
+// lie inside a line, bands shorter than a third of it are dropped. A region with a single band
+// comes back whole.
+QList<QRect> inkBands(const QImage& gray, const QRect& region, int lineHeight);
+
+// Boxes around ink of `gray` (Grayscale8, dark on light) that none of `found` covers and that
+// is shaped like a line of text of about `lineHeight`: short values beside aligned keys, single
+// words on panels, labels the layout analysis passed over. Solid shapes and speckle are left.
+QList<QRect> missedText(const QImage& gray, const QList<QRect>& found, int lineHeight);
+
+}  // namespace LineLayout
