@@ -2,12 +2,20 @@
 // recogniser made of it.
 //   orv_ocr_fixture screen IMAGE.png TEXT.txt   the screenshot and the lines it shows
 //   orv_ocr_fixture cer TEXT.txt OUTPUT.txt     character error rate of OUTPUT, in per cent
+//   orv_ocr_fixture corpus WORKDIR              the drawn corpus in full: planted items covered
+//                                               by the privacy scan, and CER and word recall of
+//                                               ours and of the tesseract command, per screen
+#include "recognition/OCR.h"
+#include "recognition/PrivacyScanner.h"
+#include "recognition/ScreenCorpus.h"
 #include "recognition/TextFixtures.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -15,6 +23,87 @@ QString readAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
+}
+
+QString tesseractCommand(const QImage& image, const QString& dir) {
+    const QString path = dir + "/corpus-screen.png";
+    image.save(path);
+    QProcess p;
+    p.start("tesseract", {path, "-"});
+    if (!p.waitForFinished(120000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int corpusSweep(const QString& dir) {
+    struct Totals {
+        int planted = 0, covered = 0, touched = 0;
+        long chars = 0;
+        double ourErrors = 0, theirErrors = 0, ourRecall = 0, theirRecall = 0;
+        int uiScreens = 0;
+    };
+    std::map<QString, Totals> groups;
+    Totals all;
+    int worse = 0;
+    std::printf("%-44s %9s %7s %9s %9s %8s %8s\n", "screen", "covered", "touched", "CER ours", "CER tess", "rec ours", "rec tess");
+    for (corpus::Kind kind : {corpus::Kind::chat, corpus::Kind::form, corpus::Kind::table, corpus::Kind::terminal, corpus::Kind::config}) {
+        const bool mono = kind == corpus::Kind::terminal || kind == corpus::Kind::config;
+        const QStringList families = mono ? QStringList{"DejaVu Sans Mono", "Liberation Mono"}
+                                          : QStringList{"DejaVu Sans", "Liberation Sans", "DejaVu Serif"};
+        for (const QString& family : families)
+            for (int size : {11, 13, 16})
+                for (bool dark : {false, true})
+                    for (double scale : {1.0, 2.0}) {
+                        const corpus::Screen s = corpus::draw({kind, family, size, dark, scale});
+                        const Result<QList<PrivacyFinding>> found = PrivacyScanner::scanSync(s.image);
+                        QList<QRect> covers;
+                        for (const PrivacyFinding& f : found ? *found : QList<PrivacyFinding>{})
+                            covers << QRectF(f.rect.x(), s.image.height() - f.rect.y() - f.rect.height(), f.rect.width(), f.rect.height()).toRect();
+                        int planted = 0, covered = 0, touched = 0;
+                        for (const corpus::Item& item : s.items) {
+                            if (item.kind) {
+                                ++planted;
+                                covered += corpus::uncovered(s.image, item.rect, covers).isEmpty();
+                            } else {
+                                touched += corpus::touched(s.image, item.rect, covers);
+                            }
+                        }
+                        const QString ours = OCR::recognizeSync(s.image), theirs = tesseractCommand(s.image, dir);
+                        const double cerOurs = fixtures::characterErrorRate(s.lines, ours);
+                        const double cerTheirs = fixtures::characterErrorRate(s.lines, theirs);
+                        const double recOurs = corpus::wordRecall(s.lines, ours), recTheirs = corpus::wordRecall(s.lines, theirs);
+                        long chars = 0;
+                        for (const QString& l : s.lines) chars += l.simplified().size();
+                        worse += cerOurs > cerTheirs;
+                        std::printf("%-44s %5d/%-3d %7d %8.2f%% %8.2f%% %8.3f %8.3f\n", qPrintable(s.name), covered, planted, touched,
+                                    100 * cerOurs, 100 * cerTheirs, recOurs, recTheirs);
+                        std::fflush(stdout);
+                        const QString group = QStringLiteral("%1 x%2").arg(dark ? "dark" : "light").arg(scale);
+                        for (Totals* t : {&groups[group], &all}) {
+                            t->planted += planted;
+                            t->covered += covered;
+                            t->touched += touched;
+                            t->chars += chars;
+                            t->ourErrors += cerOurs * chars;
+                            t->theirErrors += cerTheirs * chars;
+                            if (s.userInterface) {
+                                t->ourRecall += recOurs;
+                                t->theirRecall += recTheirs;
+                                ++t->uiScreens;
+                            }
+                        }
+                    }
+    }
+    auto line = [](const QString& name, const Totals& t) {
+        std::printf("%-10s covered %d/%d (%.1f %%, budget >= 98 %%), look-alikes touched %d (budget 0), CER ours %.2f %% "
+                    "tesseract %.2f %% (budget <= 2 %%), UI word recall ours %.3f tesseract %.3f (budget >= 0.98, +0.03)\n",
+                    qPrintable(name), t.covered, t.planted, 100.0 * t.covered / std::max(1, t.planted), t.touched,
+                    100 * t.ourErrors / std::max(1L, t.chars), 100 * t.theirErrors / std::max(1L, t.chars),
+                    t.ourRecall / std::max(1, t.uiScreens), t.theirRecall / std::max(1, t.uiScreens));
+    };
+    for (const auto& [name, t] : groups) line(name, t);
+    line("all", all);
+    std::printf("screens where our CER is above the tesseract command's: %d\n", worse);
+    return 0;
 }
 
 }  // namespace
@@ -38,6 +127,7 @@ int main(int argc, char** argv) {
         std::printf("%.2f\n", 100.0 * fixtures::characterErrorRate(expected, readAll(args[2])));
         return 0;
     }
-    std::fprintf(stderr, "usage: orv_ocr_fixture screen IMAGE TEXT | cer TEXT OUTPUT\n");
+    if (args.size() == 2 && args[0] == "corpus") return corpusSweep(args[1]);
+    std::fprintf(stderr, "usage: orv_ocr_fixture screen IMAGE TEXT | cer TEXT OUTPUT | corpus WORKDIR\n");
     return 2;
 }

@@ -106,13 +106,14 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
     for (const QRect& f : *found)
         boxes += typical > 0 && f.height() > 1.8 * typical ? LineLayout::inkBands(layout, f, typical) : QList<QRect>{f};
     boxes += LineLayout::missedText(layout, boxes, typical);
-    // A tall box that could not be cut and holds other lines is a panel, not a line of text.
+    // A tall box that could not be cut and holds other lines, or one far taller than any heading,
+    // is a panel or a picture, not a line of text.
     QList<QRect> lines;
     for (const QRect& b : boxes) {
         int inside = 0;
         if (typical > 0 && b.height() > 2.5 * typical)
             for (const QRect& other : boxes) inside += &other != &b && b.intersects(other);
-        if (inside < 2) lines.append(b);
+        if (inside < 2 && !(typical > 0 && b.height() > 5 * typical)) lines.append(b);
     }
     boxes = lines;
     QList<LineJob> jobs;
