@@ -42,6 +42,33 @@ bool sameRow(const QRect& a, const QRect& b) {
     return overlap >= 0.6 * smaller && larger <= 1.7 * smaller && centres <= 0.35 * larger;
 }
 
+// A plain word of prose ("is", "the", "Send"): letters only, short, lower case or capitalised.
+// Letters with long hooks (a "j" after a space) can make a real word gap look tight, and a plain
+// word beside a token is its own word.
+bool plainWord(QStringView w) {
+    if (w.isEmpty() || w.size() > 6) return false;
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        if (!w[i].isLetter()) return false;
+        if (i > 0 && w[i].isUpper()) return false;
+    }
+    return true;
+}
+
+bool joiner(QChar c) { return QStringView(u".@-_=/:+").contains(c); }
+
+// Whether the space between [.., spaceBegin) and [spaceEnd, ..) of `text` may split one token:
+// the two words around it are not both words of prose, or a joiner meets the space.
+bool tokenSplit(const QString& text, int spaceBegin, int spaceEnd) {
+    int a = spaceBegin;
+    while (a > 0 && !text[a - 1].isSpace()) --a;
+    int b = spaceEnd;
+    while (b < text.size() && !text[b].isSpace()) ++b;
+    const QStringView left = QStringView(text).mid(a, spaceBegin - a), right = QStringView(text).mid(spaceEnd, b - spaceEnd);
+    if (left.isEmpty() || right.isEmpty()) return false;
+    if (joiner(left.back()) || joiner(right.front())) return true;
+    return !plainWord(left) && !plainWord(right);
+}
+
 }  // namespace
 
 QList<OcrLine> splitAtWideGaps(const OcrLine& line) {
@@ -169,7 +196,7 @@ OcrLine joinedTokens(const OcrLine& line) {
             const int gap = s.box.left() - (previous->box.right() + 1);
             const double centres = (s.box.left() + s.box.right() - previous->box.left() - previous->box.right()) / 2.0;
             const bool tight = !previous->box.isEmpty() && !s.box.isEmpty() && (gap < limit || (cell > 0 && centres < 1.5 * cell));
-            if (!between.trimmed().isEmpty() || !tight) out.text += between;
+            if (!between.trimmed().isEmpty() || !tight || !tokenSplit(line.text, previous->end, s.begin)) out.text += between;
         }
         OcrSymbol moved = s;
         moved.begin = int(out.text.size());

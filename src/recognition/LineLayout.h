@@ -25,8 +25,9 @@ QList<platform::OcrLine> joinRows(const QList<platform::OcrLine>& pieces, const 
 
 // The line as the privacy rules should see it: a space between two symbols is dropped where the
 // gap is well under a word gap (under a fifth of the line height, or twice the typical gap
-// between the letters of the line's words) (the recogniser sometimes splits a key or a token
-// where its letters are only a pixel or two apart). Nothing else changes; the symbols keep
+// between the letters of the line's words, or one cell of a monospaced line), unless a short
+// plain word of prose stands on either side and no joiner (. @ - _ = / : +) meets the space (the
+// recogniser sometimes splits a key or a token where its letters are only a pixel or two apart). Nothing else changes; the symbols keep
 // their boxes.
 platform::OcrLine joinedTokens(const platform::OcrLine& line);
 

@@ -110,6 +110,17 @@ TEST(Corpus, DISABLED_TextIsReadAsDrawn) {
     EXPECT_LE(double(errors) / chars, 0.02);
 }
 
+// Saves redacted screens (light, dark, terminal, form) to look at; checks nothing.
+TEST(Corpus, ArtefactRedactedScreens) {
+    for (const Look& look : {Look{Kind::chat, "DejaVu Sans", 13, false, 1.0}, Look{Kind::chat, "DejaVu Sans", 13, true, 1.0},
+                             Look{Kind::terminal, "DejaVu Sans Mono", 13, true, 1.0}, Look{Kind::form, "DejaVu Sans", 14, false, 1.0}}) {
+        const corpus::Screen s = corpus::draw(look);
+        const Result<QList<PrivacyFinding>> found = PrivacyScanner::scanSync(s.image);
+        ASSERT_TRUE(found) << found.error().toStdString();
+        redacted(s.image, coversOf(*found, s.image.height())).save(artifactsDir() + "/redacted-" + s.name + ".png");
+    }
+}
+
 // Images that hold no text, or cannot be read at all: the scan says which, and never pretends.
 TEST(Corpus, BadInputIsScannedWithoutTroubleOrFailsTruthfully) {
     QImage noise(640, 400, QImage::Format_RGB32);

@@ -122,8 +122,11 @@ TEST(JoinedTokens, SpacesInsideATokenGoAndWordGapsStay) {
         ++c;
     }
     for (const auto& s : mono.symbols) mono.box |= s.box;
+    // A word of prose before an address, its gap made tight by the hook of a "j".
+    OcrLine hooked = line("is jane.doe@example. org", {0, 0}, 14, 7, 1, 2);
     const Row rows[] = {
         {"split_key", split, "key AKIAIOSFODNN7EXAMPLE here"},
+        {"prose_word_stays_a_word_and_a_split_after_a_dot_goes", hooked, "is jane.doe@example.org"},
         {"plain_words", line("send the report", {0, 0}, 14, 7, 1, 6), "send the report"},
         {"monospaced_split", mono, "token = 3f9a8c41"},
     };
