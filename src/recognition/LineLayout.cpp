@@ -13,11 +13,13 @@ using platform::OcrSymbol;
 namespace {
 
 constexpr double kSplitGap = 1.5;        // line heights: wider is a gap between pieces of text
-constexpr double kJoinGapLimit = 10.0;    // line heights: wider is a gap between panels
+constexpr double kJoinGapLimit = 10.0;
+constexpr double kTableGapLimit = 14.0;  // line heights, for a row that already spans columns    // line heights: wider is a gap between panels
 constexpr double kNearGap = 1.8;         // line heights: any two pieces this close are one line
 // A piece that may lead across a wide gap: a key, a label, a table cell, rather than a line of a
 // column of running text, which is wider.
 constexpr double kShortPiece = 10.0;  // line heights
+constexpr double kShortCell = 12.0;   // line heights, for the next cell of a table row
 // A gap narrower than this share of the line height lies inside a token: word gaps of screen
 // fonts are a third to a half of the line height, the gaps between letters under a sixth.
 constexpr double kTokenGap = 0.2;
@@ -112,6 +114,7 @@ QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
     std::stable_sort(order.begin(), order.end(), [](const OcrLine* a, const OcrLine* b) { return a->box.left() < b->box.left(); });
     QList<OcrLine> rows;
     QList<QRect> lastPiece;  // per row: its rightmost piece
+    QList<int> pieceCount;   // and how many pieces it holds
     // Whether a panel edge runs between two pieces: just outside them, the ground differs on
     // three rows in four (the others may cross text) from a few line heights above the row to a
     // few below (a sidebar beside the page does; a field box around a value ends just above and
@@ -137,10 +140,13 @@ QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
             if (!sameRow(left, p->box)) continue;
             const int gap = p->box.left() - (left.right() + 1);
             const int h = std::max(left.height(), p->box.height());
-            if (gap < -h / 2 || gap > kJoinGapLimit * h) continue;
+            // A row already made of pieces across gaps is a table row: its next cell may be
+            // further away than two lone texts that merely share a baseline.
+            const double limit = (pieceCount[r] >= 2 ? kTableGapLimit : kJoinGapLimit) * h;
+            if (gap < -h / 2 || gap > limit) continue;
             // Across a wider gap only a short piece leads into the next: columns of running text
             // side by side stay apart.
-            if (gap > kNearGap * h && left.width() > kShortPiece * h) continue;
+            if (gap > kNearGap * h && left.width() > (pieceCount[r] >= 2 ? kShortCell : kShortPiece) * h) continue;
             if (gray && edgeBetween(left, p->box)) continue;
             if (best < 0 || gap < bestGap) {
                 best = r;
@@ -150,9 +156,11 @@ QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
         if (best < 0) {
             rows.append(*p);
             lastPiece.append(p->box);
+            pieceCount.append(1);
         } else {
             append(rows[best], *p);
             lastPiece[best] = p->box;
+            ++pieceCount[best];
         }
     }
     return rows;

@@ -57,6 +57,12 @@ TEST(JoinRows, PiecesOfOneRowBecomeOneLineAndColumnsOfProseStayApart) {
         {"rows_apart_stay_apart", {line("host", {20, 40}), line("port", {20, 70})}, {"host", "port"}},
         {"a_smaller_line_beside_is_another_row", {line("Title", {20, 40}, 30), line("note", {200, 44}, 12)}, {"Title", "note"}},
         {"prose_columns_side_by_side", {line(prose, {20, 40}), line(prose, {20 + 376 + 40, 40})}, {prose, prose}},
+        // 12 line heights: too far for two lone texts, near enough for the next cell of a row
+        // that already spans columns.
+        {"table_row_reaches_a_far_cell",
+         {line("Dan", {20, 40}), line("no email", {80, 40}), line("ext. 42", {80 + 63 + 1 + 168, 40})},
+         {"Dan no email ext. 42"}},
+        {"lone_texts_as_far_apart", {line("Left", {20, 40}), line("Right", {20 + 31 + 1 + 168, 40})}, {"Left", "Right"}},
         {"headings_far_apart", {line("Left column", {20, 40}), line("Right column", {20 + 83 + 160, 40})},
          {"Left column", "Right column"}},
     };
