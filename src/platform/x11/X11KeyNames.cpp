@@ -1,14 +1,17 @@
 #include "platform/x11/X11HotKeys.h"
+#include "platform/x11/X11KeyNames.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace platform::x11 {
 
 // Stored key codes are positions on the keyboard, numbered as on the ANSI layout the stored
 // form comes from; XKB names the same positions.
-const char* xkbKeyName(uint32_t keyCode) {
-    static const std::pair<uint32_t, const char*> table[] = {
+namespace {
+
+const std::pair<uint32_t, const char*> table[] = {
         {0x00, "AC01"}, {0x01, "AC02"}, {0x02, "AC03"}, {0x03, "AC04"}, {0x04, "AC06"}, {0x05, "AC05"},
         {0x06, "AB01"}, {0x07, "AB02"}, {0x08, "AB03"}, {0x09, "AB04"}, {0x0A, "LSGT"}, {0x0B, "AB05"},
         {0x0C, "AD01"}, {0x0D, "AD02"}, {0x0E, "AD03"}, {0x0F, "AD04"}, {0x10, "AD06"}, {0x11, "AD05"},
@@ -25,10 +28,21 @@ const char* xkbKeyName(uint32_t keyCode) {
         {0x6B, "FK14"}, {0x6D, "FK10"}, {0x6F, "FK12"}, {0x71, "FK15"}, {0x72, "INS"},  {0x73, "HOME"},
         {0x74, "PGUP"}, {0x75, "DELE"}, {0x76, "FK04"}, {0x77, "END"},  {0x78, "FK02"}, {0x79, "PGDN"},
         {0x7A, "FK01"}, {0x7B, "LEFT"}, {0x7C, "RGHT"}, {0x7D, "DOWN"}, {0x7E, "UP"},
-    };
+};
+
+}  // namespace
+
+const char* xkbKeyName(uint32_t keyCode) {
     for (const auto& [code, name] : table)
         if (code == keyCode) return name;
     return nullptr;
+}
+
+std::optional<uint32_t> storedKeyCode(const char* xkbName) {
+    if (!xkbName) return std::nullopt;
+    for (const auto& [code, name] : table)
+        if (std::strcmp(name, xkbName) == 0) return code;
+    return std::nullopt;
 }
 
 }  // namespace platform::x11
