@@ -4,6 +4,7 @@
 #include "settings/RecordingPane.h"
 #include "settings/SavingPane.h"
 #include "settings/ShortcutsPane.h"
+#include "settings/TabIcons.h"
 #include "shell/ScreenUtil.h"
 
 #include <QCloseEvent>
@@ -32,20 +33,18 @@ SettingsWindowController::SettingsWindowController()
     saving_ = new SavingPane();
     shortcuts_ = new ShortcutsPane();
     recording_ = new RecordingPane();
+    const QColor ink = palette().color(QPalette::WindowText);
     const struct {
         QWidget* pane;
         const char* label;
-        const char* icon;
+        QIcon icon;
     } tabs[] = {
-        {general_, "General", "preferences-system"},
-        {saving_, "Saving", "folder"},
-        {shortcuts_, "Shortcuts", "preferences-desktop-keyboard-shortcuts"},
-        {recording_, "Recording", "media-record"},
+        {general_, "General", TabIcons::general(ink)},
+        {saving_, "Saving", TabIcons::saving(ink)},
+        {shortcuts_, "Shortcuts", TabIcons::shortcuts(ink)},
+        {recording_, "Recording", TabIcons::recording(ink)},
     };
-    for (const auto& t : tabs) {
-        const int i = tabs_->addTab(t.pane, QIcon::fromTheme(t.icon), t.label);
-        tabs_->setTabToolTip(i, t.label);
-    }
+    for (const auto& t : tabs) tabs_->addTab(t.pane, t.icon, t.label);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);
