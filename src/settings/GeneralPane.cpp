@@ -9,32 +9,36 @@
 #include <QMessageBox>
 
 GeneralPane::GeneralPane(QWidget* parent) : Pane(parent) {
-    login_ = check("Launch Orvindel at login", LoginItem::isEnabled(), [this](bool) { toggleLogin(); });
+    login_ = check("Launch Orvindel at login", LoginItem::isEnabled(), [this](bool) {
+        toggleLogin();
+        return true;  // the checkbox is set from the autostart entry itself
+    });
     login_->setObjectName("login");
     row("Startup:", {login_});
     spacer();
     after_ = popup({"Show floating preview", "Open the editor", "Do nothing (just copy / save)"},
                    SettingsValues::afterCaptureIndex(Prefs::afterCapture()),
-                   [](int i) { reportWrite(Prefs::setInt("afterCapture", SettingsValues::afterCaptureForIndex(i))); });
+                   [](int i) { return reportWrite(Prefs::setInt("afterCapture", SettingsValues::afterCaptureForIndex(i))); });
     after_->setObjectName("afterCapture");
     row("After capture:", {after_});
     clipboard_ = check("Copy screenshot to clipboard", Prefs::boolean("copyToClipboard", true),
-                       [](bool on) { reportWrite(Prefs::setBool("copyToClipboard", on)); });
+                       [](bool on) { return reportWrite(Prefs::setBool("copyToClipboard", on)); });
     clipboard_->setObjectName("copyToClipboard");
     row("", {clipboard_});
     autoSave_ = check("Save every screenshot to the folder automatically", Prefs::boolean("autoSave", false),
-                      [](bool on) { reportWrite(Prefs::setBool("autoSave", on)); });
+                      [](bool on) { return reportWrite(Prefs::setBool("autoSave", on)); });
     autoSave_->setObjectName("autoSave");
     row("", {autoSave_});
     sound_ = check("Play capture sound", Prefs::boolean("playSound", true), [](bool on) {
-        reportWrite(Prefs::setBool("playSound", on));
+        if (!reportWrite(Prefs::setBool("playSound", on))) return false;
         // Plays only when switched on: an audible sample of what was chosen.
         Prefs::playCaptureSound();
+        return true;
     });
     sound_->setObjectName("playSound");
     row("", {sound_});
     backdrop_ = check("Add my background to every capture", Prefs::boolean("bd.auto", false),
-                      [](bool on) { reportWrite(Prefs::setBool("bd.auto", on)); });
+                      [](bool on) { return reportWrite(Prefs::setBool("bd.auto", on)); });
     backdrop_->setObjectName("bd.auto");
     row("", {backdrop_});
     note("Choose the background style in the editor with the Background button.");

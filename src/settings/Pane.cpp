@@ -51,24 +51,31 @@ void Pane::spacer() {
     grid_->addItem(new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Fixed), rows_++, 0);
 }
 
-QCheckBox* Pane::check(const QString& title, bool on, std::function<void(bool)> changed) {
+QCheckBox* Pane::check(const QString& title, bool on, std::function<bool(bool)> changed) {
     auto* box = new QCheckBox(title);
     box->setChecked(on);
     // clicked, not toggled: reload() sets the state without writing it back.
-    connect(box, &QCheckBox::clicked, this, [changed = std::move(changed)](bool checked) { changed(checked); });
+    connect(box, &QCheckBox::clicked, this, [box, changed = std::move(changed)](bool checked) {
+        if (!changed(checked)) box->setChecked(!checked);
+    });
     return box;
 }
 
-QComboBox* Pane::popup(const QStringList& items, int selected, std::function<void(int)> chosen) {
+QComboBox* Pane::popup(const QStringList& items, int selected, std::function<bool(int)> chosen) {
     auto* box = new QComboBox();
     box->addItems(items);
     box->setCurrentIndex(selected);
-    connect(box, &QComboBox::activated, this, [chosen = std::move(chosen)](int index) { chosen(index); });
+    box->setProperty("shown", selected);
+    connect(box, &QComboBox::activated, this, [box, chosen = std::move(chosen)](int index) {
+        if (chosen(index)) box->setProperty("shown", index);
+        else box->setCurrentIndex(box->property("shown").toInt());
+    });
     return box;
 }
 
-void Pane::reportWrite(bool written) {
+bool Pane::reportWrite(bool written) {
     if (!written) Toast::show("Settings could not be saved to " + Prefs::storePath());
+    return written;
 }
 
 void Pane::makeSecondary(QLabel* label) {

@@ -29,12 +29,14 @@ protected:
     // A secondary note under the rows, 11 points, wrapped at 380 points.
     QLabel* note(const QString& text);
     void spacer();
-    QCheckBox* check(const QString& title, bool on, std::function<void(bool)> changed);
-    QComboBox* popup(const QStringList& items, int selected, std::function<void(int)> chosen);
+    // `changed` and `chosen` store the new state and say whether it was written; a checkbox or
+    // pop-up whose value could not be written goes back to what it showed before.
+    QCheckBox* check(const QString& title, bool on, std::function<bool(bool)> changed);
+    QComboBox* popup(const QStringList& items, int selected, std::function<bool(int)> chosen);
 
     // Tells the person when a preference could not be written (the store's folder is read-only,
-    // the disk is full): the control then shows something that did not take effect.
-    static void reportWrite(bool written);
+    // the disk is full); returns `written`.
+    static bool reportWrite(bool written);
 
     // The secondary text style: smaller than the body text by the ratio 11 : 13.
     static void makeSecondary(QLabel* label);

@@ -65,8 +65,9 @@ SavingPane::SavingPane(QWidget* parent) : Pane(parent) {
 
     format_ = popup({"PNG (best quality)", "JPEG (smaller files)"}, Prefs::imageFormat() == ImageFormat::jpeg ? 1 : 0,
                     [this](int i) {
-                        reportWrite(Prefs::setString("imageFormat", i == 1 ? "jpeg" : "png"));
+                        const bool written = reportWrite(Prefs::setString("imageFormat", i == 1 ? "jpeg" : "png"));
                         refresh();
+                        return written;
                     });
     format_->setObjectName("imageFormat");
     row("Image format:", {format_});

@@ -3,6 +3,7 @@
 #include "settings/GeneralPane.h"
 #include "settings/RecordingPane.h"
 #include "settings/SavingPane.h"
+#include "shell/Toast.h"
 #include "store/Folders.h"
 #include "store/LoginItem.h"
 #include "store/Prefs.h"
@@ -237,4 +238,23 @@ TEST(GeneralPane, RefusedLoginChangeSnapsBackWithTheReason) {
     EXPECT_EQ(alert->text(), "Orvindel could not be set to launch at login.");
     EXPECT_TRUE(alert->informativeText().contains("autostart")) << alert->informativeText().toStdString();
     alert->close();
+}
+
+TEST(GeneralPane, AValueThatCannotBeWrittenIsNotShownAsSet) {
+    TempHome home;
+    GeneralPane pane;
+    // The store's folder cannot be made: a file holds its name.
+    QDir().mkpath(home.file(".config"));
+    QFile blocker(home.file(".config/orvindel"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QCheckBox* autoSave = child<QCheckBox>(&pane, "autoSave");
+    autoSave->click();
+    EXPECT_FALSE(autoSave->isChecked()) << "shows a setting that was not saved";
+    ASSERT_NE(Toast::current(), nullptr) << "the failure was not shown";
+    QComboBox* after = child<QComboBox>(&pane, "afterCapture");
+    choose(after, 2);
+    EXPECT_EQ(after->currentIndex(), 0);
+    EXPECT_EQ(Prefs::afterCapture(), AfterCapture::preview);
 }
