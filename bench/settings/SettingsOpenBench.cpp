@@ -49,7 +49,8 @@ struct X {
 
     // The settings window among the window manager's clients, if it is there.
     std::optional<xcb_window_t> settingsWindow() {
-        auto* list = xcb_get_property_reply(c, xcb_get_property(c, 0, root, clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+        auto* list =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr);
         std::optional<xcb_window_t> found;
         if (!list) return found;
         const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
@@ -78,10 +79,12 @@ struct X {
     std::optional<uint32_t> middleColour(xcb_window_t w) {
         auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
         if (!g) return std::nullopt;
-        auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, int16_t(g->width / 2), int16_t(g->height / 2)), nullptr);
+        auto* t = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, w, root, int16_t(g->width / 2), int16_t(g->height / 2)), nullptr);
         free(g);
         if (!t) return std::nullopt;
-        auto* img = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, t->dst_x, t->dst_y, 1, 1, ~0u), nullptr);
+        auto* img = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, t->dst_x, t->dst_y, 1, 1, ~0u), nullptr);
         free(t);
         if (!img) return std::nullopt;
         uint32_t pixel = 0;
@@ -177,7 +180,12 @@ void BM_SettingsFirstTime(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SettingsFirstTime)->UseManualTime()->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsFirstTime)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SettingsAgain(benchmark::State& state) {
     X x;
@@ -201,7 +209,12 @@ void BM_SettingsAgain(benchmark::State& state) {
         state.SetIterationTime(*s);
     }
 }
-BENCHMARK(BM_SettingsAgain)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsAgain)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,8 +17,9 @@ GeneralPane::GeneralPane(QWidget* parent) : Pane(parent) {
     row("Startup:", {login_});
     spacer();
     after_ = popup({"Show floating preview", "Open the editor", "Do nothing (just copy / save)"},
-                   SettingsValues::afterCaptureIndex(Prefs::afterCapture()),
-                   [](int i) { return reportWrite(Prefs::setInt("afterCapture", SettingsValues::afterCaptureForIndex(i))); });
+                   SettingsValues::afterCaptureIndex(Prefs::afterCapture()), [](int i) {
+                       return reportWrite(Prefs::setInt("afterCapture", SettingsValues::afterCaptureForIndex(i)));
+                   });
     after_->setObjectName("afterCapture");
     row("After capture:", {after_});
     clipboard_ = check("Copy screenshot to clipboard", Prefs::boolean("copyToClipboard", true),

@@ -47,9 +47,7 @@ QLabel* Pane::note(const QString& text) {
     return l;
 }
 
-void Pane::spacer() {
-    grid_->addItem(new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Fixed), rows_++, 0);
-}
+void Pane::spacer() { grid_->addItem(new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Fixed), rows_++, 0); }
 
 QCheckBox* Pane::check(const QString& title, bool on, std::function<bool(bool)> changed) {
     auto* box = new QCheckBox(title);

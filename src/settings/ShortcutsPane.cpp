@@ -84,8 +84,9 @@ ShortcutsPane::ShortcutsPane(QWidget* parent) : Pane(parent) {
     restore->setAutoDefault(false);
     connect(restore, &QPushButton::clicked, this, &ShortcutsPane::resetAll);
     row("", {restore});
-    note("Click a shortcut, then press the new keys (include Ctrl, Alt or Super). Press Backspace to remove a "
-         "shortcut, Esc to cancel. Press a recording or scrolling-capture shortcut again to finish.");
+    note(
+        "Click a shortcut, then press the new keys (include Ctrl, Alt or Super). Press Backspace to remove a "
+        "shortcut, Esc to cancel. Press a recording or scrolling-capture shortcut again to finish.");
     refreshWarnings();
 }
 
@@ -115,7 +116,8 @@ std::optional<QString> ShortcutsPane::conflict(const Shortcut& candidate, Shortc
     for (ShortcutAction other : kShortcutActions) {
         if (other == action) continue;
         const std::optional<Shortcut> s = Shortcut::load(other);
-        if (s && s->keyCode == candidate.keyCode && s->carbonMods == candidate.carbonMods) return QString("Already used");
+        if (s && s->keyCode == candidate.keyCode && s->carbonMods == candidate.carbonMods)
+            return QString("Already used");
     }
     return std::nullopt;
 }

@@ -49,14 +49,16 @@ void key(const QString& combination) { tool("xdotool", {"key", "--clearmodifiers
 void click(QWidget* w) {
     const QPoint c = w->mapToGlobal(w->rect().center());
     // No --sync: it waits for a movement that never comes when the pointer is already there.
-    tool("xdotool", {"mousemove", QString::number(int(c.x() * dpr())), QString::number(int(c.y() * dpr())),
-                     "click", "1"});
+    tool("xdotool",
+         {"mousemove", QString::number(int(c.x() * dpr())), QString::number(int(c.y() * dpr())), "click", "1"});
     QTest::qWait(150);
 }
 
 QString storedText(const QString& key) { return runOrvindel({"defaults", "read", key}).out.trimmed(); }
 
-bool clipboardHasImage() { return tool("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png"); }
+bool clipboardHasImage() {
+    return tool("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png");
+}
 
 void takeClipboardWithText() {
     QProcess::startDetached("sh", {"-c", "printf placeholder | xclip -selection clipboard >/dev/null 2>&1"});
@@ -130,7 +132,8 @@ TEST(SettingsVerb, OpensOneWindowAndBringsItBack) {
     tray.start(qEnvironmentVariable("ORV_BINARY"), {});
     ASSERT_TRUE(QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000));
     const auto settingsWindows = [] {
-        return tool("xdotool", {"search", "--onlyvisible", "--name", "^Orvindel Settings"}).split('\n', Qt::SkipEmptyParts);
+        return tool("xdotool", {"search", "--onlyvisible", "--name", "^Orvindel Settings"})
+            .split('\n', Qt::SkipEmptyParts);
     };
 
     ASSERT_EQ(runOrvindel({"settings"}).exitCode, 0);
@@ -142,7 +145,11 @@ TEST(SettingsVerb, OpensOneWindowAndBringsItBack) {
     QProcess logo;
     logo.start("xlogo", {"-name", "infront", "-geometry", "900x700+0+0"});
     QString logoId;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(logoId = tool("xdotool", {"search", "--classname", "infront"})).isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !(logoId = tool("xdotool", {"search", "--classname", "infront"})).isEmpty();
+        },
+        5000));
     tool("xdotool", {"windowactivate", "--sync", logoId.section('\n', 0, 0)});
     ASSERT_NE(focusedWindow(), id);
     ASSERT_EQ(runOrvindel({"settings"}).exitCode, 0);
@@ -203,7 +210,8 @@ TEST_F(SettingsGui, EachControlStoresItsValueAtOnce) {
             key(c.keys);
             key("Return");
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return storedText(c.key) == c.stored; }, 2000)) << storedText(c.key).toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedText(c.key) == c.stored; }, 2000))
+            << storedText(c.key).toStdString();
     }
 
     // Launch at login writes the autostart entry instead.
@@ -288,7 +296,8 @@ TEST_F(SettingsGui, ChosenFolderGetsTheNextAutoSavedCapture) {
     openTab(1);
     click(window->saving()->findChild<QPushButton*>("chooseScreenshots"));
     QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = window->findChild<QFileDialog*>("folderPicker")) && dialog->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = window->findChild<QFileDialog*>("folderPicker")) && dialog->isVisible(); }, 3000));
     QPushButton* use = nullptr;
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
         if (b->text() == "Use This Folder") use = b;
@@ -301,7 +310,8 @@ TEST_F(SettingsGui, ChosenFolderGetsTheNextAutoSavedCapture) {
     tool("xdotool", {"type", "--delay", "10", folder + "/"});
     QTest::qWait(300);
     click(use);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedText("screenshotsPath") == folder; }, 3000)) << storedText("screenshotsPath").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedText("screenshotsPath") == folder; }, 3000))
+        << storedText("screenshotsPath").toStdString();
     EXPECT_EQ(SavingPane::shownPath(window->saving()->findChild<QLabel*>("screenshotsPath")), folder);
 
     key("ctrl+shift+1");
@@ -311,7 +321,8 @@ TEST_F(SettingsGui, ChosenFolderGetsTheNextAutoSavedCapture) {
     // "Default" goes back to the default folder.
     click(window->saving()->findChild<QPushButton*>("defaultScreenshots"));
     EXPECT_EQ(storedText("screenshotsPath"), "");
-    EXPECT_EQ(SavingPane::shownPath(window->saving()->findChild<QLabel*>("screenshotsPath")), home.file("Pictures/Orvindel"));
+    EXPECT_EQ(SavingPane::shownPath(window->saving()->findChild<QLabel*>("screenshotsPath")),
+              home.file("Pictures/Orvindel"));
 }
 
 TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
@@ -319,11 +330,12 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(other));
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
-    const xcb_keycode_t three = xcb_keycode_t(tool("sh", {"-c", "xmodmap -pke | awk '$4 == \"3\" {print $2; exit}'"}).toInt());
+    const xcb_keycode_t three =
+        xcb_keycode_t(tool("sh", {"-c", "xmodmap -pke | awk '$4 == \"3\" {print $2; exit}'"}).toInt());
     ASSERT_GT(three, 0);
     for (int lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)})
-        xcb_grab_key(other, 1, root, uint16_t(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | lock), three, XCB_GRAB_MODE_ASYNC,
-                     XCB_GRAB_MODE_ASYNC);
+        xcb_grab_key(other, 1, root, uint16_t(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | lock), three,
+                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
     {
         AppDelegate delegate;
@@ -333,7 +345,8 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
         window->tabs()->setCurrentIndex(2);
         QTest::qWait(100);
         ShortcutsPane* pane = window->shortcuts();
-        for (ShortcutAction a : kShortcutActions) EXPECT_EQ(pane->warning(a)->isVisible(), a == ShortcutAction::ocr) << int(a);
+        for (ShortcutAction a : kShortcutActions)
+            EXPECT_EQ(pane->warning(a)->isVisible(), a == ShortcutAction::ocr) << int(a);
         window->grab().save(artifactsDir() + QString("/settings-held-shortcut-%1x.png").arg(dpr()));
 
         // Another combination for that action is free: the mark goes.

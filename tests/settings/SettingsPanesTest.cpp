@@ -134,10 +134,8 @@ TEST(RecordingPane, FrameRateItemForWhatIsStoredAndWhatEachItemStores) {
         const char* json;
         int item;
     } shown[] = {
-        {"30 selects 30 fps", R"({"frameRate":30})", 0},
-        {"60 selects 60 fps", R"({"frameRate":60})", 1},
-        {"24 selects 60 fps", R"({"frameRate":24})", 1},
-        {"absent selects 60 fps", "{}", 1},
+        {"30 selects 30 fps", R"({"frameRate":30})", 0},           {"60 selects 60 fps", R"({"frameRate":60})", 1},
+        {"24 selects 60 fps", R"({"frameRate":24})", 1},           {"absent selects 60 fps", "{}", 1},
         {"30 as text selects 60 fps", R"({"frameRate":"30"})", 1},
     };
     for (const auto& c : shown) {
@@ -162,8 +160,10 @@ TEST(GeneralPane, AfterCaptureItemForWhatIsStoredAndWhatEachItemStores) {
         const char* json;
         int item;
     } shown[] = {
-        {"0 is the preview", R"({"afterCapture":0})", 0}, {"1 is the editor", R"({"afterCapture":1})", 1},
-        {"2 is nothing", R"({"afterCapture":2})", 2},     {"7 is the preview", R"({"afterCapture":7})", 0},
+        {"0 is the preview", R"({"afterCapture":0})", 0},
+        {"1 is the editor", R"({"afterCapture":1})", 1},
+        {"2 is nothing", R"({"afterCapture":2})", 2},
+        {"7 is the preview", R"({"afterCapture":7})", 0},
         {"absent is the preview", "{}", 0},
     };
     for (const auto& c : shown) {

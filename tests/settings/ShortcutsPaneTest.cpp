@@ -78,7 +78,8 @@ TEST_F(Shortcuts, CombinationsOtherActionsUseAreRefused) {
 TEST_F(Shortcuts, ChangesReRegisterAndRefreshTheMarks) {
     SettingsWindowController::failedShortcuts = {ShortcutAction::ocr};
     pane->refreshWarnings();
-    for (ShortcutAction a : kShortcutActions) EXPECT_EQ(!pane->warning(a)->isHidden(), a == ShortcutAction::ocr) << int(a);
+    for (ShortcutAction a : kShortcutActions)
+        EXPECT_EQ(!pane->warning(a)->isHidden(), a == ShortcutAction::ocr) << int(a);
 
     // The delegate re-registers and finds the new combination free.
     SettingsWindowController::onShortcutsChanged = [this] {
