@@ -30,6 +30,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +82,27 @@ void setRoot(const QString& colour) {
 }
 
 QString focusedWindow() { return tool("xdotool", {"getwindowfocus"}); }
+
+// Asks a window to close as the window manager's close button does (WM_DELETE_WINDOW).
+void closeWindow(qulonglong id) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const auto atom = [c](const char* name) {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        free(r);
+        return a;
+    };
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(id);
+    ev.type = atom("WM_PROTOCOLS");
+    ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, xcb_window_t(id), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    xcb_disconnect(c);
+}
 
 // Shows the settings window and waits until the window manager has placed it, so that clicks
 // land where the widgets are.
@@ -162,8 +185,7 @@ TEST(SettingsVerb, OpensOneWindowAndBringsItBack) {
         << "not in front of the other window";
 
     // Closed, then asked for again: one window again, in front.
-    QTest::qWait(300);
-    key("alt+F4");
+    closeWindow(id.toULongLong());
     ASSERT_TRUE(QTest::qWaitFor([&] { return settingsWindows().isEmpty(); }, 3000));
     ASSERT_EQ(runOrvindel({"settings"}).exitCode, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return settingsWindows().size() == 1; }, 3000));
@@ -271,7 +293,7 @@ TEST_F(SettingsGui, ClosingWhileRecordingStopsItAndLeavesNoListener) {
     click(area);
     ASSERT_TRUE(area->isRecording());
     ASSERT_FALSE(HotKeys::isRegistered(2));
-    key("alt+F4");
+    closeWindow(window->winId());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 3000));
     EXPECT_FALSE(area->isRecording());
     EXPECT_EQ(area->text(), "Ctrl+Shift+2");
