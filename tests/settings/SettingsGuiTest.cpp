@@ -14,6 +14,7 @@
 #include "support/TempHome.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -195,6 +197,21 @@ TEST(SettingsVerb, OpensOneWindowAndBringsItBack) {
     logo.waitForFinished();
     InstanceChannel::forward("quit", 2000);
     if (!tray.waitForFinished(8000)) tray.kill();
+}
+
+TEST_F(SettingsGui, TrayItemOpensTheWindow) {
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 3000));
+    QMenu menu;
+    delegate.menuNeedsUpdate(&menu);
+    QAction* settings = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->text() == "Settings…") settings = a;
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->isEnabled());
+    settings->trigger();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+    EXPECT_EQ(SettingsWindowController::shared(), window) << "a second window was made";
 }
 
 TEST_F(SettingsGui, EachControlStoresItsValueAtOnce) {
