@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -34,7 +33,6 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
-#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -104,22 +102,15 @@ void sendDeleteWindow(qulonglong id) {
     ev.data.data32[0] = atom("WM_DELETE_WINDOW");
     ev.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, xcb_window_t(id), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-    xcb_flush(c);
+    // A round trip, so that the server has handled the request before this connection goes.
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
 }
 
-// Closes the window and waits until `gone`. In about one run in eight, a close request (from Alt+F4
-// through the window manager as well) is not answered for several seconds; the cause is not found
-// yet. A second request is sent after 1.5 s, as a person clicks again, and the delay is reported.
+// Closes the window as its close button does and waits until `gone`.
 bool closeWindow(qulonglong id, const std::function<bool()>& gone) {
     sendDeleteWindow(id);
-    if (QTest::qWaitFor(gone, 1500)) return true;
-    QElapsedTimer late;
-    late.start();
-    sendDeleteWindow(id);
-    const bool closed = QTest::qWaitFor(gone, 8000);
-    std::cerr << "the close request went unanswered for " << 1500 + late.elapsed() << " ms\n";
-    return closed;
+    return QTest::qWaitFor(gone, 3000);
 }
 
 // Shows the settings window and waits until the window manager has placed it, so that clicks
