@@ -3,20 +3,52 @@
 #include "shell/Shortcut.h"
 
 #include <QSet>
+#include <QWidget>
 
 #include <functional>
 
-// The settings window. Until the window itself is built, what the rest of the program shares
-// with it lives here: which shortcuts could not be registered, and the two callbacks through
-// which the window tells the application that shortcuts changed or are being recorded.
-class SettingsWindowController {
+class GeneralPane;
+class QTabWidget;
+class RecordingPane;
+class SavingPane;
+class ShortcutsPane;
+
+// The settings window: one shared window with the General, Saving, Shortcuts and Recording panes.
+// It is made on first use and only hidden when closed. The program's delegate talks to the
+// Shortcuts pane through the three static members.
+class SettingsWindowController final : public QWidget {
+    Q_OBJECT
 public:
     static QSet<ShortcutAction> failedShortcuts;
+    // Re-register every global shortcut (after one was changed or the defaults restored).
     static std::function<void()> onShortcutsChanged;
     // true while a shortcut field records keys (every global shortcut is released meanwhile).
     static std::function<void(bool recording)> onRecordingShortcut;
 
     // Whether the window exists in this build.
-    static bool available() { return false; }
-    static void show() {}
+    static bool available() { return true; }
+    // Makes the window on first use, shows what is stored now, and brings it to the front.
+    static void show();
+    // The window, if it has been made.
+    static SettingsWindowController* shared();
+
+    QTabWidget* tabs() const { return tabs_; }
+    GeneralPane* general() const { return general_; }
+    SavingPane* saving() const { return saving_; }
+    ShortcutsPane* shortcuts() const { return shortcuts_; }
+    RecordingPane* recording() const { return recording_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    SettingsWindowController();
+    void reload();
+
+    QTabWidget* tabs_ = nullptr;
+    GeneralPane* general_ = nullptr;
+    SavingPane* saving_ = nullptr;
+    ShortcutsPane* shortcuts_ = nullptr;
+    RecordingPane* recording_ = nullptr;
 };

@@ -1,0 +1,174 @@
+#include "settings/SavingPane.h"
+
+#include "settings/SettingsValues.h"
+#include "store/Folders.h"
+#include "store/Prefs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include <cmath>
+
+namespace {
+
+// The slider works in thousandths so that it can land between two stored values (0.876 is
+// stored as 0.88).
+constexpr int kSliderScale = 1000;
+
+QLabel* pathRow(const char* name) {
+    auto* l = new QLabel();
+    l->setObjectName(name);
+    l->setFixedWidth(220);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+void showPath(QLabel* l, const QString& path) {
+    const QString native = QDir::toNativeSeparators(path);
+    l->setProperty("path", native);
+    l->setToolTip(native);
+    // The end of a path (the folder's own name) says most: elide in the middle.
+    const int room = l->contentsRect().width() - 2 * l->margin() - 6;
+    l->setText(l->fontMetrics().elidedText(native, Qt::ElideMiddle, qMax(room, 60)));
+}
+
+QPushButton* button(const QString& title, const char* name) {
+    auto* b = new QPushButton(title);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+SavingPane::SavingPane(QWidget* parent) : Pane(parent) {
+    shotsPath_ = pathRow("screenshotsPath");
+    QPushButton* chooseShots = button("Choose…", "chooseScreenshots");
+    QPushButton* defaultShots = button("Default", "defaultScreenshots");
+    connect(chooseShots, &QPushButton::clicked, this, &SavingPane::chooseShots);
+    connect(defaultShots, &QPushButton::clicked, this, &SavingPane::resetShots);
+    row("Screenshots:", {shotsPath_, chooseShots, defaultShots});
+
+    recsPath_ = pathRow("recordingsPath");
+    QPushButton* chooseRecs = button("Choose…", "chooseRecordings");
+    QPushButton* defaultRecs = button("Default", "defaultRecordings");
+    connect(chooseRecs, &QPushButton::clicked, this, &SavingPane::chooseRecs);
+    connect(defaultRecs, &QPushButton::clicked, this, &SavingPane::resetRecs);
+    row("Recordings:", {recsPath_, chooseRecs, defaultRecs});
+    spacer();
+
+    format_ = popup({"PNG (best quality)", "JPEG (smaller files)"}, Prefs::imageFormat() == ImageFormat::jpeg ? 1 : 0,
+                    [this](int i) {
+                        const bool written = reportWrite(Prefs::setString("imageFormat", i == 1 ? "jpeg" : "png"));
+                        refresh();
+                        return written;
+                    });
+    format_->setObjectName("imageFormat");
+    row("Image format:", {format_});
+
+    quality_ = new QSlider(Qt::Horizontal);
+    quality_->setObjectName("jpegQuality");
+    quality_->setFixedWidth(180);
+    quality_->setRange(300, 1000);
+    quality_->setSingleStep(10);
+    quality_->setPageStep(50);
+    quality_->setValue(int(std::lround(Prefs::jpegQuality() * kSliderScale)));
+    connect(quality_, &QSlider::valueChanged, this, &SavingPane::qualityChanged);
+    qualityLabel_ = new QLabel();
+    qualityLabel_->setObjectName("qualityLabel");
+    qualityLabel_->setMinimumWidth(qualityLabel_->fontMetrics().horizontalAdvance("100%") + 4);
+    row("JPEG quality:", {quality_, qualityLabel_});
+    spacer();
+
+    prefix_ = new QLineEdit(Prefs::string("filePrefix", ""));
+    prefix_->setObjectName("filePrefix");
+    prefix_->setFixedWidth(220);
+    prefix_->setPlaceholderText("Orvindel");
+    connect(prefix_, &QLineEdit::textEdited, this, &SavingPane::prefixChanged);
+    row("File name:", {prefix_});
+    example_ = new QLabel();
+    example_->setObjectName("example");
+    makeSecondary(example_);
+    row("", {example_});
+    note("Copying to the clipboard always uses full-quality PNG.");
+    refresh();
+}
+
+void SavingPane::reload() {
+    format_->setCurrentIndex(Prefs::imageFormat() == ImageFormat::jpeg ? 1 : 0);
+    const QSignalBlocker quiet(quality_);
+    // The slider stays where it was dragged while that is what is stored.
+    if (SettingsValues::roundedQuality(double(quality_->value()) / kSliderScale) != Prefs::jpegQuality())
+        quality_->setValue(int(std::lround(Prefs::jpegQuality() * kSliderScale)));
+    // The field keeps what was typed while that is what is stored.
+    if (SettingsValues::cleanPrefix(prefix_->text()) != Prefs::string("filePrefix", ""))
+        prefix_->setText(Prefs::string("filePrefix", ""));
+    refresh();
+}
+
+void SavingPane::refresh() {
+    showPath(shotsPath_, Folders::screenshots());
+    showPath(recsPath_, Folders::recordings());
+    quality_->setEnabled(Prefs::imageFormat() == ImageFormat::jpeg);
+    qualityLabel_->setText(SettingsValues::qualityText(Prefs::jpegQuality()));
+    example_->setText("Example: " + Prefs::screenshotName());
+}
+
+QString SavingPane::shownPath(const QLabel* pathRow) { return pathRow->property("path").toString(); }
+
+void SavingPane::chooseShots() {
+    pickFolder(Folders::screenshots(), [this](const QString& folder) {
+        reportWrite(Prefs::setString("screenshotsPath", folder));
+        refresh();
+    });
+}
+
+void SavingPane::chooseRecs() {
+    pickFolder(Folders::recordings(), [this](const QString& folder) {
+        reportWrite(Prefs::setString("recordingsPath", folder));
+        refresh();
+    });
+}
+
+void SavingPane::resetShots() {
+    reportWrite(Prefs::remove("screenshotsPath"));
+    refresh();
+}
+
+void SavingPane::resetRecs() {
+    reportWrite(Prefs::remove("recordingsPath"));
+    refresh();
+}
+
+void SavingPane::pickFolder(const QString& current, std::function<void(const QString&)> chosen) {
+    QWidget* w = window();
+    if (!w || !w->isWindow()) return;
+    auto* dialog = new QFileDialog(w, "Choose a Folder", current);
+    dialog->setObjectName("folderPicker");
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setLabelText(QFileDialog::Accept, "Use This Folder");
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [chosen = std::move(chosen)](const QString& folder) {
+        if (!folder.isEmpty()) chosen(QDir::cleanPath(folder));
+    });
+    dialog->open();
+}
+
+void SavingPane::qualityChanged(int sliderValue) {
+    reportWrite(Prefs::setDouble("jpegQuality", SettingsValues::roundedQuality(double(sliderValue) / kSliderScale)));
+    refresh();
+}
+
+void SavingPane::prefixChanged(const QString& typed) {
+    reportWrite(Prefs::setString("filePrefix", SettingsValues::cleanPrefix(typed)));
+    refresh();
+}

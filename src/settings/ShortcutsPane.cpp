@@ -1,0 +1,127 @@
+#include "settings/ShortcutsPane.h"
+
+#include "settings/SettingsWindowController.h"
+#include "settings/ShortcutField.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QString title(ShortcutAction a) {
+    switch (a) {
+    case ShortcutAction::fullScreen: return "Capture full screen";
+    case ShortcutAction::area: return "Capture area / window";
+    case ShortcutAction::ocr: return "Copy text from area (OCR)";
+    case ShortcutAction::recordArea: return "Record area";
+    case ShortcutAction::recordScreen: return "Record full screen";
+    case ShortcutAction::scroll: return "Scrolling capture";
+    }
+    return {};
+}
+
+// An orange warning triangle, drawn here so that it looks the same under every icon theme.
+QPixmap warningTriangle(qreal dpr) {
+    const int side = 16;
+    QPixmap pm(QSize(side, side) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tri;
+    tri.moveTo(side / 2.0, 1);
+    tri.lineTo(side - 0.5, side - 1.5);
+    tri.lineTo(0.5, side - 1.5);
+    tri.closeSubpath();
+    p.fillPath(tri, QColor(255, 149, 0));
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(side / 2.0, 5.5), QPointF(side / 2.0, 9.5));
+    p.drawPoint(QPointF(side / 2.0, 12.2));
+    return pm;
+}
+
+}  // namespace
+
+ShortcutsPane::ShortcutsPane(QWidget* parent) : Pane(parent) {
+    QPointer<ShortcutsPane> self = this;
+    for (ShortcutAction action : kShortcutActions) {
+        auto* field = new ShortcutField(action);
+        field->onChange = [self] {
+            if (!self) return;
+            if (SettingsWindowController::onShortcutsChanged) SettingsWindowController::onShortcutsChanged();
+            self->resetTitles();
+            self->refreshWarnings();
+        };
+        field->onRecordingChange = [self, field](bool recording) {
+            // One field records at a time: starting another ends the first.
+            if (recording && self)
+                for (ShortcutField* f : self->fields_)
+                    if (f != field) f->stop();
+            if (SettingsWindowController::onRecordingShortcut) SettingsWindowController::onRecordingShortcut(recording);
+        };
+        field->validate = [self, action](const Shortcut& s) -> std::optional<QString> {
+            if (!self) return std::nullopt;
+            return conflict(s, action);
+        };
+        auto* warn = new QLabel();
+        warn->setObjectName(QString("warning.%1").arg(uint32_t(action)));
+        warn->setPixmap(warningTriangle(devicePixelRatioF()));
+        warn->setAccessibleName("Unavailable");
+        warn->setToolTip("This shortcut is already used by the desktop or another app. Pick a different one.");
+        QSizePolicy keep = warn->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        warn->setSizePolicy(keep);
+        fields_.append(field);
+        warnings_.insert(action, warn);
+        row(title(action) + ":", {field, warn});
+    }
+    spacer();
+    auto* restore = new QPushButton("Restore Defaults");
+    restore->setObjectName("restoreDefaults");
+    restore->setAutoDefault(false);
+    connect(restore, &QPushButton::clicked, this, &ShortcutsPane::resetAll);
+    row("", {restore});
+    note(
+        "Click a shortcut, then press the new keys (include Ctrl, Alt or Super). Press Backspace to remove a "
+        "shortcut, Esc to cancel. Press a recording or scrolling-capture shortcut again to finish.");
+    refreshWarnings();
+}
+
+void ShortcutsPane::reload() {
+    resetTitles();
+    refreshWarnings();
+}
+
+void ShortcutsPane::stopAll() {
+    for (ShortcutField* f : fields_) f->stop();
+}
+
+void ShortcutsPane::refreshWarnings() {
+    for (auto it = warnings_.cbegin(); it != warnings_.cend(); ++it)
+        it.value()->setVisible(SettingsWindowController::failedShortcuts.contains(it.key()));
+}
+
+void ShortcutsPane::resetAll() {
+    stopAll();
+    Shortcut::resetAll();
+    if (SettingsWindowController::onShortcutsChanged) SettingsWindowController::onShortcutsChanged();
+    resetTitles();
+    refreshWarnings();
+}
+
+std::optional<QString> ShortcutsPane::conflict(const Shortcut& candidate, ShortcutAction action) {
+    for (ShortcutAction other : kShortcutActions) {
+        if (other == action) continue;
+        const std::optional<Shortcut> s = Shortcut::load(other);
+        if (s && s->keyCode == candidate.keyCode && s->carbonMods == candidate.carbonMods)
+            return QString("Already used");
+    }
+    return std::nullopt;
+}
+
+void ShortcutsPane::resetTitles() {
+    for (ShortcutField* f : fields_) f->resetTitle();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "settings/Pane.h"
+#include "shell/Shortcut.h"
+
+#include <QList>
+#include <QMap>
+
+#include <optional>
+
+class ShortcutField;
+
+// The six global shortcuts, one field each. Refuses a combination another action already uses,
+// marks the ones the system would not give us, and restores the default set.
+class ShortcutsPane final : public Pane {
+    Q_OBJECT
+public:
+    explicit ShortcutsPane(QWidget* parent = nullptr);
+    void reload() override;
+
+    void stopAll();
+    // The warning of exactly the actions in SettingsWindowController::failedShortcuts is shown.
+    void refreshWarnings();
+    void resetAll();
+    // "Already used" when another action is stored with the same key and modifiers.
+    static std::optional<QString> conflict(const Shortcut& candidate, ShortcutAction action);
+
+    const QList<ShortcutField*>& fields() const { return fields_; }
+    QWidget* warning(ShortcutAction action) const { return warnings_.value(action); }
+
+private:
+    void resetTitles();
+
+    QList<ShortcutField*> fields_;
+    QMap<ShortcutAction, QWidget*> warnings_;
+};
