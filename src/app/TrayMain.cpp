@@ -94,7 +94,7 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("orvindel");
-    QApplication::setApplicationDisplayName("Orvindel");
+    // No display name: Qt would append it to every window title ("Orvindel Settings — Orvindel").
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (Status s = channel.listen(); !s) return cli::fail("Cannot start: " + s.error());
