@@ -28,7 +28,8 @@ QImage capture(int w, int h) {
     f.setPixelSize(28);
     p.setFont(f);
     p.setPen(QColor(40, 44, 52));
-    for (int y = 60; y < h; y += 44) p.drawText(QPoint(80 + (y % 300), y), "The quick brown fox jumps over the lazy dog 0123456789");
+    for (int y = 60; y < h; y += 44)
+        p.drawText(QPoint(80 + (y % 300), y), "The quick brown fox jumps over the lazy dog 0123456789");
     return img;
 }
 
@@ -83,7 +84,11 @@ void BM_Render5KOneKind(benchmark::State& state) {
         benchmark::DoNotOptimize(out.constBits());
     }
 }
-BENCHMARK(BM_Render5KOneKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Render5KOneKind)
+    ->DenseRange(0, 6)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The floor under the figure above: a new 5K output and the copy of the base, with one tiny mark.
 void BM_Render5KCopyOnly(benchmark::State& state) {

@@ -35,7 +35,9 @@ struct X {
         xcb_xfixes_select_selection_input(c, win, clipboard, XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
         xcb_flush(c);
     }
-    void key(xcb_keycode_t k, bool down) { xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, k, XCB_CURRENT_TIME, root, 0, 0, 0); }
+    void key(xcb_keycode_t k, bool down) {
+        xcb_test_fake_input(c, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, k, XCB_CURRENT_TIME, root, 0, 0, 0);
+    }
     void takeClipboard() {
         xcb_set_selection_owner(c, win, clipboard, XCB_CURRENT_TIME);
         xcb_flush(c);
@@ -99,7 +101,12 @@ void BM_FullScreenShortcutToClipboard(benchmark::State& state) {
     }
     stopTray(tray);
 }
-BENCHMARK(BM_FullScreenShortcutToClipboard)->UseManualTime()->Iterations(15)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenShortcutToClipboard)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 long ticks(qint64 pid) {
     QFile f(QString("/proc/%1/stat").arg(pid));

@@ -33,7 +33,8 @@ inline QImage photoLike(int w, int h) {
         for (int x = 0; x < w; ++x) {
             const int n = int(rng.bounded(13)) - 6;
             const QRgb c = row[x];
-            row[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255), std::clamp(qBlue(c) + n, 0, 255));
+            row[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
+                          std::clamp(qBlue(c) + n, 0, 255));
         }
     }
     return img;

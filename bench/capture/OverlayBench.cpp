@@ -80,7 +80,12 @@ void BM_RequestToOverlayVisible(benchmark::State& state) {
     state.counters["painted_ms"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
     state.SetLabel(sizeLabel());
 }
-BENCHMARK(BM_RequestToOverlayVisible)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RequestToOverlayVisible)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // A pointer wandering a few points per event over the desktop, as a hand moves it.
 QPointF wander(int i, QSizeF view) {
@@ -109,7 +114,8 @@ void BM_RepaintAfterMouseMoveOnScreen(benchmark::State& state) {
     for (auto _ : state) {
         const int before = view->paintCount();
         const QPointF local = wander(i++, view->size());
-        QMouseEvent move(QEvent::MouseMove, local, view->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, local, view->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(view, &move);
         // The repaint Qt would do at its next update request, done now and flushed.
         QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
@@ -123,7 +129,12 @@ void BM_RepaintAfterMouseMoveOnScreen(benchmark::State& state) {
     QTest::qWait(30);
     state.SetLabel(sizeLabel());
 }
-BENCHMARK(BM_RepaintAfterMouseMoveOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RepaintAfterMouseMoveOnScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // The drawing alone, into an image like the window's backing store, for a 3840 × 2160 display at
 // scale 1 (range 1) or scale 2 (range 2); range(1) = 0 repaints what a move changes, 1 the whole view.
@@ -159,9 +170,18 @@ void BM_OverlayPaint4K(benchmark::State& state) {
         previous = next;
         benchmark::DoNotOptimize(target.constBits());
     }
-    state.SetLabel(QString("3840x2160 px, scale %1, %2").arg(s).arg(whole ? "whole view" : "changed region").toStdString());
+    state.SetLabel(
+        QString("3840x2160 px, scale %1, %2").arg(s).arg(whole ? "whole view" : "changed region").toStdString());
 }
-BENCHMARK(BM_OverlayPaint4K)->Args({1, 0})->Args({2, 0})->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OverlayPaint4K)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -33,9 +33,19 @@ void BM_Snapshot(benchmark::State& state) {
         benchmark::DoNotOptimize(frozen->first().image.constBits());
     }
     const QSize px = screen->geometry().size() * screen->devicePixelRatio();
-    state.SetLabel(QString("%1x%2 px, own window %3").arg(px.width()).arg(px.height()).arg(state.range(0) ? "shown" : "none").toStdString());
+    state.SetLabel(QString("%1x%2 px, own window %3")
+                       .arg(px.width())
+                       .arg(px.height())
+                       .arg(state.range(0) ? "shown" : "none")
+                       .toStdString());
 }
-BENCHMARK(BM_Snapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Snapshot)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -105,7 +105,10 @@ void BM_CanvasFullRedrawWhileDraggingAnArrow(benchmark::State& state) {
     }
     c.drive.release({2400, 1700});
 }
-BENCHMARK(BM_CanvasFullRedrawWhileDraggingAnArrow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CanvasFullRedrawWhileDraggingAnArrow)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_CanvasRedrawWhileDraggingAnArrow)
     ->Unit(benchmark::kMillisecond)
@@ -117,7 +120,9 @@ BENCHMARK(BM_CanvasRedrawWhileDraggingAnArrow)
 void BM_DeliveredCaptureToPaintedEditor(benchmark::State& state) {
     Prefs::setInt("afterCapture", 1);
     // As the application connects it at launch.
-    CaptureController::shared().openEditor = [](const QImage& image, double scale) { EditorWindowController::open(image, scale); };
+    CaptureController::shared().openEditor = [](const QImage& image, double scale) {
+        EditorWindowController::open(image, scale);
+    };
     const QImage shot = capture(1920, 1080);
     for (auto _ : state) {
         QElapsedTimer t;
@@ -146,7 +151,12 @@ void BM_DeliveredCaptureToPaintedEditor(benchmark::State& state) {
         QTest::qWait(50);
     }
 }
-BENCHMARK(BM_DeliveredCaptureToPaintedEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DeliveredCaptureToPaintedEditor)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // Hiding private info scans the plain base image; the peer reads the same image from a file.
 void BM_HidePrivateInfoScan(benchmark::State& state) {
@@ -156,7 +166,12 @@ void BM_HidePrivateInfoScan(benchmark::State& state) {
         benchmark::DoNotOptimize(found.size());
     }
 }
-BENCHMARK(BM_HidePrivateInfoScan)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_HidePrivateInfoScan)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 void BM_TesseractCommandSamePage(benchmark::State& state) {
     QTemporaryDir dir;
@@ -169,7 +184,12 @@ void BM_TesseractCommandSamePage(benchmark::State& state) {
         benchmark::DoNotOptimize(p.readAllStandardOutput().size());
     }
 }
-BENCHMARK(BM_TesseractCommandSamePage)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_TesseractCommandSamePage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 double residentMB() {
     QFile f("/proc/self/statm");
@@ -202,7 +222,8 @@ void BM_EditorMemory5K(benchmark::State& state) {
         for (int i = 0; i < 19; ++i) {
             openAndPaint(shot, 2.0);
             closeAll();
-            if (qEnvironmentVariableIsSet("ORV_BENCH_VERBOSE")) std::fprintf(stderr, "cycle %d: %.1f MB\n", i + 2, residentMB());
+            if (qEnvironmentVariableIsSet("ORV_BENCH_VERBOSE"))
+                std::fprintf(stderr, "cycle %d: %.1f MB\n", i + 2, residentMB());
         }
         const double afterTwenty = residentMB();
         state.counters["added_MB"] = open - before;

@@ -44,8 +44,10 @@ int corpusSweep(const QString& dir) {
     std::map<QString, Totals> groups;
     Totals all;
     int worse = 0;
-    std::printf("%-44s %9s %7s %9s %9s %8s %8s\n", "screen", "covered", "touched", "CER ours", "CER tess", "rec ours", "rec tess");
-    for (corpus::Kind kind : {corpus::Kind::chat, corpus::Kind::form, corpus::Kind::table, corpus::Kind::terminal, corpus::Kind::config}) {
+    std::printf("%-44s %9s %7s %9s %9s %8s %8s\n", "screen", "covered", "touched", "CER ours", "CER tess", "rec ours",
+                "rec tess");
+    for (corpus::Kind kind :
+         {corpus::Kind::chat, corpus::Kind::form, corpus::Kind::table, corpus::Kind::terminal, corpus::Kind::config}) {
         const bool mono = kind == corpus::Kind::terminal || kind == corpus::Kind::config;
         const QStringList families = mono ? QStringList{"DejaVu Sans Mono", "Liberation Mono"}
                                           : QStringList{"DejaVu Sans", "Liberation Sans", "DejaVu Serif"};
@@ -57,7 +59,9 @@ int corpusSweep(const QString& dir) {
                         const Result<QList<PrivacyFinding>> found = PrivacyScanner::scanSync(s.image);
                         QList<QRect> covers;
                         for (const PrivacyFinding& f : found ? *found : QList<PrivacyFinding>{})
-                            covers << QRectF(f.rect.x(), s.image.height() - f.rect.y() - f.rect.height(), f.rect.width(), f.rect.height()).toRect();
+                            covers << QRectF(f.rect.x(), s.image.height() - f.rect.y() - f.rect.height(),
+                                             f.rect.width(), f.rect.height())
+                                          .toRect();
                         int planted = 0, covered = 0, touched = 0;
                         for (const corpus::Item& item : s.items) {
                             if (item.kind) {
@@ -70,12 +74,13 @@ int corpusSweep(const QString& dir) {
                         const QString ours = OCR::recognizeSync(s.image), theirs = tesseractCommand(s.image, dir);
                         const double cerOurs = fixtures::characterErrorRate(s.lines, ours);
                         const double cerTheirs = fixtures::characterErrorRate(s.lines, theirs);
-                        const double recOurs = corpus::wordRecall(s.lines, ours), recTheirs = corpus::wordRecall(s.lines, theirs);
+                        const double recOurs = corpus::wordRecall(s.lines, ours),
+                                     recTheirs = corpus::wordRecall(s.lines, theirs);
                         long chars = 0;
                         for (const QString& l : s.lines) chars += l.simplified().size();
                         worse += cerOurs > cerTheirs;
-                        std::printf("%-44s %5d/%-3d %7d %8.2f%% %8.2f%% %8.3f %8.3f\n", qPrintable(s.name), covered, planted, touched,
-                                    100 * cerOurs, 100 * cerTheirs, recOurs, recTheirs);
+                        std::printf("%-44s %5d/%-3d %7d %8.2f%% %8.2f%% %8.3f %8.3f\n", qPrintable(s.name), covered,
+                                    planted, touched, 100 * cerOurs, 100 * cerTheirs, recOurs, recTheirs);
                         std::fflush(stdout);
                         const QString group = QStringLiteral("%1 x%2").arg(dark ? "dark" : "light").arg(scale);
                         for (Totals* t : {&groups[group], &all}) {
@@ -94,11 +99,12 @@ int corpusSweep(const QString& dir) {
                     }
     }
     auto line = [](const QString& name, const Totals& t) {
-        std::printf("%-10s covered %d/%d (%.1f %%, budget >= 98 %%), look-alikes touched %d (budget 0), CER ours %.2f %% "
-                    "tesseract %.2f %% (budget <= 2 %%), UI word recall ours %.3f tesseract %.3f (budget >= 0.98, +0.03)\n",
-                    qPrintable(name), t.covered, t.planted, 100.0 * t.covered / std::max(1, t.planted), t.touched,
-                    100 * t.ourErrors / std::max(1L, t.chars), 100 * t.theirErrors / std::max(1L, t.chars),
-                    t.ourRecall / std::max(1, t.uiScreens), t.theirRecall / std::max(1, t.uiScreens));
+        std::printf(
+            "%-10s covered %d/%d (%.1f %%, budget >= 98 %%), look-alikes touched %d (budget 0), CER ours %.2f %% "
+            "tesseract %.2f %% (budget <= 2 %%), UI word recall ours %.3f tesseract %.3f (budget >= 0.98, +0.03)\n",
+            qPrintable(name), t.covered, t.planted, 100.0 * t.covered / std::max(1, t.planted), t.touched,
+            100 * t.ourErrors / std::max(1L, t.chars), 100 * t.theirErrors / std::max(1L, t.chars),
+            t.ourRecall / std::max(1, t.uiScreens), t.theirRecall / std::max(1, t.uiScreens));
     };
     for (const auto& [name, t] : groups) line(name, t);
     line("all", all);

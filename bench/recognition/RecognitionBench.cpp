@@ -22,7 +22,8 @@ BENCHMARK(BM_DetectMixedLine)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(
 
 void BM_DetectPlainLine(benchmark::State& state) {
     const QString line = QStringLiteral(
-        "The quarterly report is due on Friday, so please send your figures to the finance team before noon today, thank you!!");
+        "The quarterly report is due on Friday, so please send your figures to the finance team before noon today, "
+        "thank you!!");
     for (auto _ : state) benchmark::DoNotOptimize(PrivacyScanner::detect(line.leftJustified(120, ' ', true)));
 }
 BENCHMARK(BM_DetectPlainLine)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
@@ -33,26 +34,35 @@ void BM_DetectOneKind(benchmark::State& state, const char* text) {
     const QString line = QString::fromUtf8(text).leftJustified(120, QLatin1Char(' '), true);
     for (auto _ : state) benchmark::DoNotOptimize(PrivacyScanner::detect(line));
 }
-#define ORV_DETECT_BENCH(name, text) \
-    BENCHMARK_CAPTURE(BM_DetectOneKind, name, text)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond)
-ORV_DETECT_BENCH(phone_national,
-                 "If the replacement part has not arrived by Monday, call our service desk on (650) 253-0000 and quote the order.");
+#define ORV_DETECT_BENCH(name, text)                \
+    BENCHMARK_CAPTURE(BM_DetectOneKind, name, text) \
+        ->Repetitions(9)                            \
+        ->ReportAggregatesOnly(true)                \
+        ->Unit(benchmark::kMicrosecond)
+ORV_DETECT_BENCH(
+    phone_national,
+    "If the replacement part has not arrived by Monday, call our service desk on (650) 253-0000 and quote the order.");
 ORV_DETECT_BENCH(phone_international,
-                 "If the replacement part has not arrived by Monday, call our service desk on +44 20 7946 0958 and quote the order.");
-ORV_DETECT_BENCH(card,
-                 "The booking was paid with the card 4111 1111 1111 1111 and the receipt went to the address on the account.");
-ORV_DETECT_BENCH(ssn,
-                 "The form asks for the identity number 078-05-1120 of the applicant and the date on which it was issued.");
-ORV_DETECT_BENCH(iban,
-                 "Please transfer the deposit to GB82 WEST 1234 5698 7654 32 before the end of the month and keep the receipt.");
-ORV_DETECT_BENCH(ip,
-                 "The build server at 192.168.1.20 stopped answering during the night, so the morning jobs did not run at all.");
-ORV_DETECT_BENCH(secret,
-                 "Rotate the key sk_live_4eC39HqLyjWDarjtT1zdp7dc in the settings page before the release goes out tomorrow.");
-ORV_DETECT_BENCH(password,
-                 "The new wifi for the meeting rooms is Guest5G and the password: Sunflower-2024 until the end of the week.");
-ORV_DETECT_BENCH(email,
-                 "Send the signed copy of the contract to jane.doe@example.com before Friday so that legal can file it in time.");
+                 "If the replacement part has not arrived by Monday, call our service desk on +44 20 7946 0958 and "
+                 "quote the order.");
+ORV_DETECT_BENCH(
+    card, "The booking was paid with the card 4111 1111 1111 1111 and the receipt went to the address on the account.");
+ORV_DETECT_BENCH(
+    ssn, "The form asks for the identity number 078-05-1120 of the applicant and the date on which it was issued.");
+ORV_DETECT_BENCH(
+    iban,
+    "Please transfer the deposit to GB82 WEST 1234 5698 7654 32 before the end of the month and keep the receipt.");
+ORV_DETECT_BENCH(
+    ip, "The build server at 192.168.1.20 stopped answering during the night, so the morning jobs did not run at all.");
+ORV_DETECT_BENCH(
+    secret,
+    "Rotate the key sk_live_4eC39HqLyjWDarjtT1zdp7dc in the settings page before the release goes out tomorrow.");
+ORV_DETECT_BENCH(
+    password,
+    "The new wifi for the meeting rooms is Guest5G and the password: Sunflower-2024 until the end of the week.");
+ORV_DETECT_BENCH(
+    email,
+    "Send the signed copy of the contract to jane.doe@example.com before Friday so that legal can file it in time.");
 
 void BM_RecognizeScreen(benchmark::State& state) {
     const QImage image = fixtures::screen().image;

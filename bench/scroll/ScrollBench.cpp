@@ -29,7 +29,8 @@ const std::vector<QImage>& frames() {
     static const std::vector<QImage> list = [] {
         const QImage document = testpages::renderedDocument(kWidth, kFrame + 10 * kStep + 200, 7);
         std::vector<QImage> v;
-        for (int i = 0; i < 10; ++i) v.push_back(testpages::viewOf(document, i * kStep + (i * 37) % 41, kFrame, chrome()));
+        for (int i = 0; i < 10; ++i)
+            v.push_back(testpages::viewOf(document, i * kStep + (i * 37) % 41, kFrame, chrome()));
         return v;
     }();
     return list;
@@ -139,7 +140,8 @@ void BM_Capture30000Rows(benchmark::State& state) {
     state.counters["peak_heap_MiB"] = peak / mb;
     state.counters["bound_MiB"] = (result + 2 * frameBytes) / mb;
     state.counters["result_ms"] = composeMs;
-    state.SetLabel(retained <= result + 2 * frameBytes ? "within one result + two frames" : "OVER one result + two frames");
+    state.SetLabel(retained <= result + 2 * frameBytes ? "within one result + two frames"
+                                                       : "OVER one result + two frames");
 }
 BENCHMARK(BM_Capture30000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

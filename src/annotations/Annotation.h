@@ -37,8 +37,8 @@ struct Pixelate {
 };
 
 struct Text {
-    QString text;    // a single line
-    QPointF origin;  // bottom-left corner of the text's layout box
+    QString text;     // a single line
+    QPointF origin;   // bottom-left corner of the text's layout box
     double size = 0;  // font size in pixels
 };
 

@@ -173,8 +173,8 @@ QPainterPath Backdrop::imageShapeIn(const QRectF& outer, double zoom) const {
         shape.addRect(imageRect);
         return shape;
     }
-    const double r = std::max(0.0, std::min({imageRect.height() / 2, imageRect.width() / 2,
-                                             zoom * (std::isfinite(radius) ? radius : 0)}));
+    const double r = std::max(
+        0.0, std::min({imageRect.height() / 2, imageRect.width() / 2, zoom * (std::isfinite(radius) ? radius : 0)}));
     shape.addRoundedRect(imageRect, r, r);
     return shape;
 }

@@ -30,7 +30,9 @@ inline std::uint32_t inverse(int r) {
     const std::uint32_t size = std::uint32_t(2 * r + 1);
     return (65536u + size / 2) / size;
 }
-inline std::uint8_t scaled(std::uint32_t sum, std::uint32_t inv) { return std::uint8_t(std::min((sum * inv + 32768u) >> 16, 255u)); }
+inline std::uint8_t scaled(std::uint32_t sum, std::uint32_t inv) {
+    return std::uint8_t(std::min((sum * inv + 32768u) >> 16, 255u));
+}
 
 // One box pass along rows: src and dst are separate buffers of the same layout. All channels of a
 // pixel advance together; the edge clamping is confined to the first and last r pixels.

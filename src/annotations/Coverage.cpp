@@ -94,9 +94,7 @@ void Coverage::addPath(const QPainterPath& path, const QTransform& t) {
             flush();
             polygon.append(p);
             break;
-        case QPainterPath::LineToElement:
-            polygon.append(p);
-            break;
+        case QPainterPath::LineToElement: polygon.append(p); break;
         case QPainterPath::CurveToElement: {
             if (i + 2 >= n || polygon.isEmpty()) break;
             const QPointF p0 = polygon.last(), p1 = p;
@@ -113,8 +111,7 @@ void Coverage::addPath(const QPainterPath& path, const QTransform& t) {
             }
             break;
         }
-        case QPainterPath::CurveToDataElement:
-            break;  // consumed with its curve
+        case QPainterPath::CurveToDataElement: break;  // consumed with its curve
         }
     }
     flush();

@@ -29,9 +29,7 @@ inline QRectF fromEdges(double x0, double y0, double x1, double y1) { return QRe
 inline QTransform toImagePainter(double imageHeight) { return QTransform(1, 0, 0, -1, 0, imageHeight); }
 
 // The same rectangle in the image's own row order (top-left origin), e.g. for QImage::copy.
-inline QRectF toImageRect(const QRectF& r, double imageHeight) {
-    return spaces::flipY(r, imageHeight);
-}
+inline QRectF toImageRect(const QRectF& r, double imageHeight) { return spaces::flipY(r, imageHeight); }
 
 // A local frame at annotation-space point `p` whose y axis runs downwards again, for content that
 // has its own top-down orientation (an image patch, a line of text). Combine it with the painter's

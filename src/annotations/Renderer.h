@@ -58,7 +58,7 @@ QImage render(const QImage& base, const QList<Annotation>& annotations);
 // ---- Pixelating (RendererPixelate.cpp) ----
 
 struct Patch {
-    QRectF rect;  // what the patch covers: whole pixels inside the image (zero when there is none)
+    QRectF rect;   // what the patch covers: whole pixels inside the image (zero when there is none)
     QImage image;  // rect.width × rect.height pixels; null when no patch could be made
 };
 

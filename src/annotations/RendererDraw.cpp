@@ -50,7 +50,8 @@ QPainterPath roundedConvex(QList<QPointF> corners, double radius) {
     if (area2 < 0) std::reverse(corners.begin(), corners.end());
     const qsizetype n = corners.size();
     // Enough segments that the arcs stay within a tenth of a pixel of true circles.
-    const double step = radius > 0.1 ? std::max(std::acos(std::max(-1.0, 1 - 0.1 / radius)), std::numbers::pi / 64) : std::numbers::pi / 2;
+    const double step = radius > 0.1 ? std::max(std::acos(std::max(-1.0, 1 - 0.1 / radius)), std::numbers::pi / 64)
+                                     : std::numbers::pi / 2;
     QPainterPath path;
     bool first = true;
     for (qsizetype i = 0; i < n; ++i) {

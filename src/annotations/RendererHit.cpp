@@ -88,7 +88,8 @@ struct Reshaper {
         // the text grows or shrinks away from its bottom-left corner.
         const QSizeF b = textSize(t.text, t.size);
         const double ratio =
-            ((p.x() - t.origin.x()) / std::max(b.width(), 1.0) + (p.y() - t.origin.y()) / std::max(b.height(), 1.0)) / 2;
+            ((p.x() - t.origin.x()) / std::max(b.width(), 1.0) + (p.y() - t.origin.y()) / std::max(b.height(), 1.0)) /
+            2;
         return kind::Text{t.text, t.origin, std::max(2 * m, t.size * std::max(ratio, 0.2))};
     }
     AnnotationKind operator()(const kind::Step& s) const {
@@ -127,9 +128,8 @@ bool hit(const Annotation& a, QPointF p, double tolerance) {
 }
 
 QList<QPointF> box(const QRectF& r) {
-    return {QPointF(minX(r), minY(r)), QPointF(midX(r), minY(r)), QPointF(maxX(r), minY(r)),
-            QPointF(maxX(r), midY(r)), QPointF(maxX(r), maxY(r)), QPointF(midX(r), maxY(r)),
-            QPointF(minX(r), maxY(r)), QPointF(minX(r), midY(r))};
+    return {QPointF(minX(r), minY(r)), QPointF(midX(r), minY(r)), QPointF(maxX(r), minY(r)), QPointF(maxX(r), midY(r)),
+            QPointF(maxX(r), maxY(r)), QPointF(midX(r), maxY(r)), QPointF(minX(r), maxY(r)), QPointF(minX(r), midY(r))};
 }
 
 QList<QPointF> handles(const Annotation& a) { return std::visit(Handler{}, a.kind); }

@@ -49,8 +49,7 @@ Patch pixelate(const QImage& base, const QRectF& rect, double block) {
     // converted once, over the crop only.
     const QRect source = toImageRect(covered, H).toRect();
     const bool direct = base.format() == QImage::Format_RGB32 || base.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage converted =
-        direct ? QImage() : base.copy(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage converted = direct ? QImage() : base.copy(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!direct && converted.isNull()) return {};
     const int w = source.width(), h = source.height();
     const auto sourceRow = [&](int y) {

@@ -102,7 +102,10 @@ void composite(QPainter& painter, Mask& mask, const QRect& area, const Plan& pla
         compositeLarge(painter, mask, area, plan, color, opacity);
         return;
     }
-    drawAll(painter, mask.strips(QPointF(area.x() + plan.offset.x(), area.y() + plan.offset.y()), plan.frame.bounds, color, opacity), plan.dpr);
+    drawAll(
+        painter,
+        mask.strips(QPointF(area.x() + plan.offset.x(), area.y() + plan.offset.y()), plan.frame.bounds, color, opacity),
+        plan.dpr);
 }
 
 }  // namespace
@@ -161,8 +164,8 @@ void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style
     if (!visible(style) || shape.isEmpty() || !painter.device()) return;
     const Plan plan = planFor(painter, style);
     const QTransform& device = plan.frame.toDevice;
-    const QRect full = device.map(shape).boundingRect().toAlignedRect().adjusted(-plan.margin, -plan.margin, plan.margin,
-                                                                                  plan.margin);
+    const QRect full =
+        device.map(shape).boundingRect().toAlignedRect().adjusted(-plan.margin, -plan.margin, plan.margin, plan.margin);
     QRect area = full.intersected(deviceArea(plan));
     if (area.isEmpty()) return;
     const int f = plan.factor;
@@ -171,7 +174,8 @@ void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style
     area.setLeft(full.left() + (area.left() - full.left()) / f * f);
     area.setTop(full.top() + (area.top() - full.top()) / f * f);
     Mask mask(area, f);
-    const QTransform toMask = device * QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(1.0 / f, 1.0 / f);
+    const QTransform toMask =
+        device * QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(1.0 / f, 1.0 / f);
     if (isLarge(full)) {
         // Qt's aliased rasteriser: a blur of 1.5 reduced pixels or more hides the half-pixel steps
         // of an aliased edge, and a shadow this large has no fine detail.
@@ -211,10 +215,11 @@ void cast(QPainter& painter, const QPainterPath& shape, const ShadowStyle& style
     filled.setFillRule(Qt::WindingFill);
     Coverage coverage(QRect(0, 0, mask.width(), mask.height()));
     coverage.addPath(filled, toMask);
-    coverage.sweep([&](int y, int x0, int x1, const std::uint8_t* c) { std::memcpy(mask.row(y) + x0, c, std::size_t(x1 - x0)); });
+    coverage.sweep(
+        [&](int y, int x0, int x1, const std::uint8_t* c) { std::memcpy(mask.row(y) + x0, c, std::size_t(x1 - x0)); });
     if (!blurred(mask, plan)) return;
-    auto strips = std::make_shared<const Strips>(
-        mask.strips(QPointF(area.x() + plan.offset.x(), area.y() + plan.offset.y()), plan.frame.bounds, style.color, opacity));
+    auto strips = std::make_shared<const Strips>(mask.strips(
+        QPointF(area.x() + plan.offset.x(), area.y() + plan.offset.y()), plan.frame.bounds, style.color, opacity));
     drawAll(painter, *strips, plan.dpr);
     StripCache::insert(key, std::move(strips));
 }

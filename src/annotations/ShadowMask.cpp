@@ -106,7 +106,8 @@ void Mask::verticalPassT(int r, int c0, int c1, int y0, int y1) {
     const std::uint32_t inv = (65536u + size / 2) / size;
     source_.resize(std::size_t(w) * h);
     std::uint8_t* __restrict dst = a_.data() + std::size_t(y0) * stride + c0;
-    for (int y = 0; y < h; ++y) std::memcpy(source_.data() + std::size_t(y) * w, dst + std::size_t(y) * stride, std::size_t(w));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(source_.data() + std::size_t(y) * w, dst + std::size_t(y) * stride, std::size_t(w));
     Sum acc[8 * kTile] = {};
     const std::uint8_t* __restrict src = source_.data();
     for (int k = 0; k <= std::min(r, h - 1); ++k) {

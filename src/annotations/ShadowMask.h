@@ -32,9 +32,14 @@ public:
     static constexpr int kTile = 4;
 
     Mask(const QRect& area, int factor)
-        : area_(area), factor_(factor), w_((area.width() + factor - 1) / factor),
-          h_((area.height() + factor - 1) / factor), tw_((w_ + kTile - 1) / kTile), th_((h_ + kTile - 1) / kTile),
-          a_(std::size_t(w_) * h_, 0), active_(std::size_t(tw_) * th_, 0) {}
+        : area_(area),
+          factor_(factor),
+          w_((area.width() + factor - 1) / factor),
+          h_((area.height() + factor - 1) / factor),
+          tw_((w_ + kTile - 1) / kTile),
+          th_((h_ + kTile - 1) / kTile),
+          a_(std::size_t(w_) * h_, 0),
+          active_(std::size_t(tw_) * th_, 0) {}
 
     int width() const { return w_; }
     int height() const { return h_; }

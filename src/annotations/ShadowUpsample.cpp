@@ -26,7 +26,8 @@ std::array<QRgb, 256> shades(const QColor& color, double opacity) {
     const int b8 = int(std::lround(c.blueF() * alpha * 255 * 256));
     constexpr int one = 255 * 256;
     std::array<QRgb, 256> lut{};
-    for (int m = 0; m < 256; ++m) lut[std::size_t(m)] = qRgba((r8 * m) / one, (g8 * m) / one, (b8 * m) / one, (a8 * m) / one);
+    for (int m = 0; m < 256; ++m)
+        lut[std::size_t(m)] = qRgba((r8 * m) / one, (g8 * m) / one, (b8 * m) / one, (a8 * m) / one);
     return lut;
 }
 
@@ -64,7 +65,8 @@ Strips Mask::strips(QPointF origin, const QRect& keep, const QColor& color, doub
     std::vector<std::int32_t> mixed;
     // Reduced by two and on the pixel grid: every weight is ¼ or ¾, and a dedicated loop
     // without index tables does the same arithmetic.
-    const bool halving = !generalUpsampling && factor_ == 2 && origin.x() == std::floor(origin.x()) && origin.y() == std::floor(origin.y());
+    const bool halving = !generalUpsampling && factor_ == 2 && origin.x() == std::floor(origin.x()) &&
+                         origin.y() == std::floor(origin.y());
     const int ox = halving ? int(origin.x()) : 0, oy = halving ? int(origin.y()) : 0;
     for (int ty = 0; ty < th_; ++ty) {
         const int top = std::max(edgeY(ty * kTile), keep.top());
@@ -118,7 +120,8 @@ Strips Mask::strips(QPointF origin, const QRect& keep, const QColor& color, doub
                 while (xe > xs && i0[std::size_t(xe - 1)] - c0 > last) out[--xe] = 0;
                 const std::int32_t* m = mixed.data() - c0;
                 for (int x = xs; x < xe; ++x) {
-                    const int v = m[i0[std::size_t(x)]] * w0[std::size_t(x)] + m[i1[std::size_t(x)]] * w1[std::size_t(x)];
+                    const int v =
+                        m[i0[std::size_t(x)]] * w0[std::size_t(x)] + m[i1[std::size_t(x)]] * w1[std::size_t(x)];
                     out[x] = lut[std::size_t((v + (1 << 15)) >> 16)];
                 }
             }
@@ -129,10 +132,10 @@ Strips Mask::strips(QPointF origin, const QRect& keep, const QColor& color, doub
 }
 
 QImage Mask::upsampleHalved(int ex, int ey, int sw, int sh, const std::array<QRgb, 256>& lut,
-                      std::vector<std::int32_t>& mixed) const {
+                            std::vector<std::int32_t>& mixed) const {
     QImage image(sw, sh, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return image;
-    const auto half = [](int e) { return e >> 1; };  // floor(e / 2)
+    const auto half = [](int e) { return e >> 1; };           // floor(e / 2)
     const int k0 = half(ex) - 1, k1 = half(ex + sw - 1) + 1;  // sample columns read
     const int n = k1 - k0 + 1;
     mixed.assign(std::size_t(n), 0);
@@ -150,9 +153,12 @@ QImage Mask::upsampleHalved(int ex, int ey, int sw, int sh, const std::array<QRg
             continue;
         }
         std::int32_t* __restrict mix = mixed.data() - k0;
-        if (a && b) for (int k = in0; k <= in1; ++k) mix[k] = a[k] * wa + b[k] * wb;
-        else if (a) for (int k = in0; k <= in1; ++k) mix[k] = a[k] * wa;
-        else for (int k = in0; k <= in1; ++k) mix[k] = b[k] * wb;
+        if (a && b)
+            for (int k = in0; k <= in1; ++k) mix[k] = a[k] * wa + b[k] * wb;
+        else if (a)
+            for (int k = in0; k <= in1; ++k) mix[k] = a[k] * wa;
+        else
+            for (int k = in0; k <= in1; ++k) mix[k] = b[k] * wb;
         const auto level = [&](int v) { return lut[std::size_t((v + (1 << 15)) >> 16)]; };
         int x = 0;
         if (ex & 1) {

@@ -24,13 +24,15 @@ DeviceFrame deviceFrameOf(QPainter& painter) {
     painter.restore();
     frame.scale = base.m11() > 0 ? base.m11() : 1.0;
     frame.toDevice = painter.deviceTransform() * QTransform::fromTranslate(-base.dx(), -base.dy());
-    frame.bounds = QRect(0, 0, int(std::ceil(device->width() * frame.scale)), int(std::ceil(device->height() * frame.scale)));
+    frame.bounds =
+        QRect(0, 0, int(std::ceil(device->width() * frame.scale)), int(std::ceil(device->height() * frame.scale)));
     return frame;
 }
 
 void drawStrips(QPainter& painter, const Strips& strips, double dpr) {
     for (const Strip& s : strips)
-        painter.drawImage(QRectF(s.at.x() / dpr, s.at.y() / dpr, s.image.width() / dpr, s.image.height() / dpr), s.image);
+        painter.drawImage(QRectF(s.at.x() / dpr, s.at.y() / dpr, s.image.width() / dpr, s.image.height() / dpr),
+                          s.image);
 }
 
 namespace StripCache {

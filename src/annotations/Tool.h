@@ -8,7 +8,7 @@
 enum class Tool { arrow = 0, rect = 1, highlight = 2, pixelate = 3, text = 4, step = 5, pen = 6 };
 
 inline constexpr std::array<Tool, 7> kAllTools = {Tool::arrow, Tool::rect, Tool::highlight, Tool::pixelate,
-                                                 Tool::text,  Tool::step, Tool::pen};
+                                                  Tool::text,  Tool::step, Tool::pen};
 
 // The tool with that raw value; nothing outside 0…6.
 constexpr std::optional<Tool> toolFromRaw(int raw) {

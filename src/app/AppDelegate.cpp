@@ -138,9 +138,12 @@ void AppDelegate::perform(ShortcutAction action) {
 
 bool AppDelegate::performVerb(const QString& verb) {
     static const std::pair<const char*, ShortcutAction> actions[] = {
-        {"full", ShortcutAction::fullScreen},       {"area", ShortcutAction::area},
-        {"ocr", ShortcutAction::ocr},               {"scroll", ShortcutAction::scroll},
-        {"record-area", ShortcutAction::recordArea}, {"record-screen", ShortcutAction::recordScreen},
+        {"full", ShortcutAction::fullScreen},
+        {"area", ShortcutAction::area},
+        {"ocr", ShortcutAction::ocr},
+        {"scroll", ShortcutAction::scroll},
+        {"record-area", ShortcutAction::recordArea},
+        {"record-screen", ShortcutAction::recordScreen},
     };
     for (const auto& [name, action] : actions) {
         if (verb == name) {
@@ -151,8 +154,8 @@ bool AppDelegate::performVerb(const QString& verb) {
     if (verb == "stop-recording") stopRecording();
     else if (verb == "settings") openSettings();
     else if (verb == "quit") quit();
-    else if (verb == "ping") {}
-    else return false;
+    else if (verb == "ping") {
+    } else return false;
     return true;
 }
 
@@ -182,18 +185,32 @@ void AppDelegate::afterMenu(std::function<void()> action) {
     });
 }
 
-void AppDelegate::menuFull() { afterMenu([this] { perform(ShortcutAction::fullScreen); }); }
-void AppDelegate::menuArea() { afterMenu([this] { perform(ShortcutAction::area); }); }
-void AppDelegate::menuOCR() { afterMenu([this] { perform(ShortcutAction::ocr); }); }
-void AppDelegate::menuScroll() { afterMenu([this] { perform(ShortcutAction::scroll); }); }
-void AppDelegate::menuRecordArea() { afterMenu([this] { doRecordArea(); }); }
-void AppDelegate::menuRecordScreen() { afterMenu([this] { doRecordScreen(); }); }
+void AppDelegate::menuFull() {
+    afterMenu([this] { perform(ShortcutAction::fullScreen); });
+}
+void AppDelegate::menuArea() {
+    afterMenu([this] { perform(ShortcutAction::area); });
+}
+void AppDelegate::menuOCR() {
+    afterMenu([this] { perform(ShortcutAction::ocr); });
+}
+void AppDelegate::menuScroll() {
+    afterMenu([this] { perform(ShortcutAction::scroll); });
+}
+void AppDelegate::menuRecordArea() {
+    afterMenu([this] { doRecordArea(); });
+}
+void AppDelegate::menuRecordScreen() {
+    afterMenu([this] { doRecordScreen(); });
+}
 void AppDelegate::stopRecording() { recorder_->stop(); }
 
 void AppDelegate::toggleQuickPreview() { Prefs::setInt("afterCapture", nextAfterCapture(int(Prefs::afterCapture()))); }
 void AppDelegate::toggleAutoBackdrop() { Prefs::setBool("bd.auto", !Prefs::boolean("bd.auto", false)); }
 void AppDelegate::toggleMic() { Prefs::setBool("recordMic", !Prefs::boolean("recordMic", false)); }
-void AppDelegate::toggleSystemAudio() { Prefs::setBool("recordSystemAudio", !Prefs::boolean("recordSystemAudio", true)); }
+void AppDelegate::toggleSystemAudio() {
+    Prefs::setBool("recordSystemAudio", !Prefs::boolean("recordSystemAudio", true));
+}
 void AppDelegate::openScreenshots() { platform::openFolder(Folders::screenshots()); }
 void AppDelegate::openRecordings() { platform::openFolder(Folders::recordings()); }
 void AppDelegate::openSettings() { SettingsWindowController::show(); }
@@ -241,8 +258,8 @@ void AppDelegate::registerHotKeys() {
     }
     SettingsWindowController::failedShortcuts = failed;
     // Once, on the first start in a session without global shortcuts: what to do instead.
-    if (const QString hint = platform::globalHotKeysHint(); !failed.isEmpty() && !hint.isEmpty() &&
-        !Prefs::boolean("globalShortcutsHintShown", false)) {
+    if (const QString hint = platform::globalHotKeysHint();
+        !failed.isEmpty() && !hint.isEmpty() && !Prefs::boolean("globalShortcutsHintShown", false)) {
         Toast::show(hint);
         Prefs::setBool("globalShortcutsHintShown", true);
     }

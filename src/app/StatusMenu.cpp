@@ -13,7 +13,8 @@
 
 namespace {
 
-QAction* item(QMenu* menu, const QString& title, const char* icon, AppDelegate* target, void (AppDelegate::*handler)()) {
+QAction* item(QMenu* menu, const QString& title, const char* icon, AppDelegate* target,
+              void (AppDelegate::*handler)()) {
     QAction* a = menu->addAction(title);
     if (icon && QIcon::hasThemeIcon(icon)) a->setIcon(QIcon::fromTheme(icon));
     QObject::connect(a, &QAction::triggered, target, handler);
@@ -51,16 +52,19 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu) {
     bound(menu, "Scrolling Capture…", "go-down", ShortcutAction::scroll, this, &AppDelegate::menuScroll)
         ->setEnabled(bool(finishScrollCapture));
     bound(menu, "Copy Text from Area (OCR)", "edit-find", ShortcutAction::ocr, this, &AppDelegate::menuOCR);
-    toggle(menu, "Add Background to Captures", Prefs::boolean("bd.auto", false), this, &AppDelegate::toggleAutoBackdrop);
+    toggle(menu, "Add Background to Captures", Prefs::boolean("bd.auto", false), this,
+           &AppDelegate::toggleAutoBackdrop);
     toggle(menu, "Show Floating Preview", Prefs::afterCapture() == AfterCapture::preview, this,
            &AppDelegate::toggleQuickPreview);
     menu->addSeparator();
     bound(menu, "Record Area…", "media-record", ShortcutAction::recordArea, this, &AppDelegate::menuRecordArea)
         ->setEnabled(!recording);
-    bound(menu, "Record Full Screen", "media-record", ShortcutAction::recordScreen, this, &AppDelegate::menuRecordScreen)
+    bound(menu, "Record Full Screen", "media-record", ShortcutAction::recordScreen, this,
+          &AppDelegate::menuRecordScreen)
         ->setEnabled(!recording);
     toggle(menu, "Record Microphone", Prefs::boolean("recordMic", false), this, &AppDelegate::toggleMic);
-    toggle(menu, "Record System Audio", Prefs::boolean("recordSystemAudio", true), this, &AppDelegate::toggleSystemAudio);
+    toggle(menu, "Record System Audio", Prefs::boolean("recordSystemAudio", true), this,
+           &AppDelegate::toggleSystemAudio);
     menu->addSeparator();
     item(menu, "Open Screenshots Folder", "folder-pictures", this, &AppDelegate::openScreenshots);
     item(menu, "Open Recordings Folder", "folder-videos", this, &AppDelegate::openRecordings);

@@ -37,10 +37,13 @@ const Verb kVerbs[] = {
 };
 
 QString verbList() {
-    QString s = "orvindel                 start the tray program (once per user and display)\n"
-                "orvindel " + trayVerbs().join('|') + "\n"
-                "                         ask the running tray program to do that (starting it if needed)\n"
-                "verbs:\n";
+    QString s =
+        "orvindel                 start the tray program (once per user and display)\n"
+        "orvindel " +
+        trayVerbs().join('|') +
+        "\n"
+        "                         ask the running tray program to do that (starting it if needed)\n"
+        "verbs:\n";
     for (const Verb& v : kVerbs) s += QString("  %1  %2\n").arg(QString::fromLatin1(v.name), -9).arg(v.summary);
     return s + "run 'orvindel VERB --help' for the options of a verb, 'orvindel --version' for the version";
 }

@@ -39,8 +39,8 @@ std::optional<QRectF> dragRect(QPointF start, QPointF current) {
 std::optional<QRectF> hoverChoice(const QList<QRectF>& windowRects, QPointF mouse, const QRectF& bounds) {
     for (const QRectF& r : windowRects) {
         // Half-open, so that of two windows sharing an edge only one owns it.
-        const bool inside = mouse.x() >= r.left() && mouse.x() < r.right() && mouse.y() >= r.top() &&
-                            mouse.y() < r.bottom();
+        const bool inside =
+            mouse.x() >= r.left() && mouse.x() < r.right() && mouse.y() >= r.top() && mouse.y() < r.bottom();
         if (inside) return r.intersected(bounds);
     }
     return std::nullopt;

@@ -36,8 +36,7 @@ namespace OverlayGeometry {
 // The rectangle spanned by two points, or none while it is under 3 points in both directions.
 [[nodiscard]] std::optional<QRectF> dragRect(QPointF start, QPointF current);
 // The first window rectangle (front-most first) that contains the point, clipped to the bounds.
-[[nodiscard]] std::optional<QRectF> hoverChoice(const QList<QRectF>& windowRects, QPointF mouse,
-                                                const QRectF& bounds);
+[[nodiscard]] std::optional<QRectF> hoverChoice(const QList<QRectF>& windowRects, QPointF mouse, const QRectF& bounds);
 // What a mouse up selects: a drag of at least 3 × 3 points, else the hovered window, else the
 // whole view.
 [[nodiscard]] QRectF mouseUpChoice(const std::optional<QRectF>& drag, const std::optional<QRectF>& hover,

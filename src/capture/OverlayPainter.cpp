@@ -19,12 +19,12 @@ namespace G = OverlayGeometry;
 
 namespace {
 
-const QColor kDim(0, 0, 0, 97);               // black at alpha 0.38
+const QColor kDim(0, 0, 0, 97);  // black at alpha 0.38
 const QColor kSystemBlue(0, 122, 255);
-const QColor kHoverFill(0, 122, 255, 31);     // system blue at alpha 0.12
-const QColor kGuide(255, 255, 255, 178);      // white at alpha 0.7
-const QColor kTagFill(0, 0, 0, 199);          // black at alpha 0.78
-const QColor kLoupeBorder(255, 255, 255, 230); // white at alpha 0.9
+const QColor kHoverFill(0, 122, 255, 31);       // system blue at alpha 0.12
+const QColor kGuide(255, 255, 255, 178);        // white at alpha 0.7
+const QColor kTagFill(0, 0, 0, 199);            // black at alpha 0.78
+const QColor kLoupeBorder(255, 255, 255, 230);  // white at alpha 0.9
 
 // A row of pixels as if black at alpha 0.38 had been painted over them: c × 0.62, two channels
 // per multiply (159/256 ≈ 0.62). Done while copying, so that no dimmed copy of the whole
@@ -58,7 +58,9 @@ QRect insideAligned(const QRectF& r) {
     return (ri > l && b > t) ? QRect(l, t, ri - l, b - t) : QRect();
 }
 
-QRect outsideAligned(const QRectF& r, double margin) { return r.adjusted(-margin, -margin, margin, margin).toAlignedRect(); }
+QRect outsideAligned(const QRectF& r, double margin) {
+    return r.adjusted(-margin, -margin, margin, margin).toAlignedRect();
+}
 
 }  // namespace
 
@@ -124,12 +126,15 @@ void OverlayPainter::prepareLoupe() {
 QString OverlayPainter::hintFor(CapturePurpose purpose) {
     switch (purpose) {
     case CapturePurpose::edit:
-        return QStringLiteral(u"Drag to select  ·  Click a window  ·  Return = full screen  ·  C = copy color  ·  Esc = cancel");
+        return QStringLiteral(
+            u"Drag to select  ·  Click a window  ·  Return = full screen  ·  C = copy color  ·  Esc = cancel");
     case CapturePurpose::ocr: return QStringLiteral(u"Select the area with text to copy  ·  Esc = cancel");
     case CapturePurpose::record:
-        return QStringLiteral(u"Select the area to record  ·  Click a window  ·  Return = full screen  ·  Esc = cancel");
+        return QStringLiteral(
+            u"Select the area to record  ·  Click a window  ·  Return = full screen  ·  Esc = cancel");
     case CapturePurpose::scroll:
-        return QStringLiteral(u"Select the area that scrolls (e.g. the page or chat)  ·  Click a window  ·  Esc = cancel");
+        return QStringLiteral(
+            u"Select the area that scrolls (e.g. the page or chat)  ·  Click a window  ·  Esc = cancel");
     }
     return {};
 }
@@ -183,8 +188,8 @@ void copyPieces(QPainter& p, const QImage& src, const QRegion& pieces, double s,
     if (pieces.isEmpty()) return;
     auto* device = dynamic_cast<QImage*>(p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr);
     const QTransform dt = p.deviceTransform();
-    const bool sameLayout = device && (device->format() == QImage::Format_RGB32 ||
-                                       device->format() == QImage::Format_ARGB32_Premultiplied);
+    const bool sameLayout =
+        device && (device->format() == QImage::Format_RGB32 || device->format() == QImage::Format_ARGB32_Premultiplied);
     const bool onePixelEach = dt.type() <= QTransform::TxScale && qFuzzyCompare(dt.m11(), s) &&
                               qFuzzyCompare(dt.m22(), s) && dt.dx() == std::floor(dt.dx()) &&
                               dt.dy() == std::floor(dt.dy());
@@ -202,10 +207,8 @@ void copyPieces(QPainter& p, const QImage& src, const QRegion& pieces, double s,
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 auto* d = reinterpret_cast<quint32*>(dstBits + (y + offset.y()) * dstStride) + r.left() + offset.x();
                 const auto* sp = reinterpret_cast<const quint32*>(srcBits + y * srcStride) + r.left();
-                if (dim)
-                    dimRow(d, sp, n);
-                else
-                    std::memcpy(d, sp, size_t(n) * 4);
+                if (dim) dimRow(d, sp, n);
+                else std::memcpy(d, sp, size_t(n) * 4);
             }
         }
         return;
@@ -226,7 +229,8 @@ void copyPieces(QPainter& p, const QImage& src, const QRegion& pieces, double s,
 void OverlayPainter::drawBackdrop(QPainter& p, const QRegion& dirty, const std::optional<QRectF>& bright) const {
     const QRect all(QPoint(0, 0), image_.size());
     QRegion dirtyPx;
-    for (const QRect& r : dirty) dirtyPx += QRectF(r.x() * s_, r.y() * s_, r.width() * s_, r.height() * s_).toAlignedRect();
+    for (const QRect& r : dirty)
+        dirtyPx += QRectF(r.x() * s_, r.y() * s_, r.width() * s_, r.height() * s_).toAlignedRect();
     dirtyPx &= all;
 
     // Even-odd fill of the bounds and the highlighted rectangle: everything but the rectangle is
@@ -279,7 +283,8 @@ void OverlayPainter::drawLoupe(QPainter& p, QPointF mouse) const {
     const QRectF boxW = toWidget(box);
     p.save();
     p.setWorldTransform(QTransform::fromScale(1 / s_, 1 / s_));
-    p.drawImage(QPointF(std::round((boxW.x() - kLoupeMargin) * s_), std::round((boxW.y() - kLoupeMargin) * s_)), loupe_);
+    p.drawImage(QPointF(std::round((boxW.x() - kLoupeMargin) * s_), std::round((boxW.y() - kLoupeMargin) * s_)),
+                loupe_);
     p.restore();
 
     drawTag(p, G::loupeLabel(colorHex(mouse), px), QPointF(box.x(), box.y() - 26));
@@ -347,7 +352,9 @@ QRegion OverlayPainter::changed(const OverlayState& a, const OverlayState& b) co
     const std::optional<QRectF> rb = b.dragRect ? b.dragRect : b.hoverWindow;
     const int kindA = a.dragRect ? 2 : a.hoverWindow ? 1 : 0;
     const int kindB = b.dragRect ? 2 : b.hoverWindow ? 1 : 0;
-    auto outer = [&](const std::optional<QRectF>& x) { return x ? QRegion(outsideAligned(toWidget(*x), 2)) : QRegion(); };
+    auto outer = [&](const std::optional<QRectF>& x) {
+        return x ? QRegion(outsideAligned(toWidget(*x), 2)) : QRegion();
+    };
     auto inner = [&](const std::optional<QRectF>& x) {
         return x ? QRegion(insideAligned(toWidget(*x).adjusted(3, 3, -3, -3))) : QRegion();
     };

@@ -65,7 +65,7 @@ private:
 
     [[nodiscard]] QRectF toWidget(const QRectF& viewRect) const;
 
-    QImage image_;   // the frozen picture, RGB32 or premultiplied ARGB32, device pixels
+    QImage image_;  // the frozen picture, RGB32 or premultiplied ARGB32, device pixels
     QSizeF view_;
     double s_ = 1;
     QFont font_;

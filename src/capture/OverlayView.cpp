@@ -53,10 +53,8 @@ void OverlayView::setMouse(std::optional<QPointF> mouse) {
 
 void OverlayView::updateHover() {
     OverlayState next = state_;
-    if (next.dragRect || !next.mouse)
-        next.hoverWindow.reset();
-    else
-        next.hoverWindow = G::hoverChoice(windowRects_, *next.mouse, QRectF(QPointF(0, 0), size_));
+    if (next.dragRect || !next.mouse) next.hoverWindow.reset();
+    else next.hoverWindow = G::hoverChoice(windowRects_, *next.mouse, QRectF(QPointF(0, 0), size_));
     setState(next);
 }
 
@@ -104,10 +102,8 @@ void OverlayView::mouseMoveEvent(QMouseEvent* event) {
     OverlayState next = state_;
     next.mouse = at;
     // One repaint for position and hover together.
-    if (next.dragRect || !next.mouse)
-        next.hoverWindow.reset();
-    else
-        next.hoverWindow = G::hoverChoice(windowRects_, at, QRectF(QPointF(0, 0), size_));
+    if (next.dragRect || !next.mouse) next.hoverWindow.reset();
+    else next.hoverWindow = G::hoverChoice(windowRects_, at, QRectF(QPointF(0, 0), size_));
     setState(next);
 }
 

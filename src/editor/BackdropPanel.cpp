@@ -128,8 +128,9 @@ void BackdropPanel::refresh() {
     const QColor accent = palette().color(QPalette::Highlight);
     for (QToolButton* b : swatchButtons_) {
         const bool chosen = b->property("style").toInt() == backdrop_.style;
-        b->setStyleSheet(chosen ? QString("QToolButton { border: 2px solid %1; border-radius: 8px; }").arg(accent.name())
-                                : QString("QToolButton { border: none; border-radius: 8px; }"));
+        b->setStyleSheet(chosen
+                             ? QString("QToolButton { border: 2px solid %1; border-radius: 8px; }").arg(accent.name())
+                             : QString("QToolButton { border: none; border-radius: 8px; }"));
     }
     well_->setStyleSheet(QString("QToolButton { background: %1; border: 1px solid palette(mid); border-radius: 8px; }")
                              .arg(backdrop_.customColor.name()));

@@ -40,7 +40,8 @@ std::optional<Tool> toolForKey(int key) {
 }
 
 Qt::CursorShape cursorForHandle(int handle, const Annotation& a) {
-    const bool boxLike = std::holds_alternative<kind::Rect>(a.kind) || std::holds_alternative<kind::Highlight>(a.kind) ||
+    const bool boxLike = std::holds_alternative<kind::Rect>(a.kind) ||
+                         std::holds_alternative<kind::Highlight>(a.kind) ||
                          std::holds_alternative<kind::Pixelate>(a.kind) || std::holds_alternative<kind::Pen>(a.kind);
     if (boxLike && (handle == 1 || handle == 5)) return Qt::SizeVerCursor;
     if (boxLike && (handle == 3 || handle == 7)) return Qt::SizeHorCursor;
@@ -121,7 +122,8 @@ void CanvasView::press(QMouseEvent* event, int clickCount) {
     case Tool::text: beginText(p); break;
     default:
         drag_ = Draw{};
-        current_ = Annotation{tool_ == Tool::arrow ? AnnotationKind{kind::Arrow{p, p}} : boxKind(tool_, p, p), color_, width};
+        current_ =
+            Annotation{tool_ == Tool::arrow ? AnnotationKind{kind::Arrow{p, p}} : boxKind(tool_, p, p), color_, width};
         update();
         break;
     }

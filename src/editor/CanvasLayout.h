@@ -18,9 +18,13 @@ struct CanvasLayout {
     double f = 1;     // canvas points per image pixel (zoom / pixelScale)
 
     // Canvas position → image pixel (bottom-left origin). Not clamped to the image.
-    QPointF toPixel(QPointF canvas) const { return QPointF((canvas.x() - image.left()) / f, (image.bottom() - canvas.y()) / f); }
+    QPointF toPixel(QPointF canvas) const {
+        return QPointF((canvas.x() - image.left()) / f, (image.bottom() - canvas.y()) / f);
+    }
     // Image pixel → canvas position.
-    QPointF toCanvas(QPointF pixel) const { return QPointF(image.left() + pixel.x() * f, image.bottom() - pixel.y() * f); }
+    QPointF toCanvas(QPointF pixel) const {
+        return QPointF(image.left() + pixel.x() * f, image.bottom() - pixel.y() * f);
+    }
     // A rectangle in image pixels (y() its lower edge) → the same area in canvas coordinates.
     QRectF toCanvasRect(const QRectF& pixels) const {
         return QRectF(image.left() + pixels.x() * f, image.bottom() - (pixels.y() + pixels.height()) * f,

@@ -91,7 +91,8 @@ void CanvasView::commitText() {
     if (!editingIndex_) {
         if (!text.isEmpty()) {
             pushHistory();
-            annotations_.append(Annotation{kind::Text{text, textAnchor_, textSize_}, textColor_, strokePoints_ * pixelScale_});
+            annotations_.append(
+                Annotation{kind::Text{text, textAnchor_, textSize_}, textColor_, strokePoints_ * pixelScale_});
             changed();
             setSelected(int(annotations_.size()) - 1);
         }

@@ -36,8 +36,11 @@ bool takesStrokeWidth(const Annotation& a) {
 }  // namespace
 
 CanvasView::CanvasView(const QImage& image, double pixelScale, QWidget* parent)
-    : QWidget(parent), base_(image), pixelScale_(pixelScale > 0 && std::isfinite(pixelScale) ? pixelScale : 1.0),
-      color_(kSystemRed), textColor_(kSystemRed) {
+    : QWidget(parent),
+      base_(image),
+      pixelScale_(pixelScale > 0 && std::isfinite(pixelScale) ? pixelScale : 1.0),
+      color_(kSystemRed),
+      textColor_(kSystemRed) {
     base_.setDevicePixelRatio(1.0);
     backdrop_ = Backdrop::automatic();
     const double stroke = Prefs::number("strokeWidth", 3);
@@ -55,7 +58,9 @@ CanvasView::~CanvasView() = default;
 
 // ---- State ----
 
-CanvasLayout CanvasView::layoutInfo() const { return ::layoutInfo(QSizeF(size()), base_.size(), pixelScale_, backdrop_); }
+CanvasLayout CanvasView::layoutInfo() const {
+    return ::layoutInfo(QSizeF(size()), base_.size(), pixelScale_, backdrop_);
+}
 
 void CanvasView::setTool(Tool tool) {
     tool_ = tool;
@@ -227,7 +232,8 @@ int CanvasView::addRedactions(const QList<QRectF>& rects) {
         });
         if (hidden) continue;
         // Taller rectangles get bigger cells, so large text is not left readable.
-        const Renderer::Patch patch = Renderer::pixelate(base_, clipped, std::max(pixelateBlock(), 0.5 * clipped.height()));
+        const Renderer::Patch patch =
+            Renderer::pixelate(base_, clipped, std::max(pixelateBlock(), 0.5 * clipped.height()));
         if (patch.image.isNull()) continue;
         added.append(Annotation{kind::Pixelate{patch.rect, patch.image}, color_, strokePoints_ * pixelScale_});
     }
@@ -361,8 +367,8 @@ void CanvasView::paintTextFrame(QPainter& p) {
     // A two-tone dashed frame, 4 points wider and 2 taller than the field on each side.
     const QRectF frame = QRectF(textField_->geometry()).adjusted(-4, -2, 4, 2);
     p.save();
-    for (const auto& [colour, phase] : {std::pair{QColor::fromRgbF(1, 1, 1, 0.9f), 0.0},
-                                        std::pair{QColor::fromRgbF(0, 0, 0, 0.6f), 3.5}}) {
+    for (const auto& [colour, phase] :
+         {std::pair{QColor::fromRgbF(1, 1, 1, 0.9f), 0.0}, std::pair{QColor::fromRgbF(0, 0, 0, 0.6f), 3.5}}) {
         QPen pen(colour, 1);
         pen.setDashPattern({4, 3});
         pen.setDashOffset(phase);

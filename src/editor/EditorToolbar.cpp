@@ -203,26 +203,33 @@ void EditorWindowController::buildUI(double toolbarH) {
     status_->setObjectName("status");
     row->addWidget(status_, 1);
 
-    backdropButton_ = commandButton("background", "Background",
-                                    QString("Background color, padding & shadow (%1 toggles)").arg(keyText(Qt::CTRL | Qt::Key_B)));
+    backdropButton_ =
+        commandButton("background", "Background",
+                      QString("Background color, padding & shadow (%1 toggles)").arg(keyText(Qt::CTRL | Qt::Key_B)));
     backdropButton_->setCheckable(true);
     connect(backdropButton_, &QToolButton::clicked, this, [this] {
         tintBackdropButton();  // the check mark shows the canvas, not the click
         showBackdrop();
     });
-    auto* hideButton = commandButton("hide", {}, QString("Hide private info — blurs emails, phone & card numbers, keys, passwords (%1)")
-                                                     .arg(keyText(Qt::CTRL | Qt::Key_R)));
+    auto* hideButton =
+        commandButton("hide", {},
+                      QString("Hide private info — blurs emails, phone & card numbers, keys, passwords (%1)")
+                          .arg(keyText(Qt::CTRL | Qt::Key_R)));
     connect(hideButton, &QToolButton::clicked, this, [this] { hidePrivate(); });
-    auto* ocrButton = commandButton("ocr", {}, QString("Copy text from image — OCR (%1)").arg(keyText(Qt::CTRL | Qt::Key_T)));
+    auto* ocrButton =
+        commandButton("ocr", {}, QString("Copy text from image — OCR (%1)").arg(keyText(Qt::CTRL | Qt::Key_T)));
     connect(ocrButton, &QToolButton::clicked, this, [this] { ocr(); });
-    auto* pinButton = commandButton("pin", "Pin", QString("Pin on top of all windows (%1)").arg(keyText(Qt::CTRL | Qt::Key_P)));
+    auto* pinButton =
+        commandButton("pin", "Pin", QString("Pin on top of all windows (%1)").arg(keyText(Qt::CTRL | Qt::Key_P)));
     connect(pinButton, &QToolButton::clicked, this, [this] { pin(); });
     pinButton->setVisible(bool(onPin));  // no pins in this program: no button
-    auto* saveButton = commandButton("save", "Save",
-                                     QString("Save to Pictures/Orvindel (%1) · Save As… (%2)")
-                                         .arg(keyText(Qt::CTRL | Qt::Key_S), keyText(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    auto* saveButton =
+        commandButton("save", "Save",
+                      QString("Save to Pictures/Orvindel (%1) · Save As… (%2)")
+                          .arg(keyText(Qt::CTRL | Qt::Key_S), keyText(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
     connect(saveButton, &QToolButton::clicked, this, [this] { save(); });
-    auto* copyButton = commandButton("copy", "Copy", QString("Copy to clipboard (%1)").arg(keyText(Qt::CTRL | Qt::Key_C)));
+    auto* copyButton =
+        commandButton("copy", "Copy", QString("Copy to clipboard (%1)").arg(keyText(Qt::CTRL | Qt::Key_C)));
     connect(copyButton, &QToolButton::clicked, this, [this] { copyImage(); });
     for (QToolButton* b : {backdropButton_, hideButton, ocrButton, pinButton, saveButton, copyButton}) {
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -241,7 +248,8 @@ void EditorWindowController::fitTitles() {
     // Below this width the titled buttons leave the status line no room for a message ("Save
     // failed" must be seen): they show their icons alone, their tooltips still name them.
     constexpr int kTitlesFrom = 1120;
-    const Qt::ToolButtonStyle style = window_->width() >= kTitlesFrom ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    const Qt::ToolButtonStyle style =
+        window_->width() >= kTitlesFrom ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
     for (QToolButton* b : titledButtons_)
         if (b->toolButtonStyle() != style) b->setToolButtonStyle(style);
 }
@@ -261,7 +269,9 @@ void EditorWindowController::swatch(int index) {
     const QColor c = swatchColors()[index];
     canvas_->setColor(c);
     if (colorWell_)
-        colorWell_->setStyleSheet(QString("QToolButton { background: %1; border: 1px solid palette(mid); border-radius: 4px; }").arg(c.name()));
+        colorWell_->setStyleSheet(
+            QString("QToolButton { background: %1; border: 1px solid palette(mid); border-radius: 4px; }")
+                .arg(c.name()));
     if (!canvas_->isTyping()) canvas_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -269,7 +279,9 @@ void EditorWindowController::colorChanged(const QColor& color) {
     if (!color.isValid()) return;
     canvas_->setColor(color);
     if (colorWell_)
-        colorWell_->setStyleSheet(QString("QToolButton { background: %1; border: 1px solid palette(mid); border-radius: 4px; }").arg(color.name()));
+        colorWell_->setStyleSheet(
+            QString("QToolButton { background: %1; border: 1px solid palette(mid); border-radius: 4px; }")
+                .arg(color.name()));
 }
 
 void EditorWindowController::showTextSize(double points) {
@@ -285,7 +297,8 @@ void EditorWindowController::showStroke(double points) {
     const QSignalBlocker quiet(strokePopup_);
     strokePopup_->clear();
     const QColor ink = strokePopup_->palette().color(QPalette::ButtonText);
-    for (int s : m.sizes) strokePopup_->addItem(strokeSample(s, ink, strokePopup_->devicePixelRatioF()), QString("%1 pt").arg(s));
+    for (int s : m.sizes)
+        strokePopup_->addItem(strokeSample(s, ink, strokePopup_->devicePixelRatioF()), QString("%1 pt").arg(s));
     strokePopup_->setCurrentIndex(m.selected);
 }
 

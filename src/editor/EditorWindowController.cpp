@@ -58,12 +58,15 @@ EditorWindowController::EditorWindowController(const QImage& image, double scale
     const QSizeF visible = screen ? QSizeF(screen->availableGeometry().size()) : QSizeF(1920, 1080);
     // The rules' 980-point minimum is wider than a small screen at scale 2 (960 points): the
     // window never starts larger than the screen's free area, nor insists on more.
-    const QSize content = EditorSizes::initialContentSize(image.size(), s, extra, visible).toSize().boundedTo(visible.toSize());
+    const QSize content =
+        EditorSizes::initialContentSize(image.size(), s, extra, visible).toSize().boundedTo(visible.toSize());
     window_->setWindowTitle(QString("Orvindel — %1 × %2 px").arg(image.width()).arg(image.height()));
     window_->setMinimumSize(QSize(940, 240).boundedTo(visible.toSize()));
     window_->resize(content);
     QPointer<EditorWindowController> self = this;
-    window_->commandHandler = [self](const QString& key, bool shift) { return self ? self->command(key, shift) : false; };
+    window_->commandHandler = [self](const QString& key, bool shift) {
+        return self ? self->command(key, shift) : false;
+    };
     window_->onClose = [self] {
         if (self) self->closed();
     };
@@ -201,7 +204,9 @@ void EditorWindowController::hidePrivate() {
         const int added = self->canvas_->addRedactions(rects);
         if (findings.isEmpty()) self->flash("No private info found");
         else if (added == 0) self->flash("Private info is already hidden");
-        else self->flash(PrivacyScanner::summary(findings) + " · " + QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText) + " to undo");
+        else
+            self->flash(PrivacyScanner::summary(findings) + " · " +
+                        QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText) + " to undo");
         self->taskFinished();
     });
 }
@@ -245,7 +250,9 @@ void EditorWindowController::showBackdrop() {
 
 void EditorWindowController::textSizeUp() { canvas_->setTextSize(EditorSizes::textSizeUp(canvas_->activeTextSize())); }
 
-void EditorWindowController::textSizeDown() { canvas_->setTextSize(EditorSizes::textSizeDown(canvas_->activeTextSize())); }
+void EditorWindowController::textSizeDown() {
+    canvas_->setTextSize(EditorSizes::textSizeDown(canvas_->activeTextSize()));
+}
 
 bool EditorWindowController::command(const QString& key, bool shift) {
     static const QStringList textKeys = {"c", "v", "x", "a", "z"};

@@ -10,9 +10,7 @@ StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
     setForegroundRole(QPalette::PlaceholderText);
 }
 
-QSize StatusLabel::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(text()), QLabel::sizeHint().height()};
-}
+QSize StatusLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(text()), QLabel::sizeHint().height()}; }
 
 void StatusLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);

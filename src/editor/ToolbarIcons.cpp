@@ -104,7 +104,8 @@ void paint(QPainter& p, const QString& name, const QColor& c) {
         p.drawPolyline(QPolygonF({QPointF(2, 10), QPointF(2, 14), QPointF(14, 14), QPointF(14, 10)}));
     } else if (name == "copy") {
         p.drawRoundedRect(QRectF(5.5, 5.5, 8, 9), 1, 1);
-        p.drawPolyline(QPolygonF({QPointF(3, 11), QPointF(2.5, 11), QPointF(2.5, 2.5), QPointF(10.5, 2.5), QPointF(10.5, 3)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(3, 11), QPointF(2.5, 11), QPointF(2.5, 2.5), QPointF(10.5, 2.5), QPointF(10.5, 3)}));
     } else if (name == "lineweight") {
         for (int i = 0; i < 3; ++i) {
             p.setPen(QPen(c, 1 + i, Qt::SolidLine, Qt::RoundCap));

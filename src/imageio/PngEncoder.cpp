@@ -225,8 +225,8 @@ QByteArray encode(const QImage& source, const Options& options) {
     uchar ihdr[13];
     putU32(ihdr, quint32(w));
     putU32(ihdr + 4, quint32(h));
-    ihdr[8] = 8;                // bit depth
-    ihdr[9] = alpha ? 6 : 2;    // RGBA or RGB
+    ihdr[8] = 8;              // bit depth
+    ihdr[9] = alpha ? 6 : 2;  // RGBA or RGB
     ihdr[10] = ihdr[11] = ihdr[12] = 0;
     uchar phys[9];
     const quint32 ppm = quint32(std::lround(options.pixelsPerInch / 0.0254));

@@ -10,7 +10,6 @@
 
 #include <QGuiApplication>
 
-
 namespace platform {
 namespace {
 
@@ -39,7 +38,9 @@ const Loaded& media() {
 class UnavailableRecording final : public ScreenRecording {
 public:
     explicit UnavailableRecording(QString why) : why_(std::move(why)) {}
-    Status start(const ScreenRecordingOptions&) override { return Status::failure("Recording is not available: " + why_); }
+    Status start(const ScreenRecordingOptions&) override {
+        return Status::failure("Recording is not available: " + why_);
+    }
     ScreenRecordingSummary stop() override { return {}; }
     std::chrono::steady_clock::time_point firstFrameTime() const override { return {}; }
 
@@ -89,7 +90,8 @@ std::unique_ptr<ScreenRecording> createScreenRecording() {
         auto stream = std::make_unique<wayland::WlrFrameStream>();
         wayland::WaylandServices services;
         services.screencopy = bool(stream->available());
-        if (preferPortal || !services.screencopy) services.screencastPortal = wayland::portalHas("org.freedesktop.portal.ScreenCast");
+        if (preferPortal || !services.screencopy)
+            services.screencastPortal = wayland::portalHas("org.freedesktop.portal.ScreenCast");
         const wayland::WaylandPlan plan = wayland::planFor(services, false, preferPortal);
         if (plan.recording == wayland::RecordingRoute::ScreenCastPortal)
             return std::make_unique<RecordingWithSource>(std::make_unique<wayland::PortalScreenCast>(), *m.backend);

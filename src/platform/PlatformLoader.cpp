@@ -18,10 +18,11 @@
 namespace platform {
 
 ScreenGrabber& screenGrabber() {
-    static std::unique_ptr<ScreenGrabber> grabber = [] () -> std::unique_ptr<ScreenGrabber> {
+    static std::unique_ptr<ScreenGrabber> grabber = []() -> std::unique_ptr<ScreenGrabber> {
         const QByteArray forced = qgetenv("ORV_PLATFORM");
         const QString qpa = QGuiApplication::platformName();
-        if (forced == "null") return std::make_unique<NullScreenGrabber>("Screen capture is switched off (ORV_PLATFORM=null).");
+        if (forced == "null")
+            return std::make_unique<NullScreenGrabber>("Screen capture is switched off (ORV_PLATFORM=null).");
         if (forced == "x11" || qpa == "xcb") return std::make_unique<x11::X11ScreenGrabber>();
         if (qpa == "wayland") {
             const bool preferPortal = qgetenv("ORV_WAYLAND_STILLS") == "portal";
@@ -31,14 +32,18 @@ ScreenGrabber& screenGrabber() {
             services.screencopy = bool(wlr->available());
             services.screenshotPortal = wayland::portalHas("org.freedesktop.portal.Screenshot");
             const wayland::WaylandPlan plan = wayland::planFor(services, preferPortal);
-            if (plan.stills == wayland::StillsRoute::ScreenshotPortal) return std::make_unique<wayland::PortalScreenGrabber>();
+            if (plan.stills == wayland::StillsRoute::ScreenshotPortal)
+                return std::make_unique<wayland::PortalScreenGrabber>();
             if (plan.stills == wayland::StillsRoute::Screencopy) return wlr;
             return std::make_unique<NullScreenGrabber>(plan.stillsMissing);
         }
         if (qpa.isEmpty() || qpa == "offscreen" || qpa == "minimal")
-            return std::make_unique<NullScreenGrabber>("No display: Orvindel needs a Wayland or X11 session to capture the screen.");
+            return std::make_unique<NullScreenGrabber>(
+                "No display: Orvindel needs a Wayland or X11 session to capture the screen.");
         return std::make_unique<NullScreenGrabber>(
-            QString("Screen capture is not supported on this display server yet (Qt platform '%1'); use an X11 session.").arg(qpa));
+            QString(
+                "Screen capture is not supported on this display server yet (Qt platform '%1'); use an X11 session.")
+                .arg(qpa));
     }();
     return *grabber;
 }
@@ -66,7 +71,9 @@ GlobalHotKeys& globalHotKeys() {
         if (QGuiApplication::platformName() == "xcb") return std::make_unique<x11::X11HotKeys>();
         if (QGuiApplication::platformName() == "wayland") {
             if (waylandHasShortcutsPortal()) return std::make_unique<wayland::PortalHotKeys>();
-            return std::make_unique<NullHotKeys>("no global shortcuts in this Wayland session; bind the verbs (`orvindel area` …) in the desktop's keyboard settings");
+            return std::make_unique<NullHotKeys>(
+                "no global shortcuts in this Wayland session; bind the verbs (`orvindel area` …) in the desktop's "
+                "keyboard settings");
         }
         return std::make_unique<NullHotKeys>("global shortcuts need an X11 or Wayland session");
     }();
@@ -74,7 +81,8 @@ GlobalHotKeys& globalHotKeys() {
 }
 
 QString globalHotKeysHint() {
-    return QGuiApplication::platformName() == "wayland" && !waylandHasShortcutsPortal() ? wayland::bindVerbsHint() : QString();
+    return QGuiApplication::platformName() == "wayland" && !waylandHasShortcutsPortal() ? wayland::bindVerbsHint()
+                                                                                        : QString();
 }
 
 Sound& sound() {

@@ -15,8 +15,8 @@ namespace platform {
 
 // What one screen recording captures and where it goes.
 struct ScreenRecordingOptions {
-    QRect sourceRect;        // desktop device pixels (the grab coordinates of ScreenGrabber)
-    QSize outputSize;        // even width and height; the source is cropped or scaled to it
+    QRect sourceRect;  // desktop device pixels (the grab coordinates of ScreenGrabber)
+    QSize outputSize;  // even width and height; the source is cropped or scaled to it
     int frameRate = 60;
     bool showPointer = true;
     bool microphone = false;   // the default PulseAudio source
@@ -32,12 +32,12 @@ struct ScreenRecordingOptions {
 
 // How a finished recording went.
 struct ScreenRecordingSummary {
-    QString error;            // empty when the file was completed normally
-    bool fileUsable = false;  // the file holds at least its header and one fragment of frames
+    QString error;             // empty when the file was completed normally
+    bool fileUsable = false;   // the file holds at least its header and one fragment of frames
     bool writeFailed = false;  // the error is the file's (full disk, size limit), not the screen's
     QString path;              // the movie's name, once it has one (empty: no file was left)
-    qint64 frames = 0;        // video frames written
-    qint64 skippedFrames = 0; // time slots left without a frame because the machine was too busy
+    qint64 frames = 0;         // video frames written
+    qint64 skippedFrames = 0;  // time slots left without a frame because the machine was too busy
 };
 
 // A running capture of a screen area into a fragmented QuickTime movie (H.264 video, AAC audio).

@@ -25,8 +25,8 @@ SessionKind detectSession(const SessionEnv& env) {
 }
 
 SessionKind currentSession() {
-    static const SessionKind kind =
-        detectSession({qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"), qgetenv("ORV_PLATFORM")});
+    static const SessionKind kind = detectSession(
+        {qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"), qgetenv("ORV_PLATFORM")});
     return kind;
 }
 
@@ -45,7 +45,8 @@ Status sessionReachable() {
     case SessionKind::Wayland: {
         wl_display* d = wl_display_connect(nullptr);
         if (!d)
-            return Status::failure(QString("Cannot connect to the Wayland display %1.").arg(qEnvironmentVariable("WAYLAND_DISPLAY")));
+            return Status::failure(
+                QString("Cannot connect to the Wayland display %1.").arg(qEnvironmentVariable("WAYLAND_DISPLAY")));
         wl_display_disconnect(d);
         return Done{};
     }
@@ -55,7 +56,8 @@ Status sessionReachable() {
     if (qpa.startsWith("xcb") || qpa.startsWith("wayland"))
         return Status::failure(QString("No display for QT_QPA_PLATFORM=%1: its WAYLAND_DISPLAY or DISPLAY is not set.")
                                    .arg(qEnvironmentVariable("QT_QPA_PLATFORM")));
-    return Status::failure("No display: neither WAYLAND_DISPLAY nor DISPLAY is set (Orvindel needs a Wayland or X11 session).");
+    return Status::failure(
+        "No display: neither WAYLAND_DISPLAY nor DISPLAY is set (Orvindel needs a Wayland or X11 session).");
 }
 
 }  // namespace platform

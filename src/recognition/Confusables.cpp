@@ -7,15 +7,19 @@ namespace {
 
 // The prefixes of the key and token rules (see PrivacyRules.cpp).
 constexpr std::array kPrefixes{
-    "AKIA",     "ASIA",     "AIza",     "ghp_",     "gho_",     "ghu_",     "ghs_",     "ghr_",    "github_pat_",
-    "xoxa-",    "xoxb-",    "xoxp-",    "xoxr-",    "xoxs-",    "sk_live_", "sk_test_", "pk_live_", "pk_test_",
-    "rk_live_", "rk_test_", "sk-proj-", "sk-ant-",  "eyJ",
+    "AKIA",        "ASIA",     "AIza",     "ghp_",     "gho_",     "ghu_",    "ghs_",     "ghr_",
+    "github_pat_", "xoxa-",    "xoxb-",    "xoxp-",    "xoxr-",    "xoxs-",   "sk_live_", "sk_test_",
+    "pk_live_",    "pk_test_", "rk_live_", "rk_test_", "sk-proj-", "sk-ant-", "eyJ",
 };
 
 char16_t fold(char16_t c) {
     switch (c) {
-    case 'I': case 'l': case '1': case '|': return 'I';
-    case 'O': case '0': return 'O';
+    case 'I':
+    case 'l':
+    case '1':
+    case '|': return 'I';
+    case 'O':
+    case '0': return 'O';
     case ' ': return '_';
     default: return c;
     }

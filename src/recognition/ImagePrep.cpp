@@ -14,9 +14,9 @@ namespace {
 constexpr int kInkContrast = 48;
 
 struct Ground {
-    int level = 255;       // the most common grey level: the ground the text stands on
-    int lighterInk = 0;    // ink pixels lighter than the ground
-    int darkerInk = 0;     // ink pixels darker than the ground
+    int level = 255;     // the most common grey level: the ground the text stands on
+    int lighterInk = 0;  // ink pixels lighter than the ground
+    int darkerInk = 0;   // ink pixels darker than the ground
 };
 
 // The ground of a rectangle of a Grayscale8 image and which way its ink goes.
@@ -184,7 +184,8 @@ QImage lineImage(const QImage& gray, const QRect& rect, double factor, int margi
         stretch(crop, run, ground);
     }
     const int ground = 255;
-    const QSize size(std::max(1, int(std::lround(r.width() * factor))), std::max(1, int(std::lround(r.height() * factor))));
+    const QSize size(std::max(1, int(std::lround(r.width() * factor))),
+                     std::max(1, int(std::lround(r.height() * factor))));
     QImage big = factor == 1.0 ? crop : crop.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (big.format() != QImage::Format_Grayscale8) big = big.convertToFormat(QImage::Format_Grayscale8);
     // The margin continues the line's own ground, so that no edge appears around the text.

@@ -12,10 +12,11 @@ using platform::OcrSymbol;
 
 namespace {
 
-constexpr double kSplitGap = 1.5;        // line heights: wider is a gap between pieces of text
+constexpr double kSplitGap = 1.5;  // line heights: wider is a gap between pieces of text
 constexpr double kJoinGapLimit = 10.0;
-constexpr double kTableGapLimit = 14.0;  // line heights, for a row that already spans columns    // line heights: wider is a gap between panels
-constexpr double kNearGap = 1.8;         // line heights: any two pieces this close are one line
+constexpr double kTableGapLimit =
+    14.0;  // line heights, for a row that already spans columns    // line heights: wider is a gap between panels
+constexpr double kNearGap = 1.8;  // line heights: any two pieces this close are one line
 // A piece that may lead across a wide gap: a key, a label, a table cell, rather than a line of a
 // column of running text, which is wider.
 constexpr double kShortPiece = 10.0;  // line heights
@@ -65,7 +66,8 @@ bool tokenSplit(const QString& text, int spaceBegin, int spaceEnd) {
     while (a > 0 && !text[a - 1].isSpace()) --a;
     int b = spaceEnd;
     while (b < text.size() && !text[b].isSpace()) ++b;
-    const QStringView left = QStringView(text).mid(a, spaceBegin - a), right = QStringView(text).mid(spaceEnd, b - spaceEnd);
+    const QStringView left = QStringView(text).mid(a, spaceBegin - a),
+                      right = QStringView(text).mid(spaceEnd, b - spaceEnd);
     if (left.isEmpty() || right.isEmpty()) return false;
     if (joiner(left.back()) || joiner(right.front())) return true;
     return !plainWord(left) && !plainWord(right);
@@ -111,7 +113,8 @@ QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
     // Left to right, so that each piece is offered to the rows of the pieces left of it.
     QList<const OcrLine*> order;
     for (const OcrLine& p : pieces) order.append(&p);
-    std::stable_sort(order.begin(), order.end(), [](const OcrLine* a, const OcrLine* b) { return a->box.left() < b->box.left(); });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const OcrLine* a, const OcrLine* b) { return a->box.left() < b->box.left(); });
     QList<OcrLine> rows;
     QList<QRect> lastPiece;  // per row: its rightmost piece
     QList<int> pieceCount;   // and how many pieces it holds
@@ -175,7 +178,8 @@ OcrLine joinedTokens(const OcrLine& line) {
     for (int i = 1; i < line.symbols.size(); ++i) {
         const OcrSymbol& a = line.symbols[i - 1];
         const OcrSymbol& b = line.symbols[i];
-        if (a.end == b.begin && !a.box.isEmpty() && !b.box.isEmpty()) inner.append(std::max(0, b.box.left() - a.box.right() - 1));
+        if (a.end == b.begin && !a.box.isEmpty() && !b.box.isEmpty())
+            inner.append(std::max(0, b.box.left() - a.box.right() - 1));
     }
     std::sort(inner.begin(), inner.end());
     const int letterGap = inner.isEmpty() ? 0 : inner[inner.size() / 2];
@@ -203,8 +207,10 @@ OcrLine joinedTokens(const OcrLine& line) {
             const QStringView between = QStringView(line.text).mid(previous->end, s.begin - previous->end);
             const int gap = s.box.left() - (previous->box.right() + 1);
             const double centres = (s.box.left() + s.box.right() - previous->box.left() - previous->box.right()) / 2.0;
-            const bool tight = !previous->box.isEmpty() && !s.box.isEmpty() && (gap < limit || (cell > 0 && centres < 1.5 * cell));
-            if (!between.trimmed().isEmpty() || !tight || !tokenSplit(line.text, previous->end, s.begin)) out.text += between;
+            const bool tight =
+                !previous->box.isEmpty() && !s.box.isEmpty() && (gap < limit || (cell > 0 && centres < 1.5 * cell));
+            if (!between.trimmed().isEmpty() || !tight || !tokenSplit(line.text, previous->end, s.begin))
+                out.text += between;
         }
         OcrSymbol moved = s;
         moved.begin = int(out.text.size());
@@ -227,7 +233,8 @@ QList<QRect> mergeNeighbours(const QList<QRect>& boxes) {
                 // Pieces of one row that the layout cut apart can differ in height (a capital
                 // and what follows it), so only their overlap counts here.
                 const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
-                if (overlap < 0.6 * std::min(a.height(), b.height()) || std::max(a.height(), b.height()) > 2 * std::min(a.height(), b.height()))
+                if (overlap < 0.6 * std::min(a.height(), b.height()) ||
+                    std::max(a.height(), b.height()) > 2 * std::min(a.height(), b.height()))
                     continue;
                 const QRect& left = a.left() <= b.left() ? a : b;
                 const QRect& right = a.left() <= b.left() ? b : a;
@@ -251,7 +258,8 @@ QList<QRect> inkBands(const QImage& gray, const QRect& region, int lineHeight) {
     const int minBand = std::max(3, lineHeight / 3);
     int start = -1, lastInk = -1;
     auto close = [&] {
-        if (start >= 0 && lastInk - start + 1 >= minBand) bands.append(QRect(r.left(), start, r.width(), lastInk - start + 1));
+        if (start >= 0 && lastInk - start + 1 >= minBand)
+            bands.append(QRect(r.left(), start, r.width(), lastInk - start + 1));
         start = -1;
     };
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -320,7 +328,8 @@ QList<QRect> missedText(const QImage& gray, const QList<QRect>& found, int lineH
         return i;
     };
     for (int y = 1; y < h; ++y)
-        for (int a = firstOfRow[size_t(y - 1)], b = firstOfRow[size_t(y)]; a < firstOfRow[size_t(y)] && b < firstOfRow[size_t(y + 1)];) {
+        for (int a = firstOfRow[size_t(y - 1)], b = firstOfRow[size_t(y)];
+             a < firstOfRow[size_t(y)] && b < firstOfRow[size_t(y + 1)];) {
             const Run& ra = runs[size_t(a)];
             const Run& rb = runs[size_t(b)];
             if (ra.x1 >= rb.x0 && rb.x1 >= ra.x0) parent[size_t(root(a))] = root(b);

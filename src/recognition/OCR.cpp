@@ -115,7 +115,8 @@ void recognize(const QImage& image, QObject* context, std::function<void(const Q
     QThreadPool::globalInstance()->start([image, guard, done = std::move(done)] {
         const QString text = recognizeSync(image);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [guard, done, text] {
+            QCoreApplication::instance(),
+            [guard, done, text] {
                 if (guard && done) done(text);
             },
             Qt::QueuedConnection);

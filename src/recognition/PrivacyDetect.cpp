@@ -24,7 +24,7 @@ using namespace rules;
 // What a line must hold before a rule can match at all, counted in one pass over the line, so
 // that most rules are skipped on most lines without running their patterns.
 struct Profile {
-    int digits = 0;          // decimal digits, as the patterns' \d sees them
+    int digits = 0;  // decimal digits, as the patterns' \d sees them
     int dots = 0;
     bool hyphen = false;
     bool at = false;
@@ -43,7 +43,8 @@ struct Profile {
             else if (u == '-') hyphen = true;
             else if (u == '@') at = true;
             else if (u == ':' || u == '=') colonOrEquals = true;
-            const bool token = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-';
+            const bool token =
+                (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-';
             run = token ? run + 1 : 0;
             longestTokenRun = std::max(longestTokenRun, run);
         }
@@ -63,7 +64,6 @@ bool has(const Profile& p, Needs needs) {
     }
     return true;
 }
-
 
 // The patterns, compiled once for the process; a compiled pattern is immutable and hands out
 // matchers to any thread. A pattern that does not compile stays empty and its rule is skipped.
@@ -186,10 +186,12 @@ void addPhonesIn(QList<PrivacyMatch>& list, const QString& line, int from, int t
 // only in stretches with the 7 numeric characters a phone number needs.
 void addPhones(QList<PrivacyMatch>& list, const QString& line) {
     QList<PrivacyMatch> taken = list;
-    std::sort(taken.begin(), taken.end(), [](const PrivacyMatch& a, const PrivacyMatch& b) { return a.begin < b.begin; });
+    std::sort(taken.begin(), taken.end(),
+              [](const PrivacyMatch& a, const PrivacyMatch& b) { return a.begin < b.begin; });
     int from = 0;
     auto stretch = [&](int to) {
-        if (to - from >= 7 && numericCount(QStringView(line).mid(from, to - from)) >= 7) addPhonesIn(list, line, from, to);
+        if (to - from >= 7 && numericCount(QStringView(line).mid(from, to - from)) >= 7)
+            addPhonesIn(list, line, from, to);
     };
     for (const PrivacyMatch& m : taken) {
         if (m.begin > from) stretch(m.begin);
@@ -233,8 +235,8 @@ bool isSpace(UChar32 c) {
 }
 
 bool isAddressChar(char16_t c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '%' ||
-           c == '+' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '%' || c == '+' || c == '-';
 }
 
 bool inAsciiSet(char16_t c, const char* set) { return c < 0x80 && c != 0 && std::strchr(set, char(c)); }
@@ -272,7 +274,9 @@ bool mayStartAt(Shape shape, const icu::UnicodeString& t, int at) {
 bool mayOpenKeyword(char16_t c) { return c >= 0x80 || inAsciiSet(c, "posPOStT"); }
 
 // Whether `at` begins a character rather than ending a surrogate pair.
-bool startsChar(const icu::UnicodeString& t, int at) { return at == 0 || !U16_IS_TRAIL(t[at]) || !U16_IS_LEAD(t[at - 1]); }
+bool startsChar(const icu::UnicodeString& t, int at) {
+    return at == 0 || !U16_IS_TRAIL(t[at]) || !U16_IS_LEAD(t[at - 1]);
+}
 
 // Whether the pattern matches at `at` exactly, looking at the whole line around it.
 bool matchesAt(icu::RegexMatcher* m, int at, int length) {

@@ -23,32 +23,32 @@ namespace PrivacyScanner::rules {
 namespace {
 
 const Rule kRules[] = {
-    {R"((?<!\d)(?:\d[ -]?){12,18}\d(?!\d))", false, 0, PrivacyKind::card, Check::card,
-     Needs::digits13, Starts::digitRun, Shape::card},
-    {R"((?<!\d)\d{3}-\d{2}-\d{4}(?!\d))", false, 0, PrivacyKind::ssn, Check::none,
-     Needs::ssnShape, Starts::digitRun, Shape::ssn},
+    {R"((?<!\d)(?:\d[ -]?){12,18}\d(?!\d))", false, 0, PrivacyKind::card, Check::card, Needs::digits13,
+     Starts::digitRun, Shape::card},
+    {R"((?<!\d)\d{3}-\d{2}-\d{4}(?!\d))", false, 0, PrivacyKind::ssn, Check::none, Needs::ssnShape, Starts::digitRun,
+     Shape::ssn},
     {R"(\b[A-Z]{2}\d{2}(?: ?[A-Z0-9]{4}){2,7}(?: ?[A-Z0-9]{1,4})?\b)", false, 0, PrivacyKind::iban, Check::iban},
-    {R"((?<![\d.])(?:\d{1,3}\.){3}\d{1,3}(?![\d.]))", false, 0, PrivacyKind::ip, Check::ip,
-     Needs::ipShape, Starts::digitRun, Shape::ip},
+    {R"((?<![\d.])(?:\d{1,3}\.){3}\d{1,3}(?![\d.]))", false, 0, PrivacyKind::ip, Check::ip, Needs::ipShape,
+     Starts::digitRun, Shape::ip},
     // Keys and tokens by the prefixes their issuers publish: secret, publishable and restricted
     // payment keys in live or test mode, AI project and vendor keys.
     {R"(\b(?:sk|pk|rk)[-_](?:live|test|proj|ant)[A-Za-z0-9_\-]{12,})", false, 0, PrivacyKind::secret, Check::none,
      Needs::nothing, Starts::anywhere, Shape::any, "k-", "k_"},
     // Source-hosting tokens: personal, OAuth, user-to-server, server-to-server and refresh.
-    {R"(\bgh[pousr]_[A-Za-z0-9]{20,}\b)", false, 0, PrivacyKind::secret, Check::none,
-     Needs::nothing, Starts::anywhere, Shape::any, "gh"},
+    {R"(\bgh[pousr]_[A-Za-z0-9]{20,}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing, Starts::anywhere,
+     Shape::any, "gh"},
     // Fine-grained personal access tokens of the same service.
-    {R"(\bgithub_pat_[A-Za-z0-9_]{20,}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing, Starts::anywhere,
-     Shape::any, "github_pat_"},
+    {R"(\bgithub_pat_[A-Za-z0-9_]{20,}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing,
+     Starts::anywhere, Shape::any, "github_pat_"},
     // Cloud access key IDs, long-term and temporary.
-    {R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)", false, 0, PrivacyKind::secret, Check::none,
-     Needs::nothing, Starts::anywhere, Shape::any, "AKIA", "ASIA"},
+    {R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing, Starts::anywhere,
+     Shape::any, "AKIA", "ASIA"},
     // Maps and cloud API keys.
-    {R"(\bAIza[A-Za-z0-9_\-]{30,}\b)", false, 0, PrivacyKind::secret, Check::none,
-     Needs::nothing, Starts::anywhere, Shape::any, "AIza"},
+    {R"(\bAIza[A-Za-z0-9_\-]{30,}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing, Starts::anywhere,
+     Shape::any, "AIza"},
     // Chat workspace tokens: app, bot, user, refresh and service.
-    {R"(\bxox[abprs]-[A-Za-z0-9\-]{10,}\b)", false, 0, PrivacyKind::secret, Check::none,
-     Needs::nothing, Starts::anywhere, Shape::any, "xox"},
+    {R"(\bxox[abprs]-[A-Za-z0-9\-]{10,}\b)", false, 0, PrivacyKind::secret, Check::none, Needs::nothing,
+     Starts::anywhere, Shape::any, "xox"},
     // JSON Web Tokens: every header starts with the Base64url of an opening brace and a quote.
     {R"(\beyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{4,})", false, 0, PrivacyKind::secret, Check::none,
      Needs::nothing, Starts::anywhere, Shape::any, "eyJ"},

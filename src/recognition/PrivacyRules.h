@@ -44,10 +44,10 @@ enum class Starts {
 // generously (a character outside ASCII may be a digit, and a digit may take two units).
 enum class Shape {
     any,
-    card,       // 13 digits at least, single spaces or hyphens between
-    ssn,        // a hyphen after at most three digits
-    ip,         // a dot after at most three digits, and no dot before
-    phoneRun,   // ten characters at least of digits, spaces, brackets, hyphens and dots
+    card,      // 13 digits at least, single spaces or hyphens between
+    ssn,       // a hyphen after at most three digits
+    ip,        // a dot after at most three digits, and no dot before
+    phoneRun,  // ten characters at least of digits, spaces, brackets, hyphens and dots
 };
 
 struct Rule {

@@ -79,11 +79,13 @@ QRect spanBox(const platform::OcrLine& line, int first, int last) {
     const int reach = std::max(1, box.height() / 2);
     if (first > 0 && line.symbols[first - 1].end == line.symbols[first].begin) {
         const QRect& before = line.symbols[first - 1].box;
-        if (!before.isEmpty() && before.right() + 1 < box.left()) box.setLeft(std::max(box.left() - reach, before.right() + 1));
+        if (!before.isEmpty() && before.right() + 1 < box.left())
+            box.setLeft(std::max(box.left() - reach, before.right() + 1));
     }
     if (last + 1 < line.symbols.size() && line.symbols[last].end == line.symbols[last + 1].begin) {
         const QRect& after = line.symbols[last + 1].box;
-        if (!after.isEmpty() && after.left() - 1 > box.right()) box.setRight(std::min(box.right() + reach, after.left() - 1));
+        if (!after.isEmpty() && after.left() - 1 > box.right())
+            box.setRight(std::min(box.right() + reach, after.left() - 1));
     }
     return box;
 }
@@ -106,9 +108,11 @@ QRect snappedToInk(const QImage& gray, const QRect& box) {
     const int ground = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin()) * 8 + 4;
     const int reach = std::max(2, r.height() / 2);
     QRect out = box;
-    for (int x = r.right() + 1; x < gray.width() && x <= r.right() + reach && inkInColumn(gray, x, r.top(), r.bottom(), ground); ++x)
+    for (int x = r.right() + 1;
+         x < gray.width() && x <= r.right() + reach && inkInColumn(gray, x, r.top(), r.bottom(), ground); ++x)
         out.setRight(x);
-    for (int x = r.left() - 1; x >= 0 && x >= r.left() - reach && inkInColumn(gray, x, r.top(), r.bottom(), ground); --x)
+    for (int x = r.left() - 1; x >= 0 && x >= r.left() - reach && inkInColumn(gray, x, r.top(), r.bottom(), ground);
+         --x)
         out.setLeft(x);
     return out;
 }
@@ -199,7 +203,8 @@ void scan(const QImage& image, QObject* context, std::function<void(const QList<
     QThreadPool::globalInstance()->start([image, guard, done = std::move(done)] {
         const QList<PrivacyFinding> findings = findingsOrNone(image);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [guard, done, findings] {
+            QCoreApplication::instance(),
+            [guard, done, findings] {
                 if (guard && done) done(findings);
             },
             Qt::QueuedConnection);
@@ -218,7 +223,10 @@ QString summary(const QList<PrivacyFinding>& findings) {
         parts << QStringLiteral("%1 %2").arg(n).arg(label);
     }
     const qsizetype total = findings.size();
-    return QStringLiteral("Hid %1 item%2: %3").arg(total).arg(total == 1 ? "" : "s").arg(parts.join(QStringLiteral(", ")));
+    return QStringLiteral("Hid %1 item%2: %3")
+        .arg(total)
+        .arg(total == 1 ? "" : "s")
+        .arg(parts.join(QStringLiteral(", ")));
 }
 
 }  // namespace PrivacyScanner

@@ -37,7 +37,8 @@ QRect toSource(const QRect& r, double factor, int margin, const QPoint& origin) 
     const double x0 = (r.left() - margin) / factor, y0 = (r.top() - margin) / factor;
     const double x1 = (r.right() + 1 - margin) / factor, y1 = (r.bottom() + 1 - margin) / factor;
     const int l = int(std::floor(x0)), t = int(std::floor(y0));
-    return QRect(l + origin.x(), t + origin.y(), std::max(1, int(std::ceil(x1)) - l), std::max(1, int(std::ceil(y1)) - t));
+    return QRect(l + origin.x(), t + origin.y(), std::max(1, int(std::ceil(x1)) - l),
+                 std::max(1, int(std::ceil(y1)) - t));
 }
 
 struct LineJob {

@@ -15,7 +15,7 @@ namespace TextReader {
 struct Settings {
     bool dictionaries = true;  // see platform::OcrOptions
     QStringList languages{QStringLiteral("eng")};
-    QString dataPath;          // empty: the system's language data
+    QString dataPath;  // empty: the system's language data
     // Grey, dark-on-light and enlarged lines recognised one by one in parallel. Off, the image
     // goes to the recogniser as it is in one piece (only there to measure what preparing gains).
     bool prepare = true;

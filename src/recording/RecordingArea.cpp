@@ -28,7 +28,8 @@ RecordingArea recordingArea(QSizeF screenPoints, double scale, const QRect& scre
     area.integralRect = QRect(left, bottom, right - left, top - bottom);
     const int screenHeight = int(std::lround(screenPoints.height()));
     area.sourcePoints = QRect(left, screenHeight - top, right - left, top - bottom);
-    area.outputSize = QSize(evenPixels(scale * area.integralRect.width()), evenPixels(scale * area.integralRect.height()));
+    area.outputSize =
+        QSize(evenPixels(scale * area.integralRect.width()), evenPixels(scale * area.integralRect.height()));
 
     const int x0 = int(std::lround(area.sourcePoints.left() * scale));
     const int y0 = int(std::lround(area.sourcePoints.top() * scale));

@@ -13,7 +13,7 @@ public:
     // `area` in global Qt coordinates (points, top-left origin).
     explicit RecordingBorder(const QRect& area);
 
-    static constexpr int kMargin = 3;    // points between the window's edge and the area
+    static constexpr int kMargin = 3;  // points between the window's edge and the area
     static constexpr int kLineWidth = 2;
 
 protected:

@@ -105,7 +105,8 @@ std::optional<ScrollStitcher::Frame> ScrollStitcher::analyze(const QImage& image
         int y = begin;
         for (; y + 4 <= end; y += 4) {
             fingerprintFourRows(pixels, y, columns, frame.hashes.data());
-            for (int i = y; i < y + 4; ++i) frame.uniform[size_t(i)] = isUniform(pixels, i, columns) ? 1 : 0;  // rows still in cache
+            for (int i = y; i < y + 4; ++i)
+                frame.uniform[size_t(i)] = isUniform(pixels, i, columns) ? 1 : 0;  // rows still in cache
         }
         for (; y < end; ++y) {
             fingerprintRow(pixels, y, columns, frame.hashes.data());
@@ -193,8 +194,7 @@ ScrollStitcher::Status ScrollStitcher::add(const QImage& image) {
     int top = 0;
     while (top < h && frame->hashes[size_t(top)] == prev_->hashes[size_t(top)]) ++top;
     int bottom = 0;
-    while (bottom < h - top && frame->hashes[size_t(h - 1 - bottom)] == prev_->hashes[size_t(h - 1 - bottom)])
-        ++bottom;
+    while (bottom < h - top && frame->hashes[size_t(h - 1 - bottom)] == prev_->hashes[size_t(h - 1 - bottom)]) ++bottom;
     const int limit = 2 * h / 5;
     const int header = top <= limit ? top : 0;
     const int footer = bottom <= limit ? bottom : 0;
@@ -285,8 +285,7 @@ std::optional<QImage> ScrollStitcher::result() const {
 
     // Opaque frames give an opaque result: the same pixels without an alpha channel to store.
     const QImage& model = first_->image;
-    const QImage::Format format =
-        model.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage::Format format = model.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     QImage out(model.width(), int(total), format);
     if (out.isNull()) return std::nullopt;
     out.setColorSpace(model.colorSpace().isValid() ? model.colorSpace() : QColorSpace(QColorSpace::SRgb));
@@ -296,7 +295,8 @@ std::optional<QImage> ScrollStitcher::result() const {
     const size_t rowBytes = size_t(model.width()) * 4;
     for (const Piece& b : bands) {
         if (b.image->format() == format) {
-            for (int r = 0; r < b.rows; ++r) std::memcpy(out.scanLine(y + r), b.image->constScanLine(b.top + r), rowBytes);
+            for (int r = 0; r < b.rows; ++r)
+                std::memcpy(out.scanLine(y + r), b.image->constScanLine(b.top + r), rowBytes);
         } else {
             QPainter painter(&out);
             painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -12,4 +12,4 @@ void relaunchApp();
 namespace Relaunch {
 // The hidden option a relaunched instance gets: wait for the old process to be gone first.
 inline constexpr const char* kAfterPidOption = "--after-pid";
-}
+}  // namespace Relaunch

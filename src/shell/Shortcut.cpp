@@ -17,11 +17,11 @@ struct Special {
     Qt::Key key;
 };
 constexpr Special kSpecials[] = {
-    {122, Qt::Key_F1},  {120, Qt::Key_F2},   {99, Qt::Key_F3},     {118, Qt::Key_F4},    {96, Qt::Key_F5},
-    {97, Qt::Key_F6},   {98, Qt::Key_F7},    {100, Qt::Key_F8},    {101, Qt::Key_F9},    {109, Qt::Key_F10},
-    {103, Qt::Key_F11}, {111, Qt::Key_F12},  {49, Qt::Key_Space},  {36, Qt::Key_Return}, {48, Qt::Key_Tab},
-    {123, Qt::Key_Left}, {124, Qt::Key_Right}, {126, Qt::Key_Up},  {125, Qt::Key_Down},  {115, Qt::Key_Home},
-    {119, Qt::Key_End}, {116, Qt::Key_PageUp}, {121, Qt::Key_PageDown},
+    {122, Qt::Key_F1},   {120, Qt::Key_F2},     {99, Qt::Key_F3},        {118, Qt::Key_F4},    {96, Qt::Key_F5},
+    {97, Qt::Key_F6},    {98, Qt::Key_F7},      {100, Qt::Key_F8},       {101, Qt::Key_F9},    {109, Qt::Key_F10},
+    {103, Qt::Key_F11},  {111, Qt::Key_F12},    {49, Qt::Key_Space},     {36, Qt::Key_Return}, {48, Qt::Key_Tab},
+    {123, Qt::Key_Left}, {124, Qt::Key_Right},  {126, Qt::Key_Up},       {125, Qt::Key_Down},  {115, Qt::Key_Home},
+    {119, Qt::Key_End},  {116, Qt::Key_PageUp}, {121, Qt::Key_PageDown},
 };
 
 bool fits32(const QJsonValue& v) {
@@ -52,8 +52,9 @@ std::optional<Shortcut> Shortcut::load(ShortcutAction action) {
 }
 
 void Shortcut::save(const std::optional<Shortcut>& shortcut, ShortcutAction action) {
-    const QJsonObject d = shortcut ? QJsonObject{{"k", shortcut->keyCode}, {"m", shortcut->carbonMods}, {"c", shortcut->key}}
-                                   : QJsonObject{{"k", -1}, {"m", 0}, {"c", ""}};
+    const QJsonObject d = shortcut
+                              ? QJsonObject{{"k", shortcut->keyCode}, {"m", shortcut->carbonMods}, {"c", shortcut->key}}
+                              : QJsonObject{{"k", -1}, {"m", 0}, {"c", ""}};
     Prefs::set(storageKey(action), d);
 }
 

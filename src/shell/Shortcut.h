@@ -9,7 +9,14 @@
 
 // The six bindable actions; the raw value is the hot-key identifier and the number of the
 // stored key "hotkey.N". Values never change meaning.
-enum class ShortcutAction : uint32_t { fullScreen = 1, area = 2, ocr = 3, recordArea = 4, recordScreen = 5, scroll = 6 };
+enum class ShortcutAction : uint32_t {
+    fullScreen = 1,
+    area = 2,
+    ocr = 3,
+    recordArea = 4,
+    recordScreen = 5,
+    scroll = 6
+};
 
 inline constexpr std::array<ShortcutAction, 6> kShortcutActions = {
     ShortcutAction::fullScreen, ShortcutAction::area,         ShortcutAction::ocr,

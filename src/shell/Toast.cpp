@@ -23,9 +23,8 @@ class ToastPanel final : public QWidget {
 public:
     explicit ToastPanel(const QString& message) : message_(message) {
         // Above everything (the window manager is bypassed, as for menus), no focus, no input.
-        setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                       Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
-                       Qt::X11BypassWindowManagerHint);
+        setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                       Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_DeleteOnClose);

@@ -34,9 +34,7 @@ QString screenshots() {
     return custom(Prefs::string("screenshotsPath")).value_or(dir(QStandardPaths::PicturesLocation));
 }
 
-QString recordings() {
-    return custom(Prefs::string("recordingsPath")).value_or(dir(QStandardPaths::MoviesLocation));
-}
+QString recordings() { return custom(Prefs::string("recordingsPath")).value_or(dir(QStandardPaths::MoviesLocation)); }
 
 QString timestamp() { return QDateTime::currentDateTime().toString("yyyy-MM-dd 'at' HH.mm.ss"); }
 

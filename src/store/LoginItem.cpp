@@ -32,8 +32,9 @@ Status setEnabled(bool enabled) {
         return Done{};
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return Status::failure("Cannot create the folder of " + path);
-    const QString entry = QString("[Desktop Entry]\nType=Application\nName=Orvindel\nComment=Screen capture in the tray\n"
-                                  "Exec=%1\nIcon=orvindel\nTerminal=false\nX-GNOME-Autostart-enabled=true\n")
+    const QString entry = QString(
+                              "[Desktop Entry]\nType=Application\nName=Orvindel\nComment=Screen capture in the tray\n"
+                              "Exec=%1\nIcon=orvindel\nTerminal=false\nX-GNOME-Autostart-enabled=true\n")
                               .arg(quoted(QCoreApplication::applicationFilePath()));
     return ImageUtil::writeAtomically(path, entry.toUtf8());
 }

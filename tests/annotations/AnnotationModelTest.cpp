@@ -94,8 +94,7 @@ TEST(Bounds, PerKind) {
         {"step is the circle's square", make(kind::Step{{10, 20}, 3, 5}, 9), QRectF(5, 15, 10, 10)},
         {"empty pen is the zero rectangle", make(kind::Pen{}, 9), QRectF(0, 0, 0, 0)},
         {"one-point pen grows by w", make(kind::Pen{{{10, 10}}}, 4), QRectF(6, 6, 8, 8)},
-        {"pen covers all points then grows by w", make(kind::Pen{{{5, 1}, {-5, 9}, {2, 3}}}, 1),
-         QRectF(-6, 0, 12, 10)},
+        {"pen covers all points then grows by w", make(kind::Pen{{{5, 1}, {-5, 9}, {2, 3}}}, 1), QRectF(-6, 0, 12, 10)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -93,7 +93,8 @@ TEST_F(BackdropCommand, StyleOption) {
     ASSERT_EQ(runOrvindel({"backdrop", input, "-o", output, "--style", "12"}).exitCode, 2);
     ASSERT_EQ(runOrvindel({"backdrop", input, "-o", output, "--style", "ocean"}).exitCode, 2);
     ASSERT_FALSE(QFile::exists(output));
-    const ProcessResult framed = runOrvindel({"backdrop", input, "-o", output, "--style", "7", "--padding", "10", "--shadow", "off"});
+    const ProcessResult framed =
+        runOrvindel({"backdrop", input, "-o", output, "--style", "7", "--padding", "10", "--shadow", "off"});
     ASSERT_EQ(framed.exitCode, 0) << framed.err.toStdString();
     EXPECT_EQ(QImage(output).pixelColor(2, 2), QColor(Qt::white));
     const ProcessResult r = runOrvindel({"backdrop", input, "-o", output, "--style", "-1"});

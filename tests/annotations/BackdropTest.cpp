@@ -32,8 +32,8 @@ TEST(BackdropApply, SizeMarginsAndCornerRadius) {
     EXPECT_EQ(out.pixelColor(212, 137), QColor(Qt::white));
     // Corner radius 20: the corner pixel is cut away, a point 20 in along the edge is inside.
     EXPECT_EQ(out.pixelColor(112, 112), QColor(Qt::white));
-    EXPECT_EQ(out.pixelColor(112 + 4, 112 + 4), QColor(Qt::white));    // distance to the centre 22.6 > 20
-    EXPECT_TRUE(reddish(out.pixelColor(112 + 7, 112 + 7)));             // 18.4 < 20
+    EXPECT_EQ(out.pixelColor(112 + 4, 112 + 4), QColor(Qt::white));  // distance to the centre 22.6 > 20
+    EXPECT_TRUE(reddish(out.pixelColor(112 + 7, 112 + 7)));          // 18.4 < 20
     EXPECT_TRUE(reddish(out.pixelColor(112 + 20, 112)));
     EXPECT_TRUE(reddish(out.pixelColor(112, 112 + 20)));
     // Not 25 (half the height): at (112+2, 112+9) the 20-pixel corner keeps the image.
@@ -215,7 +215,8 @@ namespace {
 // at `zoom`, over a view exactly as large as the frame.
 QImage drawnAtView(const Backdrop& b, const QImage& img, double scale, double zoom, double viewScale) {
     const double cw = (img.width() / scale + 2 * b.padding) * zoom, ch = (img.height() / scale + 2 * b.padding) * zoom;
-    QImage view(int(std::lround(cw * viewScale)), int(std::lround(ch * viewScale)), QImage::Format_ARGB32_Premultiplied);
+    QImage view(int(std::lround(cw * viewScale)), int(std::lround(ch * viewScale)),
+                QImage::Format_ARGB32_Premultiplied);
     view.setDevicePixelRatio(viewScale);
     view.fill(Qt::transparent);
     QPainter p(&view);

@@ -85,7 +85,8 @@ TEST(Coverage, AreaOffsetAndReuseLeaveNoTrace) {
     double total = 0;
     for (const auto& [at, v] : first) total += v / 255.0;
     const QPolygonF& t = shape.first();
-    const double area = std::abs((t[1].x() - t[0].x()) * (t[2].y() - t[0].y()) - (t[2].x() - t[0].x()) * (t[1].y() - t[0].y())) / 2;
+    const double area =
+        std::abs((t[1].x() - t[0].x()) * (t[2].y() - t[0].y()) - (t[2].x() - t[0].x()) * (t[1].y() - t[0].y())) / 2;
     EXPECT_NEAR(total, area, 0.5);
 }
 
@@ -120,10 +121,12 @@ TEST(FillPath, LooksLikeQtsAntialiasedFillOfStraightEdges) {
         return p;
     };
     const QPainterPath sliver = polygonPath({QPointF(5, 5), QPointF(110, 70), QPointF(111.5, 67.6), QPointF(6.5, 2.6)});
-    const QPainterPath overEdge = polygonPath({QPointF(-20.3, 10.6), QPointF(140, 12.1), QPointF(139, 30.8), QPointF(-21, 29.9)});
+    const QPainterPath overEdge =
+        polygonPath({QPointF(-20.3, 10.6), QPointF(140, 12.1), QPointF(139, 30.8), QPointF(-21, 29.9)});
     // Two squares turning the same way, one inside the other: solid under winding fill, a
     // square hole under odd-even fill.
-    QPainterPath nested = polygonPath({QPointF(20.5, 8.2), QPointF(95.1, 14.7), QPointF(88.6, 72.3), QPointF(14, 65.8)});
+    QPainterPath nested =
+        polygonPath({QPointF(20.5, 8.2), QPointF(95.1, 14.7), QPointF(88.6, 72.3), QPointF(14, 65.8)});
     nested.addPath(polygonPath({QPointF(40.2, 28.4), QPointF(70.3, 31), QPointF(67.7, 54.1), QPointF(37.6, 51.5)}));
     QPainterPath solid = nested;
     solid.setFillRule(Qt::WindingFill);

@@ -19,7 +19,8 @@ Annotation make(AnnotationKind k, QColor color = Qt::red, double width = 4) {
 }
 
 bool samePixels(const QImage& a, const QImage& b) {
-    return a.convertToFormat(QImage::Format_ARGB32_Premultiplied) == b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return a.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+           b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 TEST(Render, EmptyListReturnsTheSameImage) {
@@ -129,12 +130,16 @@ TEST(Draw, RedrawsMatchFreshDrawingsAndFollowChanges) {
         Annotation before, after;  // after: the same annotation changed in one respect
     };
     const Row rows[] = {
-        {"arrow moved", make(kind::Arrow{{20, 20}, {200, 150}}, Qt::red, 6), make(kind::Arrow{{20, 20}, {201, 150}}, Qt::red, 6)},
+        {"arrow moved", make(kind::Arrow{{20, 20}, {200, 150}}, Qt::red, 6),
+         make(kind::Arrow{{20, 20}, {201, 150}}, Qt::red, 6)},
         {"arrow recoloured", make(kind::Arrow{{20, 20}, {200, 150}}, Qt::red, 6),
          make(kind::Arrow{{20, 20}, {200, 150}}, QColor(255, 0, 0, 120), 6)},
-        {"rect widened", make(kind::Rect{QRectF(30, 30, 150, 90)}, Qt::blue, 5), make(kind::Rect{QRectF(30, 30, 150, 90)}, Qt::blue, 7)},
-        {"text edited", make(kind::Text{"Total", {40, 60}, 30}, Qt::red), make(kind::Text{"Totals", {40, 60}, 30}, Qt::red)},
-        {"step recoloured", make(kind::Step{{150, 100}, 3, 20}, Qt::red), make(kind::Step{{150, 100}, 3, 20}, Qt::green)},
+        {"rect widened", make(kind::Rect{QRectF(30, 30, 150, 90)}, Qt::blue, 5),
+         make(kind::Rect{QRectF(30, 30, 150, 90)}, Qt::blue, 7)},
+        {"text edited", make(kind::Text{"Total", {40, 60}, 30}, Qt::red),
+         make(kind::Text{"Totals", {40, 60}, 30}, Qt::red)},
+        {"step recoloured", make(kind::Step{{150, 100}, 3, 20}, Qt::red),
+         make(kind::Step{{150, 100}, 3, 20}, Qt::green)},
         {"pen extended", make(kind::Pen{{{10, 10}, {90, 150}, {180, 40}}}, Qt::magenta, 5),
          make(kind::Pen{{{10, 10}, {90, 150}, {180, 45}}}, Qt::magenta, 5)},
     };
@@ -153,7 +158,8 @@ TEST(Draw, RedrawsMatchFreshDrawingsAndFollowChanges) {
     const QImage once = drawn(arrow, zoomed);
     EXPECT_FALSE(samePixels(once, drawn(arrow, view)));
     EXPECT_TRUE(samePixels(drawn(arrow, zoomed), once));
-    EXPECT_FALSE(samePixels(drawn(arrow, view * QTransform::fromTranslate(16, 10) * QTransform::fromScale(0.5, 0.5)), once));
+    EXPECT_FALSE(
+        samePixels(drawn(arrow, view * QTransform::fromTranslate(16, 10) * QTransform::fromScale(0.5, 0.5)), once));
 }
 
 // A view that shows a 5K capture small, as the canvas does: shadows there are blurred on a mask
@@ -167,7 +173,8 @@ TEST(Shadow, DedicatedUpsamplingEqualsTheGeneralOne) {
         if (general) generalOnly.emplace();
         QImage img = view;
         QPainter p(&img);
-        p.setTransform(imagespace::toImagePainter(1152) * QTransform::fromTranslate(dx, 0) * QTransform::fromScale(0.3125, 0.3125));
+        p.setTransform(imagespace::toImagePainter(1152) * QTransform::fromTranslate(dx, 0) *
+                       QTransform::fromScale(0.3125, 0.3125));
         Renderer::draw(a, p);
         return img;
     };
@@ -195,7 +202,8 @@ TEST(Highlight, MultipliesTheFixedYellowWhateverItsColour) {
     // Left third white, middle gray, right third black.
     QImage base(90, 30, QImage::Format_RGB32);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 90; ++x) base.setPixelColor(x, y, x < 30 ? Qt::white : x < 60 ? QColor(128, 128, 128) : Qt::black);
+        for (int x = 0; x < 90; ++x)
+            base.setPixelColor(x, y, x < 30 ? Qt::white : x < 60 ? QColor(128, 128, 128) : Qt::black);
     const QColor colours[] = {Qt::blue, Qt::red, QColor(0, 255, 0, 40), Qt::black};
     for (const QColor& c : colours) {
         SCOPED_TRACE(c.name(QColor::HexArgb).toStdString());
@@ -213,8 +221,8 @@ TEST(Arrow, ShaftAndHeadShareOneLayer) {
     // Head 27 long, base at x = 153; the shaft (with its round cap) ends at 161.4.
     const QColor underShaft = pixelUp(out, 156, 50);
     const QColor headOnly = pixelUp(out, 164, 50);
-    EXPECT_LE(maxChannelDelta(underShaft, headOnly), 10) << underShaft.name().toStdString() << " vs "
-                                                          << headOnly.name().toStdString();
+    EXPECT_LE(maxChannelDelta(underShaft, headOnly), 10)
+        << underShaft.name().toStdString() << " vs " << headOnly.name().toStdString();
     EXPECT_GT(underShaft.red() - underShaft.green(), 60);
 }
 
@@ -245,9 +253,9 @@ TEST(Arrow, ShaftDoesNotShowPastTheHead) {
 TEST(Rect, OutlineOnTheEdgeWithASoftShadow) {
     const QImage base = filled(200, 200, Qt::white);
     const QImage out = Renderer::render(base, {make(kind::Rect{QRectF(50, 50, 100, 100)}, Qt::red, 8)});
-    EXPECT_TRUE(reddish(pixelUp(out, 100, 50)));   // centred on the bottom edge
-    EXPECT_TRUE(reddish(pixelUp(out, 53, 100)));   // inner half of the left edge
-    EXPECT_TRUE(reddish(pixelUp(out, 46, 100)));   // outer half
+    EXPECT_TRUE(reddish(pixelUp(out, 100, 50)));           // centred on the bottom edge
+    EXPECT_TRUE(reddish(pixelUp(out, 53, 100)));           // inner half of the left edge
+    EXPECT_TRUE(reddish(pixelUp(out, 46, 100)));           // outer half
     EXPECT_EQ(pixelUp(out, 100, 100), QColor(Qt::white));  // no fill
     // A soft shadow just outside the outline, none far away.
     const QColor nearOutside = pixelUp(out, 100, 42);
@@ -382,9 +390,9 @@ TEST(Draw, LeavesThePainterAsItWas) {
     p.setBrush(Qt::cyan);
     p.setOpacity(0.7);
     const QList<Annotation> all = {
-        make(kind::Arrow{{10, 10}, {60, 60}}), make(kind::Rect{QRectF(5, 5, 50, 50)}),
+        make(kind::Arrow{{10, 10}, {60, 60}}),       make(kind::Rect{QRectF(5, 5, 50, 50)}),
         make(kind::Highlight{QRectF(5, 5, 50, 50)}), make(kind::Pixelate{QRectF(5, 5, 50, 50), {}}),
-        make(kind::Text{"x", {10, 10}, 20}), make(kind::Step{{50, 50}, 2, 10}),
+        make(kind::Text{"x", {10, 10}, 20}),         make(kind::Step{{50, 50}, 2, 10}),
         make(kind::Pen{{{1, 1}, {50, 70}}}),
     };
     for (const Annotation& a : all) {

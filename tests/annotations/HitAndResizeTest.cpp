@@ -191,10 +191,10 @@ TEST(Resized, PerKind) {
     const Annotation px = Renderer::resized(make(kind::Pixelate{QRectF(0, 0, 100, 50), patch}), 0, {150, 80}, 8);
     expectRect(std::get<kind::Pixelate>(px.kind).rect, QRectF(92, 42, 8, 8));
     EXPECT_EQ(std::get<kind::Pixelate>(px.kind).patch.cacheKey(), patch.cacheKey());
-    expectRect(std::get<kind::Highlight>(Renderer::resized(make(kind::Highlight{QRectF(0, 0, 100, 50)}), 3, {120, 0}, 8)
-                                             .kind)
-                   .rect,
-               QRectF(0, 0, 120, 50));
+    expectRect(
+        std::get<kind::Highlight>(Renderer::resized(make(kind::Highlight{QRectF(0, 0, 100, 50)}), 3, {120, 0}, 8).kind)
+            .rect,
+        QRectF(0, 0, 120, 50));
 
     // Colour and width are carried over.
     const Annotation r = Renderer::resized(Annotation{kind::Rect{QRectF(0, 0, 10, 10)}, Qt::green, 7}, 4, {20, 20}, 8);

@@ -38,7 +38,8 @@ QList<Annotation> everyKind(const QImage& base, double s) {
     list.append({kind::Pixelate{patch.rect, patch.image}, Qt::red, 3 * s});
     list.append({kind::Text{"Offset", {60 * s, 120 * s}, 28 * s}, QColor(52, 199, 89), 3 * s});
     list.append({kind::Step{{340 * s, 250 * s}, 1, 16 * s}, QColor(255, 59, 48), 3 * s});
-    list.append({kind::Pen{{{30 * s, 60 * s}, {80 * s, 90 * s}, {140 * s, 70 * s}, {200 * s, 110 * s}}}, QColor(175, 82, 222), 5 * s});
+    list.append({kind::Pen{{{30 * s, 60 * s}, {80 * s, 90 * s}, {140 * s, 70 * s}, {200 * s, 110 * s}}},
+                 QColor(175, 82, 222), 5 * s});
     return list;
 }
 
@@ -49,8 +50,9 @@ void paintPicture(QPainter& p, const QImage& base, const QList<Annotation>& list
     p.save();
     p.setTransform(imagespace::toImagePainter(kH) * QTransform::fromScale(1 / s, 1 / s), true);
     for (const Annotation& a : list) Renderer::draw(a, p);
-    Shadow::drawLayer(p, QRectF(150 * s, 150 * s, 60 * s, 40 * s), ShadowStyle{0, -4, 8, QColor(0, 0, 0, 120)},
-                      [&](QPainter& lp) { lp.fillRect(QRectF(150 * s, 150 * s, 60 * s, 40 * s), QColor(255, 149, 0)); });
+    Shadow::drawLayer(
+        p, QRectF(150 * s, 150 * s, 60 * s, 40 * s), ShadowStyle{0, -4, 8, QColor(0, 0, 0, 120)},
+        [&](QPainter& lp) { lp.fillRect(QRectF(150 * s, 150 * s, 60 * s, 40 * s), QColor(255, 149, 0)); });
     p.restore();
 }
 
@@ -108,11 +110,13 @@ int differingPixels(const QImage& a, const QImage& b, int tolerance) {
 TEST(OffsetWidget, ScaleOneDrawsExactlyWhatRenderGives) {
     const QImage base = checkerBase(kW, kH);
     const QList<Annotation> list = everyKind(base, 1);
-    const QImage child = throughOffsetChild([&](QPainter& p) {
-        p.drawImage(QRectF(0, 0, kW, kH), base);
-        p.setTransform(imagespace::toImagePainter(kH), true);
-        for (const Annotation& a : list) Renderer::draw(a, p);
-    }, 1);
+    const QImage child = throughOffsetChild(
+        [&](QPainter& p) {
+            p.drawImage(QRectF(0, 0, kW, kH), base);
+            p.setTransform(imagespace::toImagePainter(kH), true);
+            for (const Annotation& a : list) Renderer::draw(a, p);
+        },
+        1);
     const QImage rendered = Renderer::render(base, list).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(differingPixels(child, rendered, 1), 0);
 }

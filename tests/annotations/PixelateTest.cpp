@@ -114,7 +114,8 @@ TEST(PixelatePatch, OneColourPerCellAlignedToTheBottomLeftAndNoTextEdges) {
     for (int cy = 0; cy * block < h; ++cy)
         for (int cx = 0; (cx + 1) * block < img.width(); ++cx) {
             const int y = h - 1 - cy * block;
-            sharpest = std::max(sharpest, maxChannelDelta(img.pixelColor(cx * block, y), img.pixelColor((cx + 1) * block, y)));
+            sharpest =
+                std::max(sharpest, maxChannelDelta(img.pixelColor(cx * block, y), img.pixelColor((cx + 1) * block, y)));
         }
     EXPECT_LT(sharpest, 100);
     img.save(artifactsDir() + "/pixelate-patch.png");

@@ -39,10 +39,9 @@ QImage fakeCapture(int w, int h) {
     f.setPixelSize(17);
     p.setFont(f);
     p.setPen(QColor(70, 76, 86));
-    const char* lines[] = {"Revenue grew 12% against the previous quarter.",
-                           "Card on file: 4111 1111 1111 1111, expires 09/29.",
-                           "Contact: jordan@example.com, +44 20 7946 0958.",
-                           "Open issues are listed on the next page."};
+    const char* lines[] = {
+        "Revenue grew 12% against the previous quarter.", "Card on file: 4111 1111 1111 1111, expires 09/29.",
+        "Contact: jordan@example.com, +44 20 7946 0958.", "Open issues are listed on the next page."};
     for (int i = 0; i < 4; ++i) p.drawText(QPoint(40, 150 + 34 * i), lines[i]);
     p.setBrush(QColor(255, 255, 255));
     p.setPen(QColor(220, 223, 228));
@@ -103,7 +102,8 @@ TEST(ReferenceImages, EveryKindAndAFramedCapture) {
     swatches.fill(Qt::white);
     {
         QPainter p(&swatches);
-        for (int i = 0; i < 6; ++i) p.drawImage(QPointF(40 * i, 0), Backdrop::swatch(Backdrop::presets()[i].colors, 40, 1));
+        for (int i = 0; i < 6; ++i)
+            p.drawImage(QPointF(40 * i, 0), Backdrop::swatch(Backdrop::presets()[i].colors, 40, 1));
     }
     ASSERT_TRUE(swatches.save(artifactsDir() + "/backdrop-swatches.png"));
 }

@@ -42,12 +42,9 @@ TEST(DefaultsVerb, WriteReadDelete) {
 TEST(DefaultsVerb, ValuesThatDoNotParseWriteNothing) {
     TempHome home;
     const QStringList bad[] = {
-        {"defaults", "write", "frameRate", "-int", "sixty"},
-        {"defaults", "write", "autoSave", "-bool", "maybe"},
-        {"defaults", "write", "jpegQuality", "-float", "0,5x"},
-        {"defaults", "write", "jpegQuality", "-float", "nan"},
-        {"defaults", "write", "x", "-colour", "red"},
-        {"defaults", "write", "x"},
+        {"defaults", "write", "frameRate", "-int", "sixty"},    {"defaults", "write", "autoSave", "-bool", "maybe"},
+        {"defaults", "write", "jpegQuality", "-float", "0,5x"}, {"defaults", "write", "jpegQuality", "-float", "nan"},
+        {"defaults", "write", "x", "-colour", "red"},           {"defaults", "write", "x"},
     };
     for (const QStringList& args : bad) {
         SCOPED_TRACE(args.join(' ').toStdString());

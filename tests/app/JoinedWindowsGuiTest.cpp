@@ -81,7 +81,9 @@ QString editorTitle(QSize pixels) {
 // per point.
 double scaleOf(const QImage& copied) { return copied.dotsPerMeterX() * 0.0254 / 72; }
 
-void mouseAtPixel(QPoint device) { run("xdotool", {"mousemove", QString::number(device.x()), QString::number(device.y())}); }
+void mouseAtPixel(QPoint device) {
+    run("xdotool", {"mousemove", QString::number(device.x()), QString::number(device.y())});
+}
 
 int channelDistance(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
@@ -110,9 +112,11 @@ std::optional<QPoint> findOnScreen(const QImage& screen, const QImage& image) {
         for (int x = 0; x + image.width() <= screen.width(); ++x) {
             int misses = 0;
             for (const QPoint& p : samples)
-                if (channelDistance(screen.pixel(x + p.x(), y + p.y()), image.pixel(p)) > kTolerance && ++misses > 2) break;
+                if (channelDistance(screen.pixel(x + p.x(), y + p.y()), image.pixel(p)) > kTolerance && ++misses > 2)
+                    break;
             if (misses > 2) continue;
-            if (differing(screen, {x, y}, image, kTolerance) <= image.width() * image.height() / 50) return QPoint(x, y);
+            if (differing(screen, {x, y}, image, kTolerance) <= image.width() * image.height() / 50)
+                return QPoint(x, y);
         }
     return std::nullopt;
 }
@@ -141,7 +145,8 @@ public:
     // The picture's device pixels under a rectangle of this window, in points.
     QImage crop(QRectF points) const {
         const double s = dpr();
-        return picture_.copy(QRectF(points.topLeft() * s, points.size() * s).toRect()).convertToFormat(QImage::Format_RGB32);
+        return picture_.copy(QRectF(points.topLeft() * s, points.size() * s).toRect())
+            .convertToFormat(QImage::Format_RGB32);
     }
 
 protected:
@@ -249,8 +254,13 @@ TEST_F(JoinedWindows, CaptureEditPinAndEditThePinAgain) {
         << "the editor stayed open";
     const QRect pinRect = windowRect(pin);
     SCOPED_TRACE(QString("pin at %1,%2 %3x%4, image was at %5,%6")
-                     .arg(pinRect.x()).arg(pinRect.y()).arg(pinRect.width()).arg(pinRect.height())
-                     .arg(finishedAt->x()).arg(finishedAt->y()).toStdString());
+                     .arg(pinRect.x())
+                     .arg(pinRect.y())
+                     .arg(pinRect.width())
+                     .arg(pinRect.height())
+                     .arg(finishedAt->x())
+                     .arg(finishedAt->y())
+                     .toStdString());
     EXPECT_NEAR(pinRect.x(), finishedAt->x(), 1);
     EXPECT_NEAR(pinRect.y(), finishedAt->y(), 1);
     EXPECT_NEAR(pinRect.width(), finished.width(), 1);
@@ -260,7 +270,9 @@ TEST_F(JoinedWindows, CaptureEditPinAndEditThePinAgain) {
     const QImage shown = screenShot(home);
     const int border = int(std::ceil(s));
     if (pinRect.size() == finished.size()) {
-        EXPECT_EQ(differing(shown, pinRect.topLeft(), finished, 2, finished.rect().adjusted(border, border, -border, -border)), 0);
+        EXPECT_EQ(differing(shown, pinRect.topLeft(), finished, 2,
+                            finished.rect().adjusted(border, border, -border, -border)),
+                  0);
     }
     const QImage pinned = copyWith("ctrl+c");
     EXPECT_EQ(pinned, finished) << "the pin does not hold the editor's finished image";
@@ -323,7 +335,8 @@ TEST_F(JoinedWindows, TileButtonsOpenAnEditorAndMakeAPin) {
         mouseAtPixel(tile.center() + QPoint(qRound(r.offset * s), 0));
         QTest::qWait(100);
         click();
-        EXPECT_TRUE(QTest::qWaitFor([] { return visibleWindows("Orvindel preview").isEmpty(); }, 3000)) << "the tile stayed";
+        EXPECT_TRUE(QTest::qWaitFor([] { return visibleWindows("Orvindel preview").isEmpty(); }, 3000))
+            << "the tile stayed";
         if (std::string(r.name) == "edit") {
             const QString editor = waitForEditor(selected.size());
             ASSERT_FALSE(editor.isEmpty()) << "no editor on " << editorTitle(selected.size()).toStdString();

@@ -47,7 +47,9 @@ QByteArray clipboardPng() {
     return p.readAllStandardOutput();
 }
 
-bool clipboardHasImage() { return tool("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png"); }
+bool clipboardHasImage() {
+    return tool("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains("image/png");
+}
 
 void takeClipboardWithText() {
     // xclip stays in the background serving the text until someone else takes the clipboard.
@@ -158,7 +160,8 @@ TEST_F(Tray, SecondInstanceHandsItsVerbOver) {
     EXPECT_EQ(app.process.state(), QProcess::Running);
     EXPECT_EQ(runOrvindel({"quit"}).exitCode, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.process.state() == QProcess::NotRunning; }, 8000));
-    EXPECT_EQ(app.process.exitStatus(), QProcess::NormalExit) << "signal " << app.process.exitCode() << ": " << app.process.readAllStandardError().toStdString();
+    EXPECT_EQ(app.process.exitStatus(), QProcess::NormalExit)
+        << "signal " << app.process.exitCode() << ": " << app.process.readAllStandardError().toStdString();
 }
 
 TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
@@ -167,11 +170,12 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
     xcb_connection_t* other = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(other));
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
-    const xcb_keycode_t three = xcb_keycode_t(tool("sh", {"-c", "xmodmap -pke | awk '$4 == \"3\" {print $2; exit}'"}).toInt());
+    const xcb_keycode_t three =
+        xcb_keycode_t(tool("sh", {"-c", "xmodmap -pke | awk '$4 == \"3\" {print $2; exit}'"}).toInt());
     ASSERT_GT(three, 0);
     for (int lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)})
-        xcb_grab_key(other, 1, root, uint16_t(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | lock), three, XCB_GRAB_MODE_ASYNC,
-                     XCB_GRAB_MODE_ASYNC);
+        xcb_grab_key(other, 1, root, uint16_t(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | lock), three,
+                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
 
     {
@@ -189,9 +193,9 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate.statusItem()->geometry().isEmpty(); }, 5000));
 
         // The menu, rebuilt after another process changed the preferences.
-        for (const QStringList& args : {QStringList{"bd.auto", "-bool", "true"}, QStringList{"afterCapture", "-int", "0"},
-                                        QStringList{"recordMic", "-bool", "true"},
-                                        QStringList{"recordSystemAudio", "-bool", "false"}})
+        for (const QStringList& args :
+             {QStringList{"bd.auto", "-bool", "true"}, QStringList{"afterCapture", "-int", "0"},
+              QStringList{"recordMic", "-bool", "true"}, QStringList{"recordSystemAudio", "-bool", "false"}})
             ASSERT_EQ(runOrvindel(QStringList{"defaults", "write"} + args).exitCode, 0);
         QMenu menu;
         delegate.menuNeedsUpdate(&menu);
@@ -235,7 +239,8 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
         // A person opens it: keep a picture of the open menu.
         menu.popup(QPoint(100, 100));
         QTest::qWait(300);
-        tool(qEnvironmentVariable("ORV_BINARY"), {"shot", "-o", artifactsDir() + QString("/tray-menu-%1x.png").arg(dpr())});
+        tool(qEnvironmentVariable("ORV_BINARY"),
+             {"shot", "-o", artifactsDir() + QString("/tray-menu-%1x.png").arg(dpr())});
         menu.hide();
     }
     EXPECT_FALSE(HotKeys::isRegistered(1));
@@ -269,7 +274,8 @@ TEST_F(Tray, RecordingVerbsAndQuittingLeaveCompleteMovies) {
     const QString folder = home.file("Videos/Orvindel");
     const auto movies = [&] { return QDir(folder).entryList({"*.mov"}, QDir::Files); };
     const auto seconds = [&](const QString& name) {
-        return tool("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", folder + "/" + name})
+        return tool("ffprobe",
+                    {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", folder + "/" + name})
             .toDouble();
     };
     {
@@ -518,7 +524,9 @@ TEST_F(Tray, WithPreviewCapturesAndRecordingsEndInTiles) {
     Prefs::setBool("recordSystemAudio", false);
     Prefs::setInt("frameRate", 30);
     const auto tiles = [] {
-        return tool("xdotool", {"search", "--onlyvisible", "--name", "^Orvindel preview$"}).split('\n', Qt::SkipEmptyParts).size();
+        return tool("xdotool", {"search", "--onlyvisible", "--name", "^Orvindel preview$"})
+            .split('\n', Qt::SkipEmptyParts)
+            .size();
     };
     TrayInstance app;
     ASSERT_TRUE(app.ready);

@@ -36,9 +36,9 @@ TEST(Spaces, PointsToPixelsAndWholePixelsOutwards) {
         QRectF in;
         QRect out;
     } outward[] = {
-        {{0.5, 0.5, 1, 1}, {0, 0, 2, 2}},        // half pixels on both sides take both
-        {{2, 3, 4, 5}, {2, 3, 4, 5}},            // whole pixels stay as they are
-        {{-0.25, 1, 0.5, 0.1}, {-1, 1, 2, 1}},   // negative edges round down, not towards zero
+        {{0.5, 0.5, 1, 1}, {0, 0, 2, 2}},       // half pixels on both sides take both
+        {{2, 3, 4, 5}, {2, 3, 4, 5}},           // whole pixels stay as they are
+        {{-0.25, 1, 0.5, 0.1}, {-1, 1, 2, 1}},  // negative edges round down, not towards zero
     };
     for (const auto& c : outward) EXPECT_EQ(spaces::outward(c.in), c.out) << c.in.x() << "," << c.in.y();
 }
@@ -52,7 +52,10 @@ TEST(Spaces, ViewAndGlobalCoordinatesOfEachDisplay) {
     } cases[] = {
         {"the bottom-left corner of the primary display", {0, 0, 1920, 1080}, {0, 0, 100, 50}, {0, 1030, 100, 50}},
         {"the top of a display right of the primary", {1920, 0, 1280, 1024}, {10, 1014, 20, 10}, {1930, 0, 20, 10}},
-        {"a display below another, shifted up by its offset", {0, 1080, 800, 600}, {0, 0, 800, 600}, {0, 1080, 800, 600}},
+        {"a display below another, shifted up by its offset",
+         {0, 1080, 800, 600},
+         {0, 0, 800, 600},
+         {0, 1080, 800, 600}},
         {"a display left of the origin", {-1024, 100, 1024, 768}, {24, 68, 100, 100}, {-1000, 700, 100, 100}},
     };
     for (const auto& c : cases) {

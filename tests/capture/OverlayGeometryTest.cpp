@@ -124,9 +124,9 @@ TEST(OverlayGeometry, LoupeSampleIsClippedAtTheImageEdges) {
 TEST(OverlayGeometry, HoverTakesTheFrontMostWindowClippedToTheView) {
     const QRectF bounds(0, 0, 1000, 800);
     const QList<QRectF> windows = {
-        {100, 100, 200, 200},   // front
-        {50, 50, 600, 600},     // behind it
-        {900, 700, 300, 300},   // partly off the display
+        {100, 100, 200, 200},  // front
+        {50, 50, 600, 600},    // behind it
+        {900, 700, 300, 300},  // partly off the display
     };
     struct Row {
         const char* name;

@@ -73,10 +73,10 @@ TEST_P(OverlayPainterTest, HoveredWindowIsTintedAndFramedInBlue) {
     st.hoverWindow = QRectF(100, 50, 150, 120);
     canvas.paint(painter, everything(), st);
 
-    const QRgb border = canvas.at({101.5, 110}, view.height());     // inside the 3-point frame
+    const QRgb border = canvas.at({101.5, 110}, view.height());  // inside the 3-point frame
     EXPECT_LT(qRed(border), 30);
     EXPECT_GT(qBlue(border), 240);
-    const QRgb tint = canvas.at({180, 110}, view.height());         // bright, with a blue tint
+    const QRgb tint = canvas.at({180, 110}, view.height());  // bright, with a blue tint
     EXPECT_LT(qRed(tint), 200);
     EXPECT_GT(qBlue(tint), 200);
     EXPECT_EQ(canvas.at({30, 20}, view.height()), qRgb(dim(200), dim(200), dim(200)));  // dimmed

@@ -92,7 +92,8 @@ ForeignWindow::ForeignWindow(const QString& title, const QRect& g, const QString
     if (!process_->waitForStarted(5000)) return;
     QStringList ids;
     for (int attempt = 0; attempt < 100 && ids.isEmpty(); ++attempt) {
-        ids = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).out.split('\n', Qt::SkipEmptyParts);
+        ids = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"})
+                  .out.split('\n', Qt::SkipEmptyParts);
         if (ids.isEmpty()) QTest::qWait(100);
     }
     if (ids.isEmpty()) return;
@@ -113,7 +114,9 @@ QString ForeignWindow::diagnostics() const {
     return QString("window %1, exit status %2: %3")
         .arg(id_)
         .arg(process_->state() == QProcess::NotRunning
-                 ? QString("%1%2").arg(process_->exitCode()).arg(process_->exitStatus() == QProcess::CrashExit ? " (crashed)" : "")
+                 ? QString("%1%2")
+                       .arg(process_->exitCode())
+                       .arg(process_->exitStatus() == QProcess::CrashExit ? " (crashed)" : "")
                  : QString("running"))
         .arg(QString::fromLocal8Bit(process_->readAllStandardError()).trimmed());
 }
@@ -130,7 +133,8 @@ QRect ForeignWindow::frameRect() const {
     const QString ext = run("xprop", {"-id", QString::number(id_), "_NET_FRAME_EXTENTS"}).out;
     const auto m = QRegularExpression("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)").match(ext);
     if (!m.hasMatch()) return {};
-    return client.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+    return client.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(),
+                           m.captured(4).toInt());
 }
 
 void ForeignWindow::raise() const {
@@ -144,7 +148,8 @@ void ForeignWindow::keepAbove() const {
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c || !id_) return;
     auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(r);
         return a;

@@ -74,7 +74,8 @@ TEST(Snapshot, HeldGrabsKeepTheirPixelsWhileLaterGrabsRun) {
     const struct {
         const char* colour;
         QRgb rgb;
-    } steps[] = {{"#102030", qRgb(0x10, 0x20, 0x30)}, {"#c08040", qRgb(0xc0, 0x80, 0x40)}, {"#20a060", qRgb(0x20, 0xa0, 0x60)}};
+    } steps[] = {
+        {"#102030", qRgb(0x10, 0x20, 0x30)}, {"#c08040", qRgb(0xc0, 0x80, 0x40)}, {"#20a060", qRgb(0x20, 0xa0, 0x60)}};
     QList<QImage> held;
     for (const auto& step : steps) {
         setRoot(step.colour);

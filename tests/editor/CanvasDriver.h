@@ -27,7 +27,9 @@ struct CanvasDriver {
         release(p);
     }
     void moveTo(QPointF p, Qt::KeyboardModifiers mods = {}) { mouse(QEvent::MouseMove, p, Qt::LeftButton, mods); }
-    void release(QPointF p, Qt::KeyboardModifiers mods = {}) { mouse(QEvent::MouseButtonRelease, p, Qt::NoButton, mods); }
+    void release(QPointF p, Qt::KeyboardModifiers mods = {}) {
+        mouse(QEvent::MouseButtonRelease, p, Qt::NoButton, mods);
+    }
     void drag(QPointF from, QPointF to, Qt::KeyboardModifiers mods = {}) {
         press(from, mods);
         moveTo((from + to) / 2, mods);

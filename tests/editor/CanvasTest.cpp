@@ -104,8 +104,11 @@ TEST(ShiftConstraints, AnglesSnapTo45DegreesAndBoxesBecomeSquares) {
     struct Row {
         const char* name;
         double degrees, snapped;
-    } angles[] = {{"30° becomes 45°", 30, 45}, {"20° becomes 0°", 20, 0}, {"-70° becomes -90°", -70, -90},
-                  {"160° becomes 180°", 160, 180}, {"just past half way goes up", 22.6, 45}};
+    } angles[] = {{"30° becomes 45°", 30, 45},
+                  {"20° becomes 0°", 20, 0},
+                  {"-70° becomes -90°", -70, -90},
+                  {"160° becomes 180°", 160, 180},
+                  {"just past half way goes up", 22.6, 45}};
     for (const Row& r : angles) {
         SCOPED_TRACE(r.name);
         const QPointF p = snapTo45(s, polar(r.degrees, 50));
@@ -352,7 +355,8 @@ TEST(CanvasRedactions, CoveredAndOutsideRectanglesAddNothingAndOneUndoRemovesAll
     EXPECT_EQ(fx.count(), 0);
     // Cells grow with the rectangle's height: a 60-pixel-tall box has 30-pixel cells.
     fx.c().addRedactions({QRectF(0, 0, 120, 60)});
-    EXPECT_EQ(kindAt<kind::Pixelate>(fx.c(), 0)->patch, Renderer::pixelate(fx.c().base(), QRectF(0, 0, 120, 60), 30).image);
+    EXPECT_EQ(kindAt<kind::Pixelate>(fx.c(), 0)->patch,
+              Renderer::pixelate(fx.c().base(), QRectF(0, 0, 120, 60), 30).image);
 }
 
 TEST(CanvasText, TypingCommittingCancellingAndEditing) {

@@ -93,7 +93,8 @@ protected:
     QStringList screenAt(QPointF pixel) {
         const QPointF local = canvas().layoutInfo().toCanvas(pixel);
         const QPointF global = canvas().mapToGlobal(local);
-        return {QString::number(int(std::lround(global.x() * dpr()))), QString::number(int(std::lround(global.y() * dpr())))};
+        return {QString::number(int(std::lround(global.x() * dpr()))),
+                QString::number(int(std::lround(global.y() * dpr())))};
     }
     void drag(QPointF from, QPointF to) {
         xdo(QStringList{"mousemove"} + screenAt(from));
@@ -110,7 +111,8 @@ protected:
         return QTest::qWaitFor([&] { return editor->statusText().contains(part); }, ms);
     }
     QImage expectedFinished() {
-        return canvas().backdrop().apply(Renderer::render(canvas().base(), canvas().annotations()), canvas().pixelScale());
+        return canvas().backdrop().apply(Renderer::render(canvas().base(), canvas().annotations()),
+                                         canvas().pixelScale());
     }
     void saveArtefact(const QString& name) {
         QTest::qWait(100);
@@ -125,7 +127,8 @@ protected:
 QImage plainFixture(double scale) {
     QImage img(int(600 * scale), int(360 * scale), QImage::Format_RGB32);
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(200 + (x / 40) % 2 * 30, 215, 230 - (y / 40) % 2 * 30));
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(200 + (x / 40) % 2 * 30, 215, 230 - (y / 40) % 2 * 30));
     img.setDevicePixelRatio(scale);
     return img;
 }
@@ -142,7 +145,11 @@ TEST(EditorFromCapture, AreaShortcutWithReturnOpensTheEditorOnTheScreen) {
     const QSize pixels = QGuiApplication::primaryScreen()->geometry().size() * dpr();
     const QString title = QString("Orvindel — %1 × %2 px").arg(pixels.width()).arg(pixels.height());
     QString found;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !(found = QString::fromUtf8(run("xdotool", {"search", "--name", title})).trimmed()).isEmpty(); }, 8000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !(found = QString::fromUtf8(run("xdotool", {"search", "--name", title})).trimmed()).isEmpty();
+        },
+        8000))
         << title.toStdString();
     InstanceChannel::forward("quit", 2000);
     if (!QTest::qWaitFor([&] { return tray.state() == QProcess::NotRunning; }, 8000)) tray.kill();
@@ -158,7 +165,7 @@ TEST_F(Editor, DraggingWithEachToolMakesItsAnnotationAndToolLettersSwitch) {
         QPointF from, to;
         int kindIndex;
     } rows[] = {
-        {"a", Tool::arrow, {40, 300}, {200, 220}, 0},     {"r", Tool::rect, {240, 300}, {340, 220}, 1},
+        {"a", Tool::arrow, {40, 300}, {200, 220}, 0},      {"r", Tool::rect, {240, 300}, {340, 220}, 1},
         {"h", Tool::highlight, {380, 300}, {560, 260}, 2}, {"b", Tool::pixelate, {40, 180}, {160, 100}, 3},
         {"p", Tool::pen, {200, 180}, {320, 60}, 6},
     };
@@ -202,23 +209,28 @@ TEST_F(Editor, DraggingWithEachToolMakesItsAnnotationAndToolLettersSwitch) {
 
     // What the window shows after all those partial repaints is what a full repaint draws.
     QTest::qWait(200);
-    const QImage shown = editor->window()->screen()->grabWindow(canvas().winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        editor->window()->screen()->grabWindow(canvas().winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage full = canvas().grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), full.size());
     int differing = 0, worst = 0;
     QRect where;
     // Only the part of the canvas that is on the screen can be read back from it.
-    const QRect onScreen = QRect(canvas().mapToGlobal(QPoint(0, 0)), canvas().size()).intersected(canvas().screen()->geometry());
-    const QRect visible = QRect(canvas().mapFromGlobal(onScreen.topLeft()) * dpr(), onScreen.size() * dpr()).intersected(full.rect());
+    const QRect onScreen =
+        QRect(canvas().mapToGlobal(QPoint(0, 0)), canvas().size()).intersected(canvas().screen()->geometry());
+    const QRect visible =
+        QRect(canvas().mapFromGlobal(onScreen.topLeft()) * dpr(), onScreen.size() * dpr()).intersected(full.rect());
     for (int y = visible.top(); y <= visible.bottom(); ++y)
         for (int x = visible.left(); x <= visible.right(); ++x)
             if (shown.pixel(x, y) != full.pixel(x, y)) {
                 ++differing;
                 where |= QRect(x, y, 1, 1);
                 const QRgb a = shown.pixel(x, y), b = full.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
             }
-    EXPECT_EQ(differing, 0) << where.x() << "," << where.y() << " " << where.width() << "x" << where.height() << " worst " << worst;
+    EXPECT_EQ(differing, 0) << where.x() << "," << where.y() << " " << where.width() << "x" << where.height()
+                            << " worst " << worst;
 
     // Ctrl+Z takes the text away again.
     xdo({"key", "ctrl+z"});
@@ -245,7 +257,8 @@ TEST_F(Editor, CopyPutsExactlyTheFinishedImageOnTheClipboardAndSaveWritesIt) {
         const QImage expected = expectedFinished();
         ASSERT_FALSE(copied.isNull());
         ASSERT_EQ(copied.size(), expected.size());
-        const QImage a = copied.convertToFormat(QImage::Format_ARGB32), b = expected.convertToFormat(QImage::Format_ARGB32);
+        const QImage a = copied.convertToFormat(QImage::Format_ARGB32),
+                     b = expected.convertToFormat(QImage::Format_ARGB32);
         int diff = 0;
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x) diff += a.pixel(x, y) != b.pixel(x, y);
@@ -262,7 +275,8 @@ TEST_F(Editor, CopyPutsExactlyTheFinishedImageOnTheClipboardAndSaveWritesIt) {
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(editor->statusText(), "Saved " + files[0]);
     const QImage written(Folders::screenshots() + "/" + files[0]);
-    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32), expectedFinished().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32),
+              expectedFinished().convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(Editor, SaveAsDialogWritesTheChosenNameAndAFolderThatCannotBeWrittenSaysSaveFailed) {
@@ -271,7 +285,8 @@ TEST_F(Editor, SaveAsDialogWritesTheChosenNameAndAFolderThatCannotBeWrittenSaysS
     ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().annotations().size() == 1; }, 3000));
     xdo({"key", "ctrl+shift+s"});
     QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = editor->window()->findChild<QFileDialog*>()) && dialog->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = editor->window()->findChild<QFileDialog*>()) && dialog->isVisible(); }, 5000));
     QTest::qWait(300);
     xdo({"key", "ctrl+a"});
     xdo({"type", "--delay", "20", "chosen.png"});
@@ -390,7 +405,8 @@ TEST_F(Editor, WindowStartsInsideTheScreenAtEveryScale) {
     saveArtefact("narrowest");
     // Wider, the buttons take their titles back and the status line still has room.
     editor->window()->resize(1300, editor->window()->height());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->backdropButton()->toolButtonStyle() == Qt::ToolButtonTextBesideIcon; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return editor->backdropButton()->toolButtonStyle() == Qt::ToolButtonTextBesideIcon; }, 2000));
     QTest::qWait(100);
     EXPECT_GE(editor->window()->findChild<QLabel*>("status")->width(), 120);
 }

@@ -7,7 +7,8 @@ namespace {
 TEST(EditorSizes, TextSizeKeysStepAlongTheLadder) {
     struct Row {
         double from, up, down;
-    } rows[] = {{22, 28, 18}, {23, 28, 22}, {96, 112, 80}, {112, 128, 96}, {12, 14, 10}, {9, 12, 8}, {8, 12, 8}, {22.4, 28, 18}};
+    } rows[] = {{22, 28, 18}, {23, 28, 22}, {96, 112, 80}, {112, 128, 96},
+                {12, 14, 10}, {9, 12, 8},   {8, 12, 8},    {22.4, 28, 18}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.from);
         EXPECT_EQ(EditorSizes::textSizeUp(r.from), r.up);
@@ -24,7 +25,11 @@ TEST(EditorSizes, PopupListsInsertAValueOffTheLadder) {
         int selected;
     } rows[] = {
         {"text 22 on the list", EditorSizes::textSizes(), 22, {12, 14, 16, 18, 22, 28, 36, 48, 64, 80, 96}, 4},
-        {"22.4 selects 22 without a new item", EditorSizes::textSizes(), 22.4, {12, 14, 16, 18, 22, 28, 36, 48, 64, 80, 96}, 4},
+        {"22.4 selects 22 without a new item",
+         EditorSizes::textSizes(),
+         22.4,
+         {12, 14, 16, 18, 22, 28, 36, 48, 64, 80, 96},
+         4},
         {"112 after the last", EditorSizes::textSizes(), 112, {12, 14, 16, 18, 22, 28, 36, 48, 64, 80, 96, 112}, 11},
         {"stroke 3", EditorSizes::strokeSizes(), 3, {1, 2, 3, 4, 6, 8, 12, 16}, 2},
         {"stroke 5 between 4 and 6", EditorSizes::strokeSizes(), 5, {1, 2, 3, 4, 5, 6, 8, 12, 16}, 4},

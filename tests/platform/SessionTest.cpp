@@ -57,10 +57,14 @@ TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
     wlrootsNoPortal.screencopy = true;
     const Case cases[] = {
         {"sway with its portal", wlroots, StillsRoute::Screencopy, RecordingRoute::Screencopy, ""},
-        {"wlroots compositor without any portal", wlrootsNoPortal, StillsRoute::Screencopy, RecordingRoute::Screencopy, ""},
-        {"GNOME: everything through the portal", gnome, StillsRoute::ScreenshotPortal, RecordingRoute::ScreenCastPortal, ""},
-        {"KDE: everything through the portal", kde, StillsRoute::ScreenshotPortal, RecordingRoute::ScreenCastPortal, ""},
-        {"nothing at all", WaylandServices{}, StillsRoute::None, RecordingRoute::None, "org.freedesktop.portal.Screenshot"},
+        {"wlroots compositor without any portal", wlrootsNoPortal, StillsRoute::Screencopy, RecordingRoute::Screencopy,
+         ""},
+        {"GNOME: everything through the portal", gnome, StillsRoute::ScreenshotPortal, RecordingRoute::ScreenCastPortal,
+         ""},
+        {"KDE: everything through the portal", kde, StillsRoute::ScreenshotPortal, RecordingRoute::ScreenCastPortal,
+         ""},
+        {"nothing at all", WaylandServices{}, StillsRoute::None, RecordingRoute::None,
+         "org.freedesktop.portal.Screenshot"},
     };
     for (const Case& c : cases) {
         const WaylandPlan plan = planFor(c.services);
@@ -71,9 +75,12 @@ TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
         EXPECT_EQ(plan.recordingMissing.isEmpty(), c.recording != RecordingRoute::None) << c.what;
         // Without global shortcuts the person is told how to bind the verbs; without synthetic
         // scrolling, to scroll by hand.
-        EXPECT_EQ(plan.shortcuts, c.services.globalShortcutsPortal ? ShortcutsRoute::Portal : ShortcutsRoute::DesktopSettings) << c.what;
+        EXPECT_EQ(plan.shortcuts,
+                  c.services.globalShortcutsPortal ? ShortcutsRoute::Portal : ShortcutsRoute::DesktopSettings)
+            << c.what;
         EXPECT_EQ(plan.shortcutsNote.contains("orvindel area"), !c.services.globalShortcutsPortal) << c.what;
-        EXPECT_EQ(plan.scrolling, c.services.remoteDesktopPortal ? ScrollRoute::RemoteDesktop : ScrollRoute::Manual) << c.what;
+        EXPECT_EQ(plan.scrolling, c.services.remoteDesktopPortal ? ScrollRoute::RemoteDesktop : ScrollRoute::Manual)
+            << c.what;
         EXPECT_EQ(plan.scrollingNote.isEmpty(), c.services.remoteDesktopPortal) << c.what;
     }
     // The portal asked for (ORV_WAYLAND_STILLS=portal) is used only where there is one.
@@ -100,5 +107,6 @@ TEST(WaylandFallbacks, StoredCombinationsAsThePortalsTriggerText) {
         {0x24, 0x1000 | 0x800 | 0x200 | 0x100, "CTRL+ALT+SHIFT+LOGO+Return"},
         {0x34, 0x1000, ""},  // no such key
     };
-    for (const Case& c : cases) EXPECT_EQ(PortalHotKeys::trigger(c.keyCode, c.modifiers), QString(c.expected)) << c.expected;
+    for (const Case& c : cases)
+        EXPECT_EQ(PortalHotKeys::trigger(c.keyCode, c.modifiers), QString(c.expected)) << c.expected;
 }

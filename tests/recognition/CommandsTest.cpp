@@ -126,7 +126,8 @@ TEST_F(ImageVerbs, RedactCoversEveryFindingAndReportsThemAsJson) {
     EXPECT_EQ(kinds, QStringList({"email", "ip"}));
     // The line without private text is untouched.
     const QRect plain = shot.lineRects[2];
-    EXPECT_EQ(redacted.copy(plain).convertToFormat(QImage::Format_RGB32), shot.image.copy(plain).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(redacted.copy(plain).convertToFormat(QImage::Format_RGB32),
+              shot.image.copy(plain).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(ImageVerbs, RedactWritesWhereAskedAndSaysWhenThereIsNothing) {

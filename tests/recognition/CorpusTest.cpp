@@ -23,20 +23,13 @@ using corpus::Look;
 // A representative part of the sweep that `make bench` runs in full: each kind, sans, serif and
 // mono faces, 11 to 16 pixels, both themes and both scales.
 const Look kLooks[] = {
-    {Kind::chat, "DejaVu Sans", 13, false, 1.0},
-    {Kind::chat, "DejaVu Sans", 13, true, 1.0},
-    {Kind::chat, "Liberation Sans", 15, false, 1.0},
-    {Kind::chat, "DejaVu Sans", 13, false, 2.0},
-    {Kind::chat, "Liberation Serif", 16, true, 2.0},
-    {Kind::chat, "DejaVu Serif", 11, false, 1.0},
-    {Kind::terminal, "DejaVu Sans Mono", 13, true, 1.0},
-    {Kind::terminal, "Liberation Mono", 14, false, 2.0},
-    {Kind::config, "DejaVu Sans Mono", 13, false, 1.0},
-    {Kind::config, "Liberation Mono", 12, true, 1.0},
-    {Kind::form, "DejaVu Sans", 14, false, 1.0},
-    {Kind::form, "Liberation Sans", 12, true, 2.0},
-    {Kind::table, "DejaVu Sans", 13, false, 1.0},
-    {Kind::table, "Liberation Serif", 15, true, 1.0},
+    {Kind::chat, "DejaVu Sans", 13, false, 1.0},         {Kind::chat, "DejaVu Sans", 13, true, 1.0},
+    {Kind::chat, "Liberation Sans", 15, false, 1.0},     {Kind::chat, "DejaVu Sans", 13, false, 2.0},
+    {Kind::chat, "Liberation Serif", 16, true, 2.0},     {Kind::chat, "DejaVu Serif", 11, false, 1.0},
+    {Kind::terminal, "DejaVu Sans Mono", 13, true, 1.0}, {Kind::terminal, "Liberation Mono", 14, false, 2.0},
+    {Kind::config, "DejaVu Sans Mono", 13, false, 1.0},  {Kind::config, "Liberation Mono", 12, true, 1.0},
+    {Kind::form, "DejaVu Sans", 14, false, 1.0},         {Kind::form, "Liberation Sans", 12, true, 2.0},
+    {Kind::table, "DejaVu Sans", 13, false, 1.0},        {Kind::table, "Liberation Serif", 15, true, 1.0},
 };
 
 QList<QRect> coversOf(const QList<PrivacyFinding>& findings, int imageHeight) {
@@ -75,13 +68,16 @@ TEST(Corpus, DISABLED_EveryPlantedItemIsFullyCoveredAndNoLookAlikeTouched) {
                 covered += open.isEmpty();
                 result = open.isEmpty() ? QStringLiteral("covered")
                                         : QStringLiteral("MISSED (x %1 to %2 of %3 to %4 readable)")
-                                              .arg(open.left()).arg(open.right()).arg(item.rect.left()).arg(item.rect.right());
+                                              .arg(open.left())
+                                              .arg(open.right())
+                                              .arg(item.rect.left())
+                                              .arg(item.rect.right());
             } else {
                 result = corpus::touched(s.image, item.rect, covers) ? "TOUCHED" : "left";
             }
             std::printf("  %-40s %-8s %-42s %s\n", qPrintable(s.name),
-                        item.kind ? qPrintable(privacyKindName(*item.kind)) : "innocent", qPrintable(item.text.left(42)),
-                        qPrintable(result));
+                        item.kind ? qPrintable(privacyKindName(*item.kind)) : "innocent",
+                        qPrintable(item.text.left(42)), qPrintable(result));
             if (result.startsWith("MISSED") || result == "TOUCHED") misses << s.name + ": " + result + " " + item.text;
         }
     }
@@ -112,8 +108,9 @@ TEST(Corpus, DISABLED_TextIsReadAsDrawn) {
 
 // Saves redacted screens (light, dark, terminal, form) to look at; checks nothing.
 TEST(Corpus, ArtefactRedactedScreens) {
-    for (const Look& look : {Look{Kind::chat, "DejaVu Sans", 13, false, 1.0}, Look{Kind::chat, "DejaVu Sans", 13, true, 1.0},
-                             Look{Kind::terminal, "DejaVu Sans Mono", 13, true, 1.0}, Look{Kind::form, "DejaVu Sans", 14, false, 1.0}}) {
+    for (const Look& look :
+         {Look{Kind::chat, "DejaVu Sans", 13, false, 1.0}, Look{Kind::chat, "DejaVu Sans", 13, true, 1.0},
+          Look{Kind::terminal, "DejaVu Sans Mono", 13, true, 1.0}, Look{Kind::form, "DejaVu Sans", 14, false, 1.0}}) {
         const corpus::Screen s = corpus::draw(look);
         const Result<QList<PrivacyFinding>> found = PrivacyScanner::scanSync(s.image);
         ASSERT_TRUE(found) << found.error().toStdString();
@@ -144,7 +141,8 @@ TEST(Corpus, BadInputIsScannedWithoutTroubleOrFailsTruthfully) {
         const char* name;
         QImage image;
     };
-    const Row rows[] = {{"noise", noise}, {"1x20000_strip", strip}, {"20000x1_strip", wide}, {"panels_without_text", panels}};
+    const Row rows[] = {
+        {"noise", noise}, {"1x20000_strip", strip}, {"20000x1_strip", wide}, {"panels_without_text", panels}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const Result<QList<PrivacyFinding>> found = PrivacyScanner::scanSync(r.image);

@@ -42,28 +42,35 @@ QStringList texts(QList<OcrLine> lines) {
 }
 
 TEST(JoinRows, PiecesOfOneRowBecomeOneLineAndColumnsOfProseStayApart) {
-    const QString prose = QStringLiteral("the quarterly report is due on Friday so please");  // 47 symbols, 23 line heights
+    const QString prose =
+        QStringLiteral("the quarterly report is due on Friday so please");  // 47 symbols, 23 line heights
     struct Row {
         const char* name;
         QList<OcrLine> pieces;
         QStringList lines;
     };
     const Row rows[] = {
-        {"key_and_value_across_aligned_columns", {line("password", {20, 40}), line("= Qx7!mRt2vLp9", {120, 40})},
+        {"key_and_value_across_aligned_columns",
+         {line("password", {20, 40}), line("= Qx7!mRt2vLp9", {120, 40})},
          {"password = Qx7!mRt2vLp9"}},
         {"table_cells_in_order_whatever_the_input_order",
          {line("172.16.4.21", {330, 40}), line("Alice", {20, 41}), line("alice@corp.io", {150, 40})},
          {"Alice alice@corp.io 172.16.4.21"}},
         {"rows_apart_stay_apart", {line("host", {20, 40}), line("port", {20, 70})}, {"host", "port"}},
-        {"a_smaller_line_beside_is_another_row", {line("Title", {20, 40}, 30), line("note", {200, 44}, 12)}, {"Title", "note"}},
+        {"a_smaller_line_beside_is_another_row",
+         {line("Title", {20, 40}, 30), line("note", {200, 44}, 12)},
+         {"Title", "note"}},
         {"prose_columns_side_by_side", {line(prose, {20, 40}), line(prose, {20 + 376 + 40, 40})}, {prose, prose}},
         // 12 line heights: too far for two lone texts, near enough for the next cell of a row
         // that already spans columns.
         {"table_row_reaches_a_far_cell",
          {line("Dan", {20, 40}), line("no email", {80, 40}), line("ext. 42", {80 + 63 + 1 + 168, 40})},
          {"Dan no email ext. 42"}},
-        {"lone_texts_as_far_apart", {line("Left", {20, 40}), line("Right", {20 + 31 + 1 + 168, 40})}, {"Left", "Right"}},
-        {"headings_far_apart", {line("Left column", {20, 40}), line("Right column", {20 + 83 + 160, 40})},
+        {"lone_texts_as_far_apart",
+         {line("Left", {20, 40}), line("Right", {20 + 31 + 1 + 168, 40})},
+         {"Left", "Right"}},
+        {"headings_far_apart",
+         {line("Left column", {20, 40}), line("Right column", {20 + 83 + 160, 40})},
          {"Left column", "Right column"}},
     };
     for (const Row& r : rows) {
@@ -93,7 +100,8 @@ TEST(JoinRows, NeverAcrossTheEdgeOfAPanel) {
     }
     const QList<OcrLine> pieces{line("random", {20, 100}), line("Jane: hello", {170, 100})};
     EXPECT_EQ(texts(LineLayout::joinRows(pieces, &gray)), QStringList({"random", "Jane: hello"}));
-    EXPECT_EQ(texts(LineLayout::joinRows(pieces)), QStringList({"random Jane: hello"})) << "without the image they would join";
+    EXPECT_EQ(texts(LineLayout::joinRows(pieces)), QStringList({"random Jane: hello"}))
+        << "without the image they would join";
 }
 
 TEST(SplitAtWideGaps, CutsOnlyWhereTheGapIsWiderThanOneAndAHalfLineHeights) {
@@ -181,8 +189,8 @@ TEST(MissedText, InkThatNoLineCoversIsFoundAndSpeckleAndSolidShapesAreNot) {
         QPainter p(&gray);
         for (int x = 20; x < 120; x += 6) p.fillRect(x, 20, 3, 10, Qt::black);   // a found line
         for (int x = 200; x < 240; x += 6) p.fillRect(x, 20, 3, 10, Qt::black);  // a value it missed
-        p.fillRect(20, 100, 120, 60, Qt::black);                                  // a solid block
-        p.fillRect(300, 150, 1, 1, Qt::black);                                    // a speck
+        p.fillRect(20, 100, 120, 60, Qt::black);                                 // a solid block
+        p.fillRect(300, 150, 1, 1, Qt::black);                                   // a speck
     }
     const QList<QRect> missed = LineLayout::missedText(gray, {QRect(18, 18, 104, 14)}, 14);
     ASSERT_EQ(missed.size(), 1);

@@ -36,13 +36,17 @@ TEST(ReadingOrder, SortsByCentreWithinOnePercentThenLeftToRight) {
     };
     const Row rows[] = {
         {"side_by_side_centres_9px_apart_left_first",
-         {lineAt("right", QRect(600, 109, 200, 20)), lineAt("left", QRect(100, 100, 200, 20))}, "left\nright"},
+         {lineAt("right", QRect(600, 109, 200, 20)), lineAt("left", QRect(100, 100, 200, 20))},
+         "left\nright"},
         {"right_block_11px_higher_comes_first",
-         {lineAt("left", QRect(100, 111, 200, 20)), lineAt("right", QRect(600, 100, 200, 20))}, "right\nleft"},
-        {"top_to_bottom", {lineAt("c", QRect(0, 500, 10, 20)), lineAt("a", QRect(0, 10, 10, 20)), lineAt("b", QRect(0, 200, 10, 20))},
+         {lineAt("left", QRect(100, 111, 200, 20)), lineAt("right", QRect(600, 100, 200, 20))},
+         "right\nleft"},
+        {"top_to_bottom",
+         {lineAt("c", QRect(0, 500, 10, 20)), lineAt("a", QRect(0, 10, 10, 20)), lineAt("b", QRect(0, 200, 10, 20))},
          "a\nb\nc"},
         {"equal_either_way_keep_recogniser_order",
-         {lineAt("first", QRect(50, 100, 10, 20)), lineAt("second", QRect(50, 102, 10, 20))}, "first\nsecond"},
+         {lineAt("first", QRect(50, 100, 10, 20)), lineAt("second", QRect(50, 102, 10, 20))},
+         "first\nsecond"},
         {"nothing", {}, ""},
     };
     for (const Row& r : rows) {
@@ -91,8 +95,11 @@ TEST(Recognize, UnusableOrTextlessImagesGiveTheEmptyString) {
         const char* name;
         QImage image;
     };
-    const Row rows[] = {{"null_image", QImage()}, {"one_pixel", one}, {"fully_transparent", transparent},
-                        {"plain_white", white}, {"shapes_without_text", shapes}};
+    const Row rows[] = {{"null_image", QImage()},
+                        {"one_pixel", one},
+                        {"fully_transparent", transparent},
+                        {"plain_white", white},
+                        {"shapes_without_text", shapes}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(OCR::recognizeSync(r.image), "");
@@ -215,7 +222,8 @@ TEST(Accuracy, InterfaceTextInBothThemesAndScales) {
                 const QString text = OCR::recognizeSync(shot.image);
                 const double ours = fixtures::characterErrorRate(shot.lines, text);
                 const double unprepared = fixtures::characterErrorRate(shot.lines, OCR::recognizeSync(shot.image, raw));
-                const double theirs = fixtures::characterErrorRate(shot.lines, tesseractCommand(shot.image, dir.path(), name));
+                const double theirs =
+                    fixtures::characterErrorRate(shot.lines, tesseractCommand(shot.image, dir.path(), name));
                 std::printf("  %-26s CER ours %5.2f %%  unprepared %6.2f %%  tesseract command %6.2f %%\n",
                             qPrintable(name), 100 * ours, 100 * unprepared, 100 * theirs);
                 EXPECT_LE(ours, 0.03) << "no single screen may be far off:\n" << text.toStdString();
@@ -226,7 +234,8 @@ TEST(Accuracy, InterfaceTextInBothThemesAndScales) {
             }
         }
     }
-    const double ours = double(ourErrors) / total, theirs = double(theirErrors) / total, raw = double(rawErrors) / total;
+    const double ours = double(ourErrors) / total, theirs = double(theirErrors) / total,
+                 raw = double(rawErrors) / total;
     std::printf("  all %ld characters: CER ours %.2f %%, unprepared %.2f %%, tesseract command %.2f %%\n", total,
                 100 * ours, 100 * raw, 100 * theirs);
     EXPECT_LE(ours, 0.02);

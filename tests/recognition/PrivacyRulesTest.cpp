@@ -51,11 +51,13 @@ TEST_P(Detect, FindsExactlyTheExpectedSpans) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, Detect,
     testing::Values(
-        DetectRow{"card_in_groups_of_four", "Card 4111 1111 1111 1111 on file", {{"4111 1111 1111 1111", PrivacyKind::card}}},
+        DetectRow{
+            "card_in_groups_of_four", "Card 4111 1111 1111 1111 on file", {{"4111 1111 1111 1111", PrivacyKind::card}}},
         DetectRow{"card_with_hyphens", "ref 5500-0000-0000-0004.", {{"5500-0000-0000-0004", PrivacyKind::card}}},
         // Fails Luhn: no card, and with 16 digits too long for the phone pattern.
         DetectRow{"card_with_wrong_last_digit", "Card 4111 1111 1111 1112 on file", {}},
-        DetectRow{"twelve_digits_are_no_card_but_a_phone_pattern", "Order 123456789012 shipped",
+        DetectRow{"twelve_digits_are_no_card_but_a_phone_pattern",
+                  "Order 123456789012 shipped",
                   {{"123456789012", PrivacyKind::phone}}},
         // 15 digits: also phone-shaped, but the card rule comes first.
         DetectRow{"card_wins_over_phone", "Amex 3782 822463 10005 ok", {{"3782 822463 10005", PrivacyKind::card}}},
@@ -65,37 +67,50 @@ INSTANTIATE_TEST_SUITE_P(
         DetectRow{"ip_address", "Server 192.168.1.20 is up", {{"192.168.1.20", PrivacyKind::ip}}},
         DetectRow{"ip_with_part_256_is_no_ip", "gw 10.0.256.1 down", {}},
         DetectRow{"ip_with_part_300_becomes_phone", "host 192.168.1.300 down", {{"192.168.1.300", PrivacyKind::phone}}},
-        DetectRow{"iban", "IBAN GB82 WEST 1234 5698 7654 32 (main)", {{"GB82 WEST 1234 5698 7654 32", PrivacyKind::iban}}},
+        DetectRow{
+            "iban", "IBAN GB82 WEST 1234 5698 7654 32 (main)", {{"GB82 WEST 1234 5698 7654 32", PrivacyKind::iban}}},
         DetectRow{"iban_of_fourteen_characters_is_ignored", "acct GB82 WEST 1234 56", {}},
         // Not an account number; its digits alone still have the shape of a phone number.
-        DetectRow{"lower_case_iban_is_not_found", "iban gb82 west 1234 5698 7654 32",
+        DetectRow{"lower_case_iban_is_not_found",
+                  "iban gb82 west 1234 5698 7654 32",
                   {{"1234 5698 7654 32", PrivacyKind::phone}}},
         DetectRow{"password_value_only", "password: hunter2 (old)", {{"hunter2", PrivacyKind::password}}},
-        DetectRow{"password_keyword_in_any_case", "Login PassWord=Sup3r-Secret!", {{"Sup3r-Secret!", PrivacyKind::password}}},
+        DetectRow{
+            "password_keyword_in_any_case", "Login PassWord=Sup3r-Secret!", {{"Sup3r-Secret!", PrivacyKind::password}}},
         DetectRow{"password_keyword_ends_a_longer_word", "Your spin: 4242", {{"4242", PrivacyKind::password}}},
         DetectRow{"keyword_without_value", "password: ", {}},
-        DetectRow{"secret_wins_over_password", "token: ghp_A1b2C3d4E5f6G7h8I9j0K1l2M3n4",
+        DetectRow{"secret_wins_over_password",
+                  "token: ghp_A1b2C3d4E5f6G7h8I9j0K1l2M3n4",
                   {{"ghp_A1b2C3d4E5f6G7h8I9j0K1l2M3n4", PrivacyKind::secret}}},
-        DetectRow{"payment_secret_key", "STRIPE=sk_live_4eC39HqLyjWDarjtT1zdp7dc",
+        DetectRow{"payment_secret_key",
+                  "STRIPE=sk_live_4eC39HqLyjWDarjtT1zdp7dc",
                   {{"sk_live_4eC39HqLyjWDarjtT1zdp7dc", PrivacyKind::secret}}},
         DetectRow{"ai_project_key", "key sk-proj-abcDEF123456xyz", {{"sk-proj-abcDEF123456xyz", PrivacyKind::secret}}},
         DetectRow{"ai_vendor_key", "sk-ant-api03-AbCdEf012345", {{"sk-ant-api03-AbCdEf012345", PrivacyKind::secret}}},
-        DetectRow{"fine_grained_token", "github_pat_11ABCDEFG0123456789_abcdefg",
+        DetectRow{"fine_grained_token",
+                  "github_pat_11ABCDEFG0123456789_abcdefg",
                   {{"github_pat_11ABCDEFG0123456789_abcdefg", PrivacyKind::secret}}},
         DetectRow{"access_key_id", "aws AKIAIOSFODNN7EXAMPLE here", {{"AKIAIOSFODNN7EXAMPLE", PrivacyKind::secret}}},
         DetectRow{"access_key_id_needs_sixteen", "aws AKIAIOSFODNN7EXAMPL here", {}},
-        DetectRow{"maps_key", "AIzaSyDdI0hCZtE6vySjMm-WEfRq3CPzqKqqsHI",
+        DetectRow{"maps_key",
+                  "AIzaSyDdI0hCZtE6vySjMm-WEfRq3CPzqKqqsHI",
                   {{"AIzaSyDdI0hCZtE6vySjMm-WEfRq3CPzqKqqsHI", PrivacyKind::secret}}},
-        DetectRow{"chat_bot_token", "xoxb-123456789012-abcdefghij", {{"xoxb-123456789012-abcdefghij", PrivacyKind::secret}}},
-        DetectRow{"web_token", "Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NSJ9.abcd1234",
+        DetectRow{
+            "chat_bot_token", "xoxb-123456789012-abcdefghij", {{"xoxb-123456789012-abcdefghij", PrivacyKind::secret}}},
+        DetectRow{"web_token",
+                  "Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NSJ9.abcd1234",
                   {{"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NSJ9.abcd1234", PrivacyKind::secret}}},
-        DetectRow{"long_token_with_letters_and_digits", "id 9f8e7d6c5b4a39281706f5e4d3c2b1a0 end",
+        DetectRow{"long_token_with_letters_and_digits",
+                  "id 9f8e7d6c5b4a39281706f5e4d3c2b1a0 end",
                   {{"9f8e7d6c5b4a39281706f5e4d3c2b1a0", PrivacyKind::secret}}},
         DetectRow{"long_run_of_letters_only_is_no_token", "Pneumonoultramicroscopicsilicovolcanoconiosis", {}},
-        DetectRow{"email", "Mail jane.doe+work@example.co.uk today", {{"jane.doe+work@example.co.uk", PrivacyKind::email}}},
+        DetectRow{
+            "email", "Mail jane.doe+work@example.co.uk today", {{"jane.doe+work@example.co.uk", PrivacyKind::email}}},
         DetectRow{"phone_international", "Call +1 650-253-0000 now", {{"+1 650-253-0000", PrivacyKind::phone}}},
-        DetectRow{"several_kinds_in_one_line", "jane@example.com, 10.0.0.12, pwd=abc",
-                  {{"10.0.0.12", PrivacyKind::ip}, {"abc", PrivacyKind::password}, {"jane@example.com", PrivacyKind::email}}},
+        DetectRow{
+            "several_kinds_in_one_line",
+            "jane@example.com, 10.0.0.12, pwd=abc",
+            {{"10.0.0.12", PrivacyKind::ip}, {"abc", PrivacyKind::password}, {"jane@example.com", PrivacyKind::email}}},
         DetectRow{"plain_prose", "The quarterly report is due on Friday, so please send your figures.", {}},
         DetectRow{"empty_line", "", {}}),
     [](const testing::TestParamInfo<DetectRow>& info) { return std::string(info.param.name); });
@@ -125,7 +140,8 @@ TEST(Luhn, Table) {
         {"doubling_above_nine", "59", true},  // 5 doubled is 10 → 1, plus 9
         {"non_digit_fails", "12a4", false},
         {"space_fails", "4111 1111", false},
-        {"other_script_digits", "\xD9\xA7\xD9\xA9\xD9\xA9\xD9\xA2\xD9\xA7\xD9\xA3\xD9\xA9\xD9\xA8\xD9\xA7\xD9\xA1\xD9\xA3",
+        {"other_script_digits",
+         "\xD9\xA7\xD9\xA9\xD9\xA9\xD9\xA2\xD9\xA7\xD9\xA3\xD9\xA9\xD9\xA8\xD9\xA7\xD9\xA1\xD9\xA3",
          true},  // 79927398713 in Arabic-Indic digits
     };
     for (const LuhnRow& r : rows) {
@@ -144,14 +160,17 @@ TEST(Summary, CountsEachKindInFixedOrderWithPlurals) {
     const Row rows[] = {
         {"nothing", {}, "Hid 0 items: "},
         {"one_card", {f(PrivacyKind::card)}, "Hid 1 item: 1 card number"},
-        {"email_and_two_phones", {f(PrivacyKind::phone), f(PrivacyKind::email), f(PrivacyKind::phone)},
+        {"email_and_two_phones",
+         {f(PrivacyKind::phone), f(PrivacyKind::email), f(PrivacyKind::phone)},
          "Hid 3 items: 1 email, 2 phone numbers"},
         {"ip_plural", {f(PrivacyKind::ip), f(PrivacyKind::ip)}, "Hid 2 items: 2 IP addresses"},
         {"token_plural", {f(PrivacyKind::secret), f(PrivacyKind::secret)}, "Hid 2 items: 2 API key / tokens"},
         {"kinds_in_their_order",
-         {f(PrivacyKind::phone), f(PrivacyKind::password), f(PrivacyKind::iban), f(PrivacyKind::ssn), f(PrivacyKind::card)},
+         {f(PrivacyKind::phone), f(PrivacyKind::password), f(PrivacyKind::iban), f(PrivacyKind::ssn),
+          f(PrivacyKind::card)},
          "Hid 5 items: 1 card number, 1 ID number, 1 bank account, 1 password, 1 phone number"},
-        {"id_and_account_plurals", {f(PrivacyKind::ssn), f(PrivacyKind::ssn), f(PrivacyKind::iban), f(PrivacyKind::iban)},
+        {"id_and_account_plurals",
+         {f(PrivacyKind::ssn), f(PrivacyKind::ssn), f(PrivacyKind::iban), f(PrivacyKind::iban)},
          "Hid 4 items: 2 ID numbers, 2 bank accounts"},
     };
     for (const Row& r : rows) {

@@ -35,9 +35,9 @@ std::optional<PrivacyKind> kindNamed(const QString& name) {
 // and items it drew. Mark-up: «kind|text» a planted item of that kind, ‹text› a look-alike.
 class Canvas {
 public:
-    Canvas(Screen& screen, const Look& look, QSize size)
-        : screen_(screen), look_(look), theme_(themeOf(look.dark)) {
-        screen_.image = QImage(QSize(int(size.width() * look.scale), int(size.height() * look.scale)), QImage::Format_RGB32);
+    Canvas(Screen& screen, const Look& look, QSize size) : screen_(screen), look_(look), theme_(themeOf(look.dark)) {
+        screen_.image =
+            QImage(QSize(int(size.width() * look.scale), int(size.height() * look.scale)), QImage::Format_RGB32);
         screen_.image.fill(theme_.ground);
         painter_.begin(&screen_.image);
         painter_.setRenderHint(QPainter::TextAntialiasing);
@@ -84,7 +84,8 @@ public:
             plain += marked.mid(last, m.capturedStart() - last);
             const bool planted = m.capturedLength(1) > 0;
             const QString inner = planted ? m.captured(2) : m.captured(3);
-            spans.append({int(plain.size()), int(plain.size() + inner.size()), planted ? kindNamed(m.captured(1)) : std::nullopt});
+            spans.append({int(plain.size()), int(plain.size() + inner.size()),
+                          planted ? kindNamed(m.captured(1)) : std::nullopt});
             plain += inner;
             last = int(m.capturedEnd());
         }
@@ -102,7 +103,9 @@ public:
         }
         return plain;
     }
-    double width(const QString& plain, const QFont& font) const { return QFontMetricsF(font, &screen_.image).horizontalAdvance(plain); }
+    double width(const QString& plain, const QFont& font) const {
+        return QFontMetricsF(font, &screen_.image).horizontalAdvance(plain);
+    }
     double lineHeight(const QFont& font) const { return QFontMetricsF(font, &screen_.image).height(); }
 
     // One row of pieces as a person reads it: one line of text.
@@ -139,8 +142,8 @@ void chat(Canvas& c, const Look& look) {
         const char* label;
         QColor ground, ink;
     };
-    for (const Button& b : {Button{"Approve all", QColor(0x2d, 0xa4, 0x4e), Qt::white}, Button{"Reject", QColor(0xcf, 0x22, 0x2e), Qt::white},
-                            Button{"Archive", t.field, t.ink}}) {
+    for (const Button& b : {Button{"Approve all", QColor(0x2d, 0xa4, 0x4e), Qt::white},
+                            Button{"Reject", QColor(0xcf, 0x22, 0x2e), Qt::white}, Button{"Archive", t.field, t.ink}}) {
         const double w = c.width(QString::fromLatin1(b.label), button) + 28;
         const double h = c.lineHeight(button) + 12;
         c.fill(QRectF(x, 14, w, h), b.ground, 6);
@@ -258,7 +261,8 @@ void form(Canvas& c, const Look& look) {
     c.fill(QRectF(180, y, w, h + 14), QColor(0x09, 0x69, 0xda), 6);
     c.row({c.text(196, y + 7, QStringLiteral("Pay now"), Qt::white, button)});
     const QFont small = c.font(std::max(11, look.pixelSize - 2), look.family);
-    c.row({c.text(40, y + h + 40, QStringLiteral("Order ‹48213377› placed on ‹2026-12-19›, total 42.50 EUR"), t.muted, small)});
+    c.row({c.text(40, y + h + 40, QStringLiteral("Order ‹48213377› placed on ‹2026-12-19›, total 42.50 EUR"), t.muted,
+                  small)});
 }
 
 void table(Canvas& c, const Look& look) {
@@ -362,7 +366,8 @@ QRect inkIn(const QImage& image, const QRect& region) {
 QRect uncovered(const QImage& image, const QRect& region, const QList<QRect>& covers) {
     QRect out;
     forInk(image, region, [&](QPoint p) {
-        if (std::none_of(covers.begin(), covers.end(), [&](const QRect& c) { return c.contains(p); })) out |= QRect(p, QSize(1, 1));
+        if (std::none_of(covers.begin(), covers.end(), [&](const QRect& c) { return c.contains(p); }))
+            out |= QRect(p, QSize(1, 1));
     });
     return out;
 }
@@ -370,7 +375,8 @@ QRect uncovered(const QImage& image, const QRect& region, const QList<QRect>& co
 bool touched(const QImage& image, const QRect& region, const QList<QRect>& covers) {
     bool any = false;
     forInk(image, region, [&](QPoint p) {
-        if (!any && std::any_of(covers.begin(), covers.end(), [&](const QRect& c) { return c.contains(p); })) any = true;
+        if (!any && std::any_of(covers.begin(), covers.end(), [&](const QRect& c) { return c.contains(p); }))
+            any = true;
     });
     return any;
 }

@@ -19,7 +19,7 @@ enum class Kind { chat, terminal, config, form, table };
 struct Look {
     Kind kind = Kind::chat;
     QString family = QStringLiteral("DejaVu Sans");  // the page's font; terminals and configs are mono
-    int pixelSize = 13;  // at scale 1
+    int pixelSize = 13;                              // at scale 1
     bool dark = false;
     double scale = 1.0;
 };

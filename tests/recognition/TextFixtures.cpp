@@ -35,7 +35,8 @@ QRect deviceRect(const QRectF& pt, double scale) {
 }
 
 // Draws lines from `topLeft` (points) down; returns their rectangles in device pixels.
-QList<QRect> drawLines(QPainter& p, const QStringList& lines, QPointF topLeft, const Style& style, double spacing = 1.3) {
+QList<QRect> drawLines(QPainter& p, const QStringList& lines, QPointF topLeft, const Style& style,
+                       double spacing = 1.3) {
     const QFont font = fontOf(style);
     p.setFont(font);
     const QFontMetricsF fm(font, p.device());
@@ -157,7 +158,8 @@ Shot screen(const Style& style, QSize sizePt) {
     p.setPen(kDarkInk);
     const QFontMetricsF sfm(fontOf(side), &shot.image);
     const int sideLines = int((H - 40) / (sfm.height() * 1.45));
-    const QStringList entries = wrap(prose(), Style{side.dark, side.pointSize, 1.0, side.family}, int(sideW - 40)).mid(0, sideLines);
+    const QStringList entries =
+        wrap(prose(), Style{side.dark, side.pointSize, 1.0, side.family}, int(sideW - 40)).mid(0, sideLines);
     const QList<QRect> sideRects = drawLines(p, entries, QPointF(20, 20), side, 1.45);
 
     const double barH = sfm.height() + 20;

@@ -11,9 +11,9 @@
 namespace fixtures {
 
 struct Style {
-    bool dark = false;     // light text on a dark ground
-    int pointSize = 13;    // at 96 dots per inch, as on a screen
-    double scale = 1.0;    // device pixels per point
+    bool dark = false;   // light text on a dark ground
+    int pointSize = 13;  // at 96 dots per inch, as on a screen
+    double scale = 1.0;  // device pixels per point
     QString family = QStringLiteral("sans-serif");
 };
 

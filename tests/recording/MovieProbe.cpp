@@ -36,8 +36,8 @@ QJsonObject stream(const QJsonObject& probed, const QString& type) {
 }
 
 QList<qint64> videoPts(const QString& file) {
-    const QByteArray out =
-        run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts", "-of", "csv=p=0", file});
+    const QByteArray out = run(
+        "ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts", "-of", "csv=p=0", file});
     QList<qint64> pts;
     for (const QByteArray& line : out.split('\n'))
         if (!line.trimmed().isEmpty()) pts << line.trimmed().split(',').first().toLongLong();
@@ -51,7 +51,8 @@ QList<QImage> greyFrames(const QString& file, int width, int height) {
     const qsizetype size = qsizetype(width) * height;
     for (qsizetype at = 0; at + size <= out.size(); at += size) {
         QImage image(width, height, QImage::Format_Grayscale8);
-        for (int y = 0; y < height; ++y) std::memcpy(image.scanLine(y), out.constData() + at + qsizetype(y) * width, size_t(width));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image.scanLine(y), out.constData() + at + qsizetype(y) * width, size_t(width));
         frames << image;
     }
     return frames;
@@ -63,8 +64,8 @@ constexpr int kRate = 48000;
 // The sound track at 48 kHz, decoded by ffmpeg, as the mean of its two channels (ffmpeg's own
 // down-mix would scale the level by its centre-mix gain).
 std::vector<float> monoSamples(const QString& file) {
-    const QByteArray out = run("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a:0", "-ac", "2", "-ar", QString::number(kRate),
-                                          "-f", "f32le", "-"});
+    const QByteArray out = run("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a:0", "-ac", "2", "-ar",
+                                          QString::number(kRate), "-f", "f32le", "-"});
     const auto* stereo = reinterpret_cast<const float*>(out.constData());
     std::vector<float> s(size_t(out.size()) / sizeof(float) / 2);
     for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);

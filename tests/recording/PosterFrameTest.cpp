@@ -11,12 +11,20 @@ namespace {
 // taken can be told from its neighbours) and optionally a rotation in the track header.
 QString makeMovie(const QString& dir, const QString& name, QSize size, double seconds, int rotate = 0) {
     const QString path = dir + "/" + name;
-    QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i",
+    QStringList args{"-v",
+                     "error",
+                     "-y",
+                     "-f",
+                     "lavfi",
+                     "-i",
                      QString("color=c=black:s=%1x%2:r=30:d=%3,geq=lum='min(255\\,T*500)':cb=128:cr=128")
                          .arg(size.width())
                          .arg(size.height())
                          .arg(seconds),
-                     "-c:v", "libx264", "-pix_fmt", "yuv420p"};
+                     "-c:v",
+                     "libx264",
+                     "-pix_fmt",
+                     "yuv420p"};
     args << path;
     QProcess p;
     p.start("ffmpeg", args);
@@ -57,7 +65,8 @@ TEST(PosterFrame, SizeOrientationAndTime) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const QString movie = makeMovie(dir.path(), QString("%1.mov").arg(r.name).replace(' ', '_'), r.stored, 1.0, r.rotate);
+        const QString movie =
+            makeMovie(dir.path(), QString("%1.mov").arg(r.name).replace(' ', '_'), r.stored, 1.0, r.rotate);
         ASSERT_FALSE(movie.isEmpty());
         const Result<QImage> poster = platform::posterFrame(movie);
         ASSERT_TRUE(poster.ok()) << poster.error().toStdString();

@@ -54,7 +54,8 @@ QList<double> numbers(const QString& text) {
 
 class PatternWindow final : public QWidget {
 public:
-    PatternWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint) {
+    PatternWindow()
+        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { repaint(); });
@@ -107,7 +108,9 @@ int runRecord(const QStringList& args) {
     recorder.onNotice = [&](const QString& m) { say("notice " + m); };
     recorder.onFinished = [&](const QString& file) {
         say(QString("stop-latency-ms %1").arg(stopClock.isValid() ? stopClock.nsecsElapsed() / 1e6 : 0.0, 0, 'f', 1));
-        say(QString("frames %1 skipped %2").arg(recorder.lastSummary().frames).arg(recorder.lastSummary().skippedFrames));
+        say(QString("frames %1 skipped %2")
+                .arg(recorder.lastSummary().frames)
+                .arg(recorder.lastSummary().skippedFrames));
         say("finished " + file);
         status = 0;
     };
@@ -120,8 +123,7 @@ int runRecord(const QStringList& args) {
     if (!recorder.isRecording()) return 1;
     say("started " + recorder.url());
     // What the tests compare the pattern's time with: the movie's time zero.
-    const double zero =
-        std::chrono::duration<double, std::milli>(recorder.firstFrameTime().time_since_epoch()).count();
+    const double zero = std::chrono::duration<double, std::milli>(recorder.firstFrameTime().time_since_epoch()).count();
     say(QString("first-frame-ms %1").arg(zero, 0, 'f', 3));
     say(QString("start-latency-ms %1").arg(zero - before, 0, 'f', 1));
     // Stopped in the middle of the last of seconds × fps frame slots: the movie holds the frames
@@ -130,9 +132,9 @@ int runRecord(const QStringList& args) {
     // and is aimed short of the stop by more than that; the last stretch is slept on the
     // monotonic clock.
     const int fps = Prefs::frameRate();
-    const auto stopAt = recorder.firstFrameTime() +
-                        std::chrono::nanoseconds(qint64((seconds * fps - 0.5) * 1e9 / fps));
-    const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(stopAt - std::chrono::steady_clock::now());
+    const auto stopAt = recorder.firstFrameTime() + std::chrono::nanoseconds(qint64((seconds * fps - 0.5) * 1e9 / fps));
+    const auto remaining =
+        std::chrono::duration_cast<std::chrono::milliseconds>(stopAt - std::chrono::steady_clock::now());
     const auto untilNear = remaining - remaining / 100 - std::chrono::milliseconds(50);
     QTimer::singleShot(std::max<qint64>(0, untilNear.count()), Qt::PreciseTimer, qApp, [&, stopAt] {
         std::this_thread::sleep_until(stopAt);

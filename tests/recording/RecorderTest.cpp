@@ -80,9 +80,7 @@ protected:
     }
     void TearDown() override { (void)recorder.stopAndWait(); }  // each test checks the outcome it expects
 
-    QStringList movies() const {
-        return QDir(home.file("Videos/Orvindel")).entryList({"*.mov"}, QDir::Files);
-    }
+    QStringList movies() const { return QDir(home.file("Videos/Orvindel")).entryList({"*.mov"}, QDir::Files); }
 
     TempHome home;
     QScreen* screen = nullptr;
@@ -128,7 +126,8 @@ TEST_F(RecorderTest, AreaAsLargeAsTheScreenIsAWholeScreenRecordingWithoutBorder)
     EXPECT_TRUE(recorder.stopAndWait().ok());
     EXPECT_FALSE(recorder.isRecording());
     const QJsonObject v = probe::stream(probe::streams(recorder.url()), "video");
-    EXPECT_EQ(v["width"].toInt(), recorder.lastSummary().frames > 0 ? platform::screenGrabber().nativeGeometry(screen).width() : -1);
+    EXPECT_EQ(v["width"].toInt(),
+              recorder.lastSummary().frames > 0 ? platform::screenGrabber().nativeGeometry(screen).width() : -1);
 }
 
 TEST_F(RecorderTest, BorderAndOwnWindowsAreOnScreenButNotInTheMovie) {

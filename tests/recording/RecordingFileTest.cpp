@@ -61,7 +61,8 @@ public:
         file_.write(data);
         file_.flush();
         p_.setStandardInputFile(file_.fileName());
-        QStringList args{"--playback", "--device=" + sink, "--format=float32le", "--rate=48000", "--channels=1", "--raw"};
+        QStringList args{"--playback",   "--device=" + sink, "--format=float32le",
+                         "--rate=48000", "--channels=1",     "--raw"};
         if (mode == Sink::Warm) args << "--latency-msec=100";
         p_.start("pacat", args);
         p_.waitForStarted();
@@ -89,8 +90,8 @@ private:
 class Pattern {
 public:
     explicit Pattern(const QRect& g) {
-        p_.start(probe::helperPath(), {"pattern", "--window",
-                                       QString("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())});
+        p_.start(probe::helperPath(),
+                 {"pattern", "--window", QString("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())});
         p_.waitForReadyRead(10000);
     }
     ~Pattern() {
@@ -118,11 +119,13 @@ TEST_F(RecordingFileTest, QuickTimeH264AtTheFrameRateAndSizeAsked) {
         SCOPED_TRACE(r.name);
         QStringList args{"record", "--seconds", "1", "--fps", QString::number(r.fps)};
         if (r.area)
-            args << "--area" << QString("%1,%2,%3,%4").arg(r.area->x()).arg(r.area->y()).arg(r.area->width()).arg(r.area->height());
+            args << "--area"
+                 << QString("%1,%2,%3,%4").arg(r.area->x()).arg(r.area->y()).arg(r.area->width()).arg(r.area->height());
         const probe::HelperRun run = probe::runHelper(args);
         ASSERT_EQ(run.exitCode, 0) << run.lines.join("\n").toStdString();
         const QString file = run.value("finished");
-        EXPECT_TRUE(QRegularExpression(R"(/Videos/Orvindel/Orvindel Recording \d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d( \d+)?\.mov$)")
+        EXPECT_TRUE(QRegularExpression(
+                        R"(/Videos/Orvindel/Orvindel Recording \d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d( \d+)?\.mov$)")
                         .match(file)
                         .hasMatch())
             << file.toStdString();
@@ -132,7 +135,8 @@ TEST_F(RecordingFileTest, QuickTimeH264AtTheFrameRateAndSizeAsked) {
         EXPECT_EQ(v["codec_name"].toString(), "h264");
         EXPECT_EQ(v["pix_fmt"].toString(), "yuv420p");
         EXPECT_EQ(v["r_frame_rate"].toString(), QString("%1/1").arg(r.fps));
-        const auto area = recording::recordingArea(screenPoints, scale, QRect(QPoint(0, 0), screenPoints * scale), r.area);
+        const auto area =
+            recording::recordingArea(screenPoints, scale, QRect(QPoint(0, 0), screenPoints * scale), r.area);
         EXPECT_EQ(v["width"].toInt(), area.outputSize.width());
         EXPECT_EQ(v["height"].toInt(), area.outputSize.height());
         EXPECT_TRUE(probe::stream(info, "audio").isEmpty()) << "no sound asked, no sound track";
@@ -175,7 +179,8 @@ TEST_F(RecordingFileTest, SoundComesFromTheSourcesAsked) {
         const QJsonObject audio = probe::stream(info, "audio");
         EXPECT_EQ(audio["codec_name"].toString(), "aac");
         EXPECT_EQ(audio["channels"].toInt(), 2);
-        EXPECT_NEAR(audio["duration"].toString().toDouble(), probe::stream(info, "video")["duration"].toString().toDouble(), 0.15);
+        EXPECT_NEAR(audio["duration"].toString().toDouble(),
+                    probe::stream(info, "video")["duration"].toString().toDouble(), 0.15);
         struct Heard {
             double hertz;
             bool heard;
@@ -197,7 +202,8 @@ TEST_F(RecordingFileTest, SoundComesFromTheSourcesAsked) {
             }
             int off = 0;
             for (qsizetype i = first; i < levels.size(); ++i)
-                if (!right(levels[i]) && off++ < 3) ADD_FAILURE() << "level " << levels[i] << " at " << i * 100 << " ms";
+                if (!right(levels[i]) && off++ < 3)
+                    ADD_FAILURE() << "level " << levels[i] << " at " << i * 100 << " ms";
             EXPECT_EQ(off, 0) << "windows of 100 ms at the wrong level";
             // Over that whole stretch, one unbroken tone of one phase (a break or a jump in the
             // sound shows here even where each window looks right): a tone alone is nearly all of
@@ -221,7 +227,8 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
     Pattern pattern(window);
     const int fps = 60;
     const QString area = QString("0,%1,240,120").arg(screenPoints.height() - 120);
-    const probe::HelperRun run = probe::runHelper({"record", "--seconds", "3", "--fps", QString::number(fps), "--area", area});
+    const probe::HelperRun run =
+        probe::runHelper({"record", "--seconds", "3", "--fps", QString::number(fps), "--area", area});
     ASSERT_EQ(run.exitCode, 0) << run.lines.join("\n").toStdString();
     const QString file = run.value("finished");
     const double zero = run.value("first-frame-ms").toDouble();
@@ -255,14 +262,16 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
         // A busy machine may grab a frame late now and then (a few in a hundred, below).
         if (std::abs(double(*value) - expected) > 1000.0 / fps * 2) {
             if (misplaced < 5)
-                misplacedFrames += QString("; frame %1 shows %2 ms, its slot began at %3").arg(i).arg(*value).arg(qint64(expected));
+                misplacedFrames +=
+                    QString("; frame %1 shows %2 ms, its slot began at %3").arg(i).arg(*value).arg(qint64(expected));
             ++misplaced;
         }
         previous = value;
     }
     EXPECT_EQ(unreadable, 0);
     EXPECT_EQ(notLater, 0) << "a frame repeated or went back in time";
-    EXPECT_LE(misplaced, pts.size() / 50) << "frames show another moment than their slot" << misplacedFrames.toStdString();
+    EXPECT_LE(misplaced, pts.size() / 50)
+        << "frames show another moment than their slot" << misplacedFrames.toStdString();
 }
 
 TEST_F(RecordingFileTest, KillLeavesAPlayableFileUpToTheKill) {

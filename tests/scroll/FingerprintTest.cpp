@@ -115,8 +115,8 @@ TEST(Fingerprint, RightEdgeIsLeftOut) {
 TEST(Fingerprint, FormatsAndTransparencyFingerprintAsDrawnOverBlack) {
     const QImage rgb = testpages::noiseDocument(30, 6, 3);
     const std::vector<std::uint64_t> reference = ScrollStitcher::analyze(rgb, 0)->hashes;
-    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888,
-                                        QImage::Format_RGBX8888, QImage::Format_RGBA8888}) {
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                        QImage::Format_RGB888, QImage::Format_RGBX8888, QImage::Format_RGBA8888}) {
         SCOPED_TRACE(int(format));
         EXPECT_EQ(ScrollStitcher::analyze(rgb.convertToFormat(format), 0)->hashes, reference);
     }
@@ -166,7 +166,8 @@ TEST(FindShift, MinimumOverlapDecidesTheLargestShift) {
         const Frame prev = framed(content, 0, r.rows);
         EXPECT_EQ(ScrollStitcher::findShift(prev, framed(content, 1, r.rows), 0, r.rows), 1);
         EXPECT_EQ(ScrollStitcher::findShift(prev, framed(content, r.largestFound, r.rows), 0, r.rows), r.largestFound);
-        EXPECT_EQ(ScrollStitcher::findShift(prev, framed(content, r.largestFound + 1, r.rows), 0, r.rows), std::nullopt);
+        EXPECT_EQ(ScrollStitcher::findShift(prev, framed(content, r.largestFound + 1, r.rows), 0, r.rows),
+                  std::nullopt);
     }
 }
 

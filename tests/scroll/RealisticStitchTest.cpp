@@ -44,18 +44,18 @@ Capture scrollThrough(int documentHeight, int frameHeight, int compared, quint32
     const int step = compared * 2 / 5;
     // A start with every kind of step in it: pauses, single rows, a scroll back up, a jump too
     // far and the way back.
-    for (const int o : {0, 0, 37, 37, 120, 121, 121, 90, 121 + step, 121 + step + compared + 100, 121 + 2 * step,
-                        122 + 2 * step})
+    for (const int o :
+         {0, 0, 37, 37, 120, 121, 121, 90, 121 + step, 121 + step + compared + 100, 121 + 2 * step, 122 + 2 * step})
         visit(o);
     QRandomGenerator rng(seed);
     int offset = reference;
     while (offset < documentHeight - frameHeight) {
         const int roll = rng.bounded(20);
-        if (roll == 0) visit(offset);                              // a pause
+        if (roll == 0) visit(offset);                             // a pause
         else if (roll == 1) visit(offset - 1 - rng.bounded(60));  // a little back up
         else if (roll == 2) visit(offset + compared + 150);       // far too fast
         else visit(offset += 1 + rng.bounded(step));
-        if (c.expected.back() == Kind::tooFast) visit(offset);      // the user comes back
+        if (c.expected.back() == Kind::tooFast) visit(offset);  // the user comes back
     }
     for (int i = 0; i < 3; ++i) visit(offset);  // the end of the page: nothing moves any more
     c.lastAccepted = reference;

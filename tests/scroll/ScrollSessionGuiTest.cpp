@@ -43,7 +43,8 @@ protected:
     // The viewport in the session's space: points from the screen's bottom-left corner.
     QRectF region() const {
         const QRect g = screen->geometry();
-        return QRectF(viewport.x() - g.x(), g.bottom() + 1 - viewport.bottom() - 1, viewport.width(), viewport.height());
+        return QRectF(viewport.x() - g.x(), g.bottom() + 1 - viewport.bottom() - 1, viewport.width(),
+                      viewport.height());
     }
     QStringList saved() const { return QDir(home.file("Pictures/Orvindel")).entryList(QDir::Files); }
 
@@ -65,7 +66,8 @@ TEST_F(ScrollSession, AutoScrollDeliversTheWholePage) {
     QTest::qWait(300);
     session->toggleAuto();
     ASSERT_TRUE(QTest::qWaitFor([] { return ScrollCaptureSession::current() == nullptr; }, 60000))
-        << "auto-scroll never reached the end: " << (ScrollCaptureSession::current() ? ScrollCaptureSession::current()->statusText().toStdString() : "");
+        << "auto-scroll never reached the end: "
+        << (ScrollCaptureSession::current() ? ScrollCaptureSession::current()->statusText().toStdString() : "");
     ASSERT_EQ(saved().size(), 1);
     const QImage result(home.file("Pictures/Orvindel/" + saved().first()));
     const QImage whole(home.file("page.png"));

@@ -81,35 +81,57 @@ const Story kStories[] = {
     {"tall region: a twelfth must overlap", 600, 0, 0, {0, 550}, {Status::firstFrame(), Status::added(550)}},
     {"tall region one row too far", 600, 0, 0, {0, 551}, {Status::firstFrame(), Status::tooFast()}},
     {"irregular steps",
-     200, 0, 0,
+     200,
+     0,
+     0,
      {0, 5, 60, 61, 200, 350, 350},
      {Status::firstFrame(), Status::added(5), Status::added(55), Status::added(1), Status::added(139),
       Status::added(150), Status::unchanged()}},
     {"scrolled back up, then down again",
-     200, 0, 0,
+     200,
+     0,
+     0,
      {0, 100, 60, 150},
      {Status::firstFrame(), Status::added(100), Status::tooFast(), Status::added(50)}},
     {"scrolled too far, then back within reach",
-     200, 0, 0,
+     200,
+     0,
+     0,
      {0, 100, 300, 250},
      {Status::firstFrame(), Status::added(100), Status::tooFast(), Status::added(150)}},
     {"scrolled up right away, then down",
-     200, 0, 0,
+     200,
+     0,
+     0,
      {40, 10, 90},
      {Status::firstFrame(), Status::tooFast(), Status::added(50)}},
     {"header and footer over several steps",
-     600, 60, 40,
+     600,
+     60,
+     40,
      {0, 100, 250, 251, 251, 700, 1159},
      {Status::firstFrame(), Status::added(100), Status::added(150), Status::added(1), Status::unchanged(),
       Status::added(449), Status::added(459)}},
-    {"header and footer, step one row too long",
-     600, 60, 40,
-     {0, 460},
-     {Status::firstFrame(), Status::tooFast()}},
-    {"header of exactly 40 % is fixed", 600, 240, 0, {0, 50, 380}, {Status::firstFrame(), Status::added(50), Status::added(330)}},
+    {"header and footer, step one row too long", 600, 60, 40, {0, 460}, {Status::firstFrame(), Status::tooFast()}},
+    {"header of exactly 40 % is fixed",
+     600,
+     240,
+     0,
+     {0, 50, 380},
+     {Status::firstFrame(), Status::added(50), Status::added(330)}},
     {"footer of exactly 40 % is fixed", 600, 0, 240, {0, 50}, {Status::firstFrame(), Status::added(50)}},
-    {"a header taller than 40 % is content that did not move", 600, 241, 0, {0, 50}, {Status::firstFrame(), Status::tooFast()}},
-    {"a footer taller than 40 % is content that did not move", 600, 0, 241, {0, 50}, {Status::firstFrame(), Status::tooFast()}},
+    {"a header taller than 40 % is content that did not move",
+     600,
+     241,
+     0,
+     {0, 50},
+     {Status::firstFrame(), Status::tooFast()}},
+    {"a footer taller than 40 % is content that did not move",
+     600,
+     0,
+     241,
+     {0, 50},
+     {Status::firstFrame(), Status::tooFast()}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, StitchStory, testing::ValuesIn(kStories), [](const auto& info) {
@@ -137,7 +159,8 @@ TEST(ScrollStitcher, HeaderAndFooterAreKeptOnce) {
     ASSERT_TRUE(result);
     ASSERT_EQ(result->height(), 700);
     // The first frame down to its footer, the 100 new rows, then the footer once.
-    EXPECT_EQ(testpages::firstDifferentRow(result->copy(0, 0, kWidth, 560), first.copy(0, 0, kWidth, 560), kWidth), std::nullopt);
+    EXPECT_EQ(testpages::firstDifferentRow(result->copy(0, 0, kWidth, 560), first.copy(0, 0, kWidth, 560), kWidth),
+              std::nullopt);
     EXPECT_EQ(testpages::firstDifferentRow(result->copy(0, 560, kWidth, 100), second.copy(0, 460, kWidth, 100), kWidth),
               std::nullopt);
     EXPECT_EQ(testpages::firstDifferentRow(result->copy(0, 660, kWidth, 40), chrome.footer, kWidth), std::nullopt);
@@ -251,11 +274,12 @@ TEST(ScrollStitcher, StepWithNothingNewAddsZeroRows) {
 // Frames of any pixel format stitch alike; the result keeps their pixels.
 TEST(ScrollStitcher, FramesOfOtherFormats) {
     const QImage document = testpages::noiseDocument(kWidth, 600, 9);
-    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32,
-                                        QImage::Format_RGB888, QImage::Format_RGBX8888}) {
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+                                        QImage::Format_ARGB32, QImage::Format_RGB888, QImage::Format_RGBX8888}) {
         SCOPED_TRACE(int(format));
         ScrollStitcher stitcher(30000, kIgnore);
-        for (const int offset : {0, 33, 90}) stitcher.add(document.copy(0, offset, kWidth, 200).convertToFormat(format));
+        for (const int offset : {0, 33, 90})
+            stitcher.add(document.copy(0, offset, kWidth, 200).convertToFormat(format));
         EXPECT_EQ(stitcher.offset(), 90);
         expectImage(stitcher.result(), document.copy(0, 0, kWidth, 290));
     }
@@ -268,7 +292,7 @@ TEST(ScrollStitcher, HeightCap) {
         const char* name;
         int maxHeight;
         int footer;
-        int fullAtStep;    // 100 rows per step
+        int fullAtStep;  // 100 rows per step
         int resultHeight;
     } rows[] = {
         {"reached exactly", 1000, 0, 8, 1000},

@@ -61,13 +61,17 @@ TEST_F(StitchCommand, ScaleIsRecordedAndChoosesTheScrollBarAllowance) {
     frames << home.file("edge.png");
     ASSERT_TRUE(edge.save(frames.last()));
     const QString out = home.file("tall.png");
-    ProcessResult r = stitch(QStringList(frames) << "--scale" << "2" << "-o" << out);
+    ProcessResult r = stitch(QStringList(frames) << "--scale"
+                                                 << "2"
+                                                 << "-o" << out);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("edge.png: unchanged")) << r.out.toStdString();
     EXPECT_NEAR(QImage(out).dotsPerMeterX(), 144 / 0.0254, 1);
 
     // With nothing left out, the same pair is a change that no movement explains.
-    r = stitch(QStringList(frames) << "--ignore-right" << "0" << "-o" << out);
+    r = stitch(QStringList(frames) << "--ignore-right"
+                                   << "0"
+                                   << "-o" << out);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("edge.png: tooFast")) << r.out.toStdString();
 }
@@ -90,10 +94,17 @@ TEST_F(StitchCommand, Misuse) {
         {"no output", frames},
         {"no frames", {"-o", home.file("x.png")}},
         {"-o without a value", QStringList(frames) << "-o"},
-        {"unknown option", QStringList(frames) << "--fast" << "-o" << home.file("x.png")},
-        {"scale not a number", QStringList(frames) << "--scale" << "two" << "-o" << home.file("x.png")},
-        {"scale zero", QStringList(frames) << "--scale" << "0" << "-o" << home.file("x.png")},
-        {"negative allowance", QStringList(frames) << "--ignore-right" << "-3" << "-o" << home.file("x.png")},
+        {"unknown option", QStringList(frames) << "--fast"
+                                               << "-o" << home.file("x.png")},
+        {"scale not a number", QStringList(frames) << "--scale"
+                                                   << "two"
+                                                   << "-o" << home.file("x.png")},
+        {"scale zero", QStringList(frames) << "--scale"
+                                           << "0"
+                                           << "-o" << home.file("x.png")},
+        {"negative allowance", QStringList(frames) << "--ignore-right"
+                                                   << "-3"
+                                                   << "-o" << home.file("x.png")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -13,10 +13,10 @@ namespace testpages {
 namespace {
 
 const char* const kWords[] = {
-    "capture", "region", "scroll", "window", "stitch", "frame",  "header",  "footer", "pixel",  "row",
-    "screen",  "image",  "tall",   "page",   "content", "match", "shift",   "band",   "result", "panel",
-    "border",  "status", "text",   "list",   "browser", "chat",  "editor",  "code",   "line",   "seam",
-    "doubled", "missing", "every", "moving", "fixed",  "bar",    "thumb",   "track",  "blank",  "gap",
+    "capture", "region",  "scroll", "window", "stitch",  "frame", "header", "footer", "pixel",  "row",
+    "screen",  "image",   "tall",   "page",   "content", "match", "shift",  "band",   "result", "panel",
+    "border",  "status",  "text",   "list",   "browser", "chat",  "editor", "code",   "line",   "seam",
+    "doubled", "missing", "every",  "moving", "fixed",   "bar",   "thumb",  "track",  "blank",  "gap",
 };
 
 QString sentence(QRandomGenerator& rng, int words) {
@@ -65,9 +65,10 @@ int drawCode(QPainter& p, QRandomGenerator& rng, int y, int width) {
     p.setPen(QColor(60, 60, 120));
     for (int i = 0; i < lines; ++i) {
         const int kind = rng.bounded(4);
-        const QString text = kind == 0   ? QString("}")
-                             : kind == 1 ? QString("    return value;")
-                                         : QString("    auto %1 = %2(%3);").arg(kWords[rng.bounded(40)], kWords[rng.bounded(40)]).arg(i);
+        const QString text =
+            kind == 0   ? QString("}")
+            : kind == 1 ? QString("    return value;")
+                        : QString("    auto %1 = %2(%3);").arg(kWords[rng.bounded(40)], kWords[rng.bounded(40)]).arg(i);
         p.drawText(36, y + 8 + (i + 1) * lineHeight - 4, text);
     }
     return y + lines * lineHeight + 36;
@@ -151,7 +152,8 @@ Chrome windowChrome(int width, int headerRows, int footerRows, int scrollBar) {
         font.setPixelSize(std::max(8, footerRows / 2 - 2));
         p.setFont(font);
         p.setPen(QColor(70, 70, 80));
-        p.drawText(QRect(12, 1, width - 24, footerRows - 1), Qt::AlignVCenter, "We use no cookies.   Accept   Settings");
+        p.drawText(QRect(12, 1, width - 24, footerRows - 1), Qt::AlignVCenter,
+                   "We use no cookies.   Accept   Settings");
     }
     return c;
 }
@@ -207,7 +209,10 @@ std::optional<int> firstDifferentRow(const QImage& a, const QImage& b, int colum
 QString describeDifference(const QImage& actual, const QImage& expected, int columns) {
     if (actual.size() != expected.size())
         return QString("size %1×%2, expected %3×%4")
-            .arg(actual.width()).arg(actual.height()).arg(expected.width()).arg(expected.height());
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
     const std::optional<int> row = firstDifferentRow(actual, expected, columns);
     return row ? QString("first different row %1 of %2").arg(*row).arg(actual.height()) : QString("equal");
 }

@@ -18,9 +18,9 @@ QImage renderedDocument(int width, int height, quint32 seed);
 
 // What a window draws over its scrolling content.
 struct Chrome {
-    QImage header;       // drawn at the top of every view (may be null)
-    QImage footer;       // drawn at the bottom of every view (may be null)
-    int scrollBar = 0;   // width of a scroll bar at the right edge whose thumb follows the offset
+    QImage header;      // drawn at the top of every view (may be null)
+    QImage footer;      // drawn at the bottom of every view (may be null)
+    int scrollBar = 0;  // width of a scroll bar at the right edge whose thumb follows the offset
 };
 
 // A sticky title bar `headerRows` tall and a status bar `footerRows` tall, `width` wide.

@@ -46,8 +46,11 @@ TEST(PngEncoder, DecodesToTheSamePixels) {
         int w, h;
         bool alpha;
     } cases[] = {
-        {"one pixel", 1, 1, false},   {"one column", 1, 1000, false}, {"odd small", 17, 3, true},
-        {"many bands, opaque", 1920, 1080, false}, {"many bands, translucent", 801, 613, true},
+        {"one pixel", 1, 1, false},
+        {"one column", 1, 1000, false},
+        {"odd small", 17, 3, true},
+        {"many bands, opaque", 1920, 1080, false},
+        {"many bands, translucent", 801, 613, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,8 +73,11 @@ TEST(ImageUtil, FormatFollowsTheExtension) {
         const char* name;
         const char* file;
         bool jpeg;
-    } cases[] = {{"JPG in capitals", "a.JPG", true}, {"jpeg", "b.jpeg", true}, {"png", "c.png", false},
-                 {"tiff is written as PNG", "d.tiff", false}, {"no extension", "e", false}};
+    } cases[] = {{"JPG in capitals", "a.JPG", true},
+                 {"jpeg", "b.jpeg", true},
+                 {"png", "c.png", false},
+                 {"tiff is written as PNG", "d.tiff", false},
+                 {"no extension", "e", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = ImageUtil::save(img, 1, home.file(c.file));

@@ -21,8 +21,8 @@ void writeStore(const QByteArray& text) {
 
 struct ReadCase {
     const char* name;
-    const char* json;                 // the stored document
-    std::function<QVariant()> read;   // the accessor under test
+    const char* json;                // the stored document
+    std::function<QVariant()> read;  // the accessor under test
     QVariant expected;
 };
 
@@ -31,18 +31,26 @@ struct ReadCase {
 TEST(Prefs, TypedReadsFallBackToDefaults) {
     const ReadCase cases[] = {
         {"absent afterCapture is preview", "{}", [] { return int(Prefs::afterCapture()); }, int(AfterCapture::preview)},
-        {"afterCapture 1 is editor", R"({"afterCapture":1})", [] { return int(Prefs::afterCapture()); }, int(AfterCapture::editor)},
-        {"afterCapture 2 is nothing", R"({"afterCapture":2})", [] { return int(Prefs::afterCapture()); }, int(AfterCapture::nothing)},
-        {"afterCapture 7 is preview", R"({"afterCapture":7})", [] { return int(Prefs::afterCapture()); }, int(AfterCapture::preview)},
-        {"afterCapture as text is preview", R"({"afterCapture":"1"})", [] { return int(Prefs::afterCapture()); }, int(AfterCapture::preview)},
-        {"playSound as text reads true", R"({"playSound":"no"})", [] { return Prefs::boolean("playSound", true); }, true},
-        {"copyToClipboard as number reads true", R"({"copyToClipboard":0})", [] { return Prefs::boolean("copyToClipboard", true); }, true},
+        {"afterCapture 1 is editor", R"({"afterCapture":1})", [] { return int(Prefs::afterCapture()); },
+         int(AfterCapture::editor)},
+        {"afterCapture 2 is nothing", R"({"afterCapture":2})", [] { return int(Prefs::afterCapture()); },
+         int(AfterCapture::nothing)},
+        {"afterCapture 7 is preview", R"({"afterCapture":7})", [] { return int(Prefs::afterCapture()); },
+         int(AfterCapture::preview)},
+        {"afterCapture as text is preview", R"({"afterCapture":"1"})", [] { return int(Prefs::afterCapture()); },
+         int(AfterCapture::preview)},
+        {"playSound as text reads true", R"({"playSound":"no"})", [] { return Prefs::boolean("playSound", true); },
+         true},
+        {"copyToClipboard as number reads true", R"({"copyToClipboard":0})",
+         [] { return Prefs::boolean("copyToClipboard", true); }, true},
         {"stored false is false", R"({"autoSave":false})", [] { return Prefs::boolean("autoSave", true); }, false},
         {"frameRate 24 reads 60", R"({"frameRate":24})", [] { return Prefs::frameRate(); }, 60},
         {"frameRate 30 reads 30", R"({"frameRate":30})", [] { return Prefs::frameRate(); }, 30},
         {"frameRate 30.5 reads 60", R"({"frameRate":30.5})", [] { return Prefs::frameRate(); }, 60},
-        {"imageFormat JPEG in capitals is png", R"({"imageFormat":"JPEG"})", [] { return int(Prefs::imageFormat()); }, int(ImageFormat::png)},
-        {"imageFormat jpeg is jpeg", R"({"imageFormat":"jpeg"})", [] { return int(Prefs::imageFormat()); }, int(ImageFormat::jpeg)},
+        {"imageFormat JPEG in capitals is png", R"({"imageFormat":"JPEG"})", [] { return int(Prefs::imageFormat()); },
+         int(ImageFormat::png)},
+        {"imageFormat jpeg is jpeg", R"({"imageFormat":"jpeg"})", [] { return int(Prefs::imageFormat()); },
+         int(ImageFormat::jpeg)},
         {"prefix of spaces is Orvindel", R"({"filePrefix":"   "})", [] { return Prefs::filePrefix(); }, "Orvindel"},
         {"prefix is trimmed", R"({"filePrefix":"  Shot  "})", [] { return Prefs::filePrefix(); }, "Shot"},
         {"prefix as number is Orvindel", R"({"filePrefix":5})", [] { return Prefs::filePrefix(); }, "Orvindel"},
@@ -61,7 +69,9 @@ TEST(Prefs, TypedReadsFallBackToDefaults) {
 
 TEST(Prefs, ScreenshotNameFollowsPrefixAndFormat) {
     TempHome home;
-    EXPECT_TRUE(QRegularExpression(R"(^Orvindel \d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d\.png$)").match(Prefs::screenshotName()).hasMatch())
+    EXPECT_TRUE(QRegularExpression(R"(^Orvindel \d{4}-\d\d-\d\d at \d\d\.\d\d\.\d\d\.png$)")
+                    .match(Prefs::screenshotName())
+                    .hasMatch())
         << Prefs::screenshotName().toStdString();
     ASSERT_TRUE(Prefs::setString("imageFormat", "jpeg"));
     ASSERT_TRUE(Prefs::setString("filePrefix", " Bug report "));

@@ -70,10 +70,10 @@ struct Source {
         spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
         const spa_pod* params[1];
         params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers, SPA_POD_CHOICE_RANGE_Int(4, 2, 8),
-            SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size, SPA_POD_Int(kWidth * kHeight * 4),
-            SPA_PARAM_BUFFERS_stride, SPA_POD_Int(kWidth * 4), SPA_PARAM_BUFFERS_dataType,
-            SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd)));
+            &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+            SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
+            SPA_POD_Int(kWidth * kHeight * 4), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(kWidth * 4),
+            SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd)));
         pw_stream_update_params(s->stream, params, 1);
     }
     static void onTimer(void* data, uint64_t) { pw_stream_trigger_process(static_cast<Source*>(data)->stream); }
@@ -89,8 +89,9 @@ struct Source {
             pw_thread_loop_unlock(loop);
             return false;
         }
-        stream = pw_stream_new(core, "orv-fake-screen",
-                               pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+        stream =
+            pw_stream_new(core, "orv-fake-screen",
+                          pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
         static const pw_stream_events events = [] {
             pw_stream_events e{};
             e.version = PW_VERSION_STREAM_EVENTS;
@@ -106,11 +107,11 @@ struct Source {
         const spa_pod* params[1];
         params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
-            SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format, SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx),
-            SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&size), SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)));
+            SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+            SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx), SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&size),
+            SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)));
         pw_stream_connect(stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-                          pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
-                          params, 1);
+                          pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
         timer = pw_loop_add_timer(pw_thread_loop_get_loop(loop), &Source::onTimer, this);
         timespec first{0, 1}, every{0, 1000000000 / 30};
         pw_loop_update_timer(pw_thread_loop_get_loop(loop), timer, &first, &every, false);
@@ -185,7 +186,8 @@ public:
     QDBusObjectPath answer(const QVariantMap& options, uint code, QVariantMap results) {
         QString sender = message().service().mid(1);
         sender.replace('.', '_');
-        const QString path = "/org/freedesktop/portal/desktop/request/" + sender + "/" + options.value("handle_token").toString();
+        const QString path =
+            "/org/freedesktop/portal/desktop/request/" + sender + "/" + options.value("handle_token").toString();
         QTimer::singleShot(100, this, [path, code, results] {
             QDBusMessage response = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
             response << code << results;
@@ -196,7 +198,8 @@ public:
     QString sessionPath(const QVariantMap& options) {
         QString sender = message().service().mid(1);
         sender.replace('.', '_');
-        return "/org/freedesktop/portal/desktop/session/" + sender + "/" + options.value("session_handle_token").toString();
+        return "/org/freedesktop/portal/desktop/session/" + sender + "/" +
+               options.value("session_handle_token").toString();
     }
 };
 
@@ -229,7 +232,9 @@ public slots:
     QDBusObjectPath CreateSession(const QVariantMap& options) {
         return portal_->answer(options, 0, {{"session_handle", portal_->sessionPath(options)}});
     }
-    QDBusObjectPath SelectSources(const QDBusObjectPath&, const QVariantMap& options) { return portal_->answer(options, 0, {}); }
+    QDBusObjectPath SelectSources(const QDBusObjectPath&, const QVariantMap& options) {
+        return portal_->answer(options, 0, {});
+    }
     QDBusObjectPath Start(const QDBusObjectPath&, const QString&, const QVariantMap& options) {
         if (!castMode) return portal_->answer(options, 1, {});
         const QList<StreamEntry> streams{{source.nodeId, {{"source_type", uint(1)}}}};
@@ -259,7 +264,9 @@ public slots:
     QDBusObjectPath CreateSession(const QVariantMap& options) {
         return portal_->answer(options, 0, {{"session_handle", portal_->sessionPath(options)}});
     }
-    QDBusObjectPath SelectDevices(const QDBusObjectPath&, const QVariantMap& options) { return portal_->answer(options, 0, {}); }
+    QDBusObjectPath SelectDevices(const QDBusObjectPath&, const QVariantMap& options) {
+        return portal_->answer(options, 0, {});
+    }
     QDBusObjectPath Start(const QDBusObjectPath&, const QString&, const QVariantMap& options) {
         if (!castMode) return portal_->answer(options, 1, {});
         return portal_->answer(options, 0, {{"devices", uint(2)}});
@@ -287,7 +294,8 @@ public:
             line[n] = 0;
             const QStringList words = QString::fromUtf8(line).trimmed().split(' ');
             if (words.size() == 2 && words[0] == "activate") {
-                QDBusMessage m = QDBusMessage::createSignal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.GlobalShortcuts", "Activated");
+                QDBusMessage m = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
+                                                            "org.freedesktop.portal.GlobalShortcuts", "Activated");
                 m << QVariant::fromValue(QDBusObjectPath(session_)) << words[1] << qulonglong(0) << QVariantMap();
                 QDBusConnection::sessionBus().send(m);
             }
@@ -299,7 +307,8 @@ public slots:
         session_ = portal_->sessionPath(options);
         return portal_->answer(options, 0, {{"session_handle", session_}});
     }
-    QDBusObjectPath BindShortcuts(const QDBusObjectPath&, const QList<ShortcutEntry>& list, const QString&, const QVariantMap& options) {
+    QDBusObjectPath BindShortcuts(const QDBusObjectPath&, const QList<ShortcutEntry>& list, const QString&,
+                                  const QVariantMap& options) {
         QStringList said;
         for (const ShortcutEntry& s : list) said << s.id + "=" + s.props.value("preferred_trigger").toString();
         std::printf("bound %s\n", qPrintable(said.join(' ')));
@@ -330,7 +339,8 @@ int main(int argc, char** argv) {
     if (shortcutsMode) new ShortcutsAdaptor(&portal);
     new RemoteDesktopAdaptor(&portal);
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerObject("/org/freedesktop/portal/desktop", &portal) || !bus.registerService("org.freedesktop.portal.Desktop")) {
+    if (!bus.registerObject("/org/freedesktop/portal/desktop", &portal) ||
+        !bus.registerService("org.freedesktop.portal.Desktop")) {
         std::fprintf(stderr, "orv_fake_portal: %s\n", qPrintable(bus.lastError().message()));
         return 1;
     }

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     Watcher watcher;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject("/StatusNotifierWatcher", &watcher,
-                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals) ||
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                                QDBusConnection::ExportAllSignals) ||
         !bus.registerService("org.kde.StatusNotifierWatcher")) {
         std::fprintf(stderr, "orv_tray_watcher: %s\n", qPrintable(bus.lastError().message()));
         return 1;

@@ -26,7 +26,8 @@ void global(void*, wl_registry* r, uint32_t name, const char* interface, uint32_
     if (std::strcmp(interface, wl_seat_interface.name) == 0)
         seat = static_cast<wl_seat*>(wl_registry_bind(r, name, &wl_seat_interface, 1));
     else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
-        manager = static_cast<zwlr_virtual_pointer_manager_v1*>(wl_registry_bind(r, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+        manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
+            wl_registry_bind(r, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
 }
 void globalRemove(void*, wl_registry*, uint32_t) {}
 
@@ -69,10 +70,12 @@ int main(int argc, char** argv) {
             double x = 0, y = 0;
             in >> x >> y;
             // Extents in hundredths, so that positions between whole points can be reached.
-            zwlr_virtual_pointer_v1_motion_absolute(pointer, now(), uint32_t(x * 100), uint32_t(y * 100), width * 100, height * 100);
+            zwlr_virtual_pointer_v1_motion_absolute(pointer, now(), uint32_t(x * 100), uint32_t(y * 100), width * 100,
+                                                    height * 100);
         } else if (verb == "down" || verb == "up") {
-            zwlr_virtual_pointer_v1_button(pointer, now(), 0x110 /* BTN_LEFT */,
-                                           verb == "down" ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+            zwlr_virtual_pointer_v1_button(
+                pointer, now(), 0x110 /* BTN_LEFT */,
+                verb == "down" ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
         } else if (verb == "quit") {
             break;
         } else {

@@ -165,7 +165,8 @@ public:
     explicit FakePortal(const QString& mood) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QCoreApplication::applicationDirPath() + "/orv_fake_portal", {mood});
-        ok_ = QTest::qWaitFor([&] { return process_.canReadLine(); }, 10000) && process_.readLine().trimmed() == "ready";
+        ok_ =
+            QTest::qWaitFor([&] { return process_.canReadLine(); }, 10000) && process_.readLine().trimmed() == "ready";
     }
     ~FakePortal() { kill(); }
     bool ok() const { return ok_; }
@@ -217,7 +218,8 @@ TEST(WaylandStills, ShotWritesTheOutputsPixelSize) {
     // The same picture as the compositor's own tool takes.
     const QImage grim = grimShot(home);
     ASSERT_EQ(grim.size(), image.size());
-    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32).pixel(10, 10), grim.convertToFormat(QImage::Format_RGB32).pixel(10, 10));
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32).pixel(10, 10),
+              grim.convertToFormat(QImage::Format_RGB32).pixel(10, 10));
 }
 
 TEST(WaylandStills, OurWindowIsLeftOutOfTheCaptureAndComesBackAtOnce) {
@@ -240,7 +242,8 @@ TEST(WaylandStills, OurWindowIsLeftOutOfTheCaptureAndComesBackAtOnce) {
     EXPECT_GT(pixelsOf(*grabbed, qRgb(0x30, 0x34, 0x3c)), 1000) << "the desktop behind it is not";
 
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pixelsOf(grimShot(home), red) > 1000; }, 5000)) << "the window did not come back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixelsOf(grimShot(home), red) > 1000; }, 5000))
+        << "the window did not come back";
 }
 
 TEST(WaylandStills, GrabsFromAnotherThreadLikeTheRecorder) {
@@ -267,7 +270,8 @@ TEST(WaylandStills, ThroughTheScreenshotPortal) {
     EXPECT_EQ(image.size(), outputPixels());
     const QImage grim = grimShot(home);
     ASSERT_FALSE(grim.isNull());
-    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32).pixel(10, 10), grim.convertToFormat(QImage::Format_RGB32).pixel(10, 10));
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32).pixel(10, 10),
+              grim.convertToFormat(QImage::Format_RGB32).pixel(10, 10));
 }
 
 TEST(WaylandStills, APortalThatRefusesGivesTheCauseAndNoFile) {
@@ -323,7 +327,8 @@ TEST(WaylandScrolling, WheelTurnsThroughTheRemoteDesktopPortalWhereGranted) {
         EXPECT_TRUE(r.lines.join('\n').contains(c.says)) << r.lines.join("\n").toStdString();
         if (c.granted) {
             // 120 points is about two notches, downwards on the vertical axis.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return portal.process().canReadLine(); }, 5000)) << "no wheel turn posted";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return portal.process().canReadLine(); }, 5000))
+                << "no wheel turn posted";
             EXPECT_EQ(portal.process().readLine().trimmed(), "axis 0 2");
         }
     }
@@ -418,10 +423,16 @@ TEST_F(WaylandScreenCast, ThePortalGoingAwayEndsTheRecordingWithACompleteFile) {
     auto readLines = [&] {
         for (const QString& l : QString::fromUtf8(helper.readAll()).split('\n', Qt::SkipEmptyParts)) lines << l;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { readLines(); return lines.join('\n').contains("started "); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            readLines();
+            return lines.join('\n').contains("started ");
+        },
+        15000));
     QTest::qWait(1500);
     portal.kill();  // its stream goes with it
-    ASSERT_TRUE(QTest::qWaitFor([&] { return helper.state() == QProcess::NotRunning; }, 15000)) << "the recording went on";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return helper.state() == QProcess::NotRunning; }, 15000))
+        << "the recording went on";
     readLines();
     const QString all = lines.join('\n');
     EXPECT_TRUE(all.contains("error ")) << all.toStdString();
@@ -454,11 +465,14 @@ TEST(WaylandArea, DragAndReturnSaveTheRightRectangle) {
     auto patternOnScreen = [&] {
         pattern.showNormal();
         pattern.showFullScreen();
-        return QTest::qWaitForWindowExposed(&pattern) && QTest::qWaitFor([&] {
-                   const QImage g = grimShot(home);
-                   return !g.isNull() && positionOf(g.pixel(777, 333)) == QPoint(777, 333) &&
-                          positionOf(g.pixel(5, 5)) == QPoint(5, 5);
-               }, 5000);
+        return QTest::qWaitForWindowExposed(&pattern) &&
+               QTest::qWaitFor(
+                   [&] {
+                       const QImage g = grimShot(home);
+                       return !g.isNull() && positionOf(g.pixel(777, 333)) == QPoint(777, 333) &&
+                              positionOf(g.pixel(5, 5)) == QPoint(5, 5);
+                   },
+                   5000);
     };
     Pointer pointer(screen->geometry().size());
     ASSERT_TRUE(pointer.ok()) << "no virtual pointer";
@@ -480,7 +494,11 @@ TEST(WaylandArea, DragAndReturnSaveTheRightRectangle) {
          },
          QRect(dragged.topLeft() * dpr, QSize(dragged.width() * dpr, dragged.height() * dpr))},
         // wtype's keyboard joins the seat when it starts: the key waits until the overlay has it.
-        {"Return", [&] { run("wtype", {"-s", "400", "-k", "Return"}); }, QRect(QPoint(0, 0), pixels)},
+        {"Return",
+         [&] {
+             run("wtype", {"-s", "400", "-k", "Return"});
+         },
+         QRect(QPoint(0, 0), pixels)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -490,7 +508,8 @@ TEST(WaylandArea, DragAndReturnSaveTheRightRectangle) {
         ASSERT_TRUE(QTest::qWaitFor([] { return windowShown("Orvindel selection"); }, 5000)) << "no overlay";
         QTest::qWait(300);
         c.gesture();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return newestFile(folder) != before && !newestFile(folder).isEmpty(); }, 8000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return newestFile(folder) != before && !newestFile(folder).isEmpty(); }, 8000))
             << "nothing saved";
         QTest::qWait(200);  // the file is written whole before it is renamed into place, but be safe
         const QImage saved(newestFile(folder));
@@ -515,10 +534,13 @@ TEST(WaylandWindows, OtherProgramsWindowsFromTheCompositorAndAClickTakesOne) {
     ours.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ours));
     QList<QRect> rects;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        rects = platform::onScreenWindowRects();
-        return rects.size() == 1;
-    }, 5000)) << rects.size() << " windows listed";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            rects = platform::onScreenWindowRects();
+            return rects.size() == 1;
+        },
+        5000))
+        << rects.size() << " windows listed";
     EXPECT_EQ(rects.first().size(), QSize(640, 360));
     const QRect window = rects.first();
     ours.hide();
@@ -604,7 +626,11 @@ TEST(WaylandTray, StartsRegistersItsTrayItemAndAnswersTheVerbs) {
     EXPECT_TRUE(again.out.contains("already running")) << again.out.toStdString();
     EXPECT_EQ(tray.state(), QProcess::Running);
     // Without global shortcuts here, the first start told the person how to bind the verbs.
-    EXPECT_TRUE(QTest::qWaitFor([] { return runOrvindel({"defaults", "read", "globalShortcutsHintShown"}).out.contains("true"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            return runOrvindel({"defaults", "read", "globalShortcutsHintShown"}).out.contains("true");
+        },
+        5000));
 
     const ProcessResult quit = runOrvindel({"quit"});
     EXPECT_EQ(quit.exitCode, 0) << quit.err.toStdString();

@@ -15,7 +15,7 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kMisuse = 2;
 
-void out(const QString& text);  // a line on standard output
+void out(const QString& text);   // a line on standard output
 void warn(const QString& text);  // a line on standard error that does not end the verb
 int fail(const QString& message);
 int misuse(const QString& message, const QString& usage);

@@ -10,16 +10,17 @@
 namespace commands {
 namespace {
 
-const QString kUsage =
-    "orvindel defaults read [KEY] | write KEY -bool|-int|-float|-string VALUE | delete KEY";
+const QString kUsage = "orvindel defaults read [KEY] | write KEY -bool|-int|-float|-string VALUE | delete KEY";
 
 QString show(const QJsonValue& v) {
     switch (v.type()) {
     case QJsonValue::Bool: return v.toBool() ? "true" : "false";
     case QJsonValue::Double: return QString::number(v.toDouble(), 'g', 17);
     case QJsonValue::String: return v.toString();
-    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Indented)).trimmed();
-    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Indented)).trimmed();
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Indented)).trimmed();
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Indented)).trimmed();
     default: return "null";
     }
 }

@@ -46,8 +46,9 @@ QJsonObject toJson(const PrivacyFinding& f) {
 }  // namespace
 
 int redact(const QStringList& args) {
-    const QString usage = "orvindel redact IMAGE [-o OUT] [--json]   (covers private information; OUT defaults to "
-                          "\"IMAGE redacted\" next to IMAGE)";
+    const QString usage =
+        "orvindel redact IMAGE [-o OUT] [--json]   (covers private information; OUT defaults to "
+        "\"IMAGE redacted\" next to IMAGE)";
     QCommandLineParser parser;
     const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
     const QCommandLineOption jsonOption("json");
@@ -81,7 +82,8 @@ int redact(const QStringList& args) {
                : ImageUtil::writeUnique(covered, scale, fallback.absolutePath(), fallback.fileName());
     if (!written) return cli::fail(written.error());
 
-    const QString line = findings.isEmpty() ? QStringLiteral("No private info found") : PrivacyScanner::summary(findings);
+    const QString line =
+        findings.isEmpty() ? QStringLiteral("No private info found") : PrivacyScanner::summary(findings);
     if (json) {
         QJsonArray list;
         for (const PrivacyFinding& f : findings) list.append(toJson(f));

@@ -45,13 +45,13 @@ struct AudioCapture::Source {
     // Interleaved float samples; `start` is the time-line position (in sample frames) of the first.
     std::deque<float> samples;
     int64_t start = 0;
-    int64_t origin = 0;                // time-line position of the stream's first sample
-    int64_t received = 0;              // sample frames read from the stream
-    int64_t earliest = INT64_MAX;      // the earliest origin the reads of this round allow
-    int reads = 0;                     // reads in this round
+    int64_t origin = 0;            // time-line position of the stream's first sample
+    int64_t received = 0;          // sample frames read from the stream
+    int64_t earliest = INT64_MAX;  // the earliest origin the reads of this round allow
+    int reads = 0;                 // reads in this round
     bool placed = false;
     bool settled = false;
-    bool alive = true;                 // false once the server stopped giving sound
+    bool alive = true;  // false once the server stopped giving sound
     int64_t end() const { return start + int64_t(samples.size()) / kChannels; }
     // Moves the stream (what is queued and what is still to come) by `frames`.
     void shift(int64_t frames) {
@@ -104,7 +104,8 @@ Status AudioCapture::openEncoder(bool globalHeader) {
     c->bit_rate = 160000;
     c->time_base = AVRational{1, kRate};
     if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (int r = avcodec_open2(c, codec, nullptr); r < 0) return Status::failure("Cannot start the AAC encoder: " + avErrorText(r));
+    if (int r = avcodec_open2(c, codec, nullptr); r < 0)
+        return Status::failure("Cannot start the AAC encoder: " + avErrorText(r));
     frame_->format = c->sample_fmt;
     frame_->nb_samples = c->frame_size;
     frame_->sample_rate = kRate;
@@ -163,7 +164,8 @@ void AudioCapture::readLoop(Source& source) {
         source.samples.insert(source.samples.end(), chunk.begin(), chunk.end());
         // What lies before the part already mixed (before time zero, to begin with) is not kept.
         if (source.start < mixedUntil_) {
-            const int64_t drop = std::min<int64_t>(mixedUntil_ - source.start, int64_t(source.samples.size()) / kChannels);
+            const int64_t drop =
+                std::min<int64_t>(mixedUntil_ - source.start, int64_t(source.samples.size()) / kChannels);
             source.samples.erase(source.samples.begin(), source.samples.begin() + ptrdiff_t(drop * kChannels));
             source.start += drop;
         }
@@ -173,7 +175,8 @@ void AudioCapture::readLoop(Source& source) {
 
 Status AudioCapture::encodeFrame(int64_t position) {
     const int n = codec_->frame_size;
-    if (int r = av_frame_make_writable(frame_.get()); r < 0) return Status::failure("The sound encoder failed: " + avErrorText(r));
+    if (int r = av_frame_make_writable(frame_.get()); r < 0)
+        return Status::failure("The sound encoder failed: " + avErrorText(r));
     auto* left = reinterpret_cast<float*>(frame_->data[0]);
     auto* right = reinterpret_cast<float*>(frame_->data[1]);
     std::fill(left, left + n, 0.0f);
@@ -200,7 +203,8 @@ Status AudioCapture::encodeFrame(int64_t position) {
     // AAC starts with the encoder's priming samples, which would put the first packet before time
     // zero; a fragmented movie cannot hold that, so the track starts priming-late (21 ms) instead.
     frame_->pts = position + codec_->initial_padding;
-    if (int r = avcodec_send_frame(codec_.get(), frame_.get()); r < 0) return Status::failure("The sound encoder failed: " + avErrorText(r));
+    if (int r = avcodec_send_frame(codec_.get(), frame_.get()); r < 0)
+        return Status::failure("The sound encoder failed: " + avErrorText(r));
     for (;;) {
         const int r = avcodec_receive_packet(codec_.get(), packet_.get());
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return Done{};
@@ -257,7 +261,8 @@ Status AudioCapture::stop(Clock::time_point end) {
     std::lock_guard guard(mutex_);
     if (failed_) return Status::failure("The sound could not be recorded to the end.");
     if (Status st = mixUntil(positionOf(end)); !st) return st;
-    if (int r = avcodec_send_frame(codec_.get(), nullptr); r < 0) return Status::failure("The sound encoder failed: " + avErrorText(r));
+    if (int r = avcodec_send_frame(codec_.get(), nullptr); r < 0)
+        return Status::failure("The sound encoder failed: " + avErrorText(r));
     for (;;) {
         const int r = avcodec_receive_packet(codec_.get(), packet_.get());
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;

@@ -69,8 +69,8 @@ private:
     std::condition_variable wake_;
     std::atomic<bool> running_{false};
     bool failed_ = false;
-    int64_t mixedUntil_ = 0;          // sample frames already encoded
-    int64_t mixLimit_ = INT64_MAX;    // the stop's position, once stop() began
+    int64_t mixedUntil_ = 0;        // sample frames already encoded
+    int64_t mixLimit_ = INT64_MAX;  // the stop's position, once stop() began
     std::thread mixer_;
 };
 

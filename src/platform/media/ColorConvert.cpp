@@ -9,9 +9,10 @@ namespace {
 inline uint8_t luma(const uint8_t* p) { return uint8_t((47 * p[2] + 157 * p[1] + 16 * p[0] + 128 + (16 << 8)) >> 8); }
 
 // One pair of rows; kept free of aliasing doubts (restrict) so the compiler vectorises it.
-__attribute__((target_clones("avx2", "default"))) void rowPair(const uint8_t* __restrict r0, const uint8_t* __restrict r1,
-                                                                int width, uint8_t* __restrict y0, uint8_t* __restrict y1,
-                                                                uint8_t* __restrict u, uint8_t* __restrict v) {
+__attribute__((target_clones("avx2", "default"))) void rowPair(const uint8_t* __restrict r0,
+                                                               const uint8_t* __restrict r1, int width,
+                                                               uint8_t* __restrict y0, uint8_t* __restrict y1,
+                                                               uint8_t* __restrict u, uint8_t* __restrict v) {
     for (int x = 0; x < width; ++x) y0[x] = luma(r0 + 4 * x);
     for (int x = 0; x < width; ++x) y1[x] = luma(r1 + 4 * x);
     for (int x = 0; x < width / 2; ++x) {

@@ -57,7 +57,8 @@ Status FfmpegScreenRecording::start(const ScreenRecordingOptions& options) {
     if (options.sourceRect.isEmpty() || options.outputSize.isEmpty() || options.outputSize.width() % 2 ||
         options.outputSize.height() % 2)
         return Status::failure("The area to record is empty.");
-    if (options.frameRate <= 0 || options.frameRate > 240) return Status::failure("The frame rate must be between 1 and 240.");
+    if (options.frameRate <= 0 || options.frameRate > 240)
+        return Status::failure("The frame rate must be between 1 and 240.");
 
     // Sound first: whether there is a sound track is part of the file's header.
     QString notice;
@@ -94,8 +95,9 @@ Status FfmpegScreenRecording::start(const ScreenRecordingOptions& options) {
 
     started_ = true;
     if (audio_)
-        audio_->start(timeZero_, [this](AVPacket* p) { return writer_.write(p, audio_->context(), audioStream_); },
-                      [this](const QString& reason) { fail(reason); });
+        audio_->start(
+            timeZero_, [this](AVPacket* p) { return writer_.write(p, audio_->context(), audioStream_); },
+            [this](const QString& reason) { fail(reason); });
     encoder_ = std::thread([this] { encodeLoop(); });
     grabber_ = std::thread([this] { grabLoop(); });
     if (!notice.isEmpty() && onNotice) onNotice(notice);
@@ -137,14 +139,16 @@ void FfmpegScreenRecording::grabLoop() {
         const Clock::time_point now = Clock::now();
         if (now - due > kMaxLag) {
             int64_t current = slotsBefore(now) - 1;
-            if (stopRequested_) current = std::min(current, slotsBefore(Clock::time_point(Clock::duration(stopAt_.load()))));
+            if (stopRequested_)
+                current = std::min(current, slotsBefore(Clock::time_point(Clock::duration(stopAt_.load()))));
             skipped_ += std::max<int64_t>(0, current - index);
             index = std::max(current, index + 1);
             continue;
         }
         {
             std::unique_lock lock(mutex_);
-            if (!queueChanged_.wait_until(lock, due + kMaxLag, [this] { return queue_.size() < kQueueDepth || failed_; })) {
+            if (!queueChanged_.wait_until(lock, due + kMaxLag,
+                                          [this] { return queue_.size() < kQueueDepth || failed_; })) {
                 ++skipped_;
                 ++index;
                 continue;

@@ -54,14 +54,16 @@ int64_t MovWriter::seekCallback(void* opaque, int64_t offset, int whence) {
 
 QString MovWriter::failureText(const QString& what, int code) const {
     if (writeErrno_ && isFullDisk(writeErrno_))
-        return QString("The disk is full: the recording was stopped. What was recorded until then is kept in %1.").arg(path_);
+        return QString("The disk is full: the recording was stopped. What was recorded until then is kept in %1.")
+            .arg(path_);
     // The process's file-size limit (ulimit -f); SIGXFSZ is ignored so that it arrives here.
     if (writeErrno_ == EFBIG)
         return QString(
                    "The movie reached the largest file size allowed here: the recording was stopped. What was "
                    "recorded until then is kept in %1.")
             .arg(path_);
-    if (writeErrno_) return QString("Cannot write the movie %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(writeErrno_)));
+    if (writeErrno_)
+        return QString("Cannot write the movie %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(writeErrno_)));
     return QString("%1 failed: %2").arg(what, avErrorText(code));
 }
 
@@ -70,7 +72,8 @@ Status MovWriter::open(const QString& path, const ClaimName& claimName) {
     claimName_ = claimName ? claimName : ClaimName([path](const std::function<int(const QByteArray&)>& claim) {
         const int error = claim(QFile::encodeName(path));
         if (error == 0) return Result<QString>(path);
-        return Result<QString>::failure(QString("Cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        return Result<QString>::failure(
+            QString("Cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
     });
     fd_ = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (fd_ < 0) {
@@ -87,7 +90,8 @@ Status MovWriter::open(const QString& path, const ClaimName& claimName) {
     if (int r = avformat_alloc_output_context2(&format_, nullptr, "mov", nullptr); r < 0 || !format_)
         return Status::failure("The QuickTime writer is not available: " + avErrorText(r));
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-    io_ = avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &MovWriter::writeCallback, &MovWriter::seekCallback);
+    io_ = avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &MovWriter::writeCallback,
+                             &MovWriter::seekCallback);
     if (!io_) {
         av_free(buffer);
         return Status::failure("Not enough memory for the movie writer.");
@@ -125,7 +129,8 @@ Status MovWriter::writeHeader() {
 Status MovWriter::claimName() {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
     const Result<QString> taken = claimName_([&self](const QByteArray& candidate) {
-        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                                             : errno;
     });
     if (!taken) return Status::failure(taken.error());
     path_ = *taken;
@@ -179,7 +184,8 @@ Status MovWriter::close() {
     }
     if (fd_ >= 0) {
         if (::fsync(fd_) != 0 && result && errno != EINVAL)
-            result = Status::failure(QString("Cannot write the movie %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+            result = Status::failure(
+                QString("Cannot write the movie %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
         ::close(fd_);
         fd_ = -1;
     }

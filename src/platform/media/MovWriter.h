@@ -56,7 +56,7 @@ private:
     Status claimName();  // links the unnamed file under its name; the caller holds mutex_
 
     mutable std::mutex mutex_;
-    QString path_;      // the name asked for, then the name taken
+    QString path_;  // the name asked for, then the name taken
     bool named_ = false;
     ClaimName claimName_;
     int fd_ = -1;

@@ -31,7 +31,7 @@ private:
     xcb_connection_t* conn_ = nullptr;
     bool available_ = false;
     uint32_t serial_ = 0;
-    QImage cursor_;     // premultiplied ARGB
+    QImage cursor_;  // premultiplied ARGB
     QPoint hotspot_;
     QPoint position_;
 };

@@ -60,7 +60,8 @@ Result<QImage> readPosterFrame(const QString& moviePath, int maxSide) {
         return R::failure(QString("Cannot read the movie %1: %2").arg(moviePath, avErrorText(r)));
     const AVCodec* codec = nullptr;
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (index < 0 || !codec) return R::failure(QString("The movie %1 has no picture that can be decoded.").arg(moviePath));
+    if (index < 0 || !codec)
+        return R::failure(QString("The movie %1 has no picture that can be decoded.").arg(moviePath));
     AVStream* stream = input->streams[index];
     CodecContextPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder) return R::failure("Not enough memory to decode the movie.");
@@ -80,7 +81,8 @@ Result<QImage> readPosterFrame(const QString& moviePath, int maxSide) {
     // Decodes until the frame on screen at the poster time; a shorter movie gives its last frame.
     auto take = [&]() -> bool {
         while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
-            const int64_t pts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? frame->pts : frame->best_effort_timestamp;
+            const int64_t pts =
+                frame->best_effort_timestamp == AV_NOPTS_VALUE ? frame->pts : frame->best_effort_timestamp;
             if (have && pts != AV_NOPTS_VALUE && pts - startPts > target) return true;
             av_frame_unref(kept.get());
             av_frame_move_ref(kept.get(), frame.get());

@@ -35,7 +35,8 @@ Status VideoEncoder::open(QSize outputSize, int frameRate, bool globalHeader) {
     av_opt_set(c->priv_data, "preset", "superfast", 0);
     av_opt_set(c->priv_data, "crf", "23", 0);
     av_opt_set(c->priv_data, "profile", "high", 0);
-    if (int r = avcodec_open2(c, codec, nullptr); r < 0) return Status::failure("Cannot start the H.264 encoder: " + avErrorText(r));
+    if (int r = avcodec_open2(c, codec, nullptr); r < 0)
+        return Status::failure("Cannot start the H.264 encoder: " + avErrorText(r));
     return Done{};
 }
 
@@ -58,7 +59,8 @@ Result<FramePtr> VideoEncoder::convert(const QImage& picture, int64_t frameIndex
         frame->format = c->pix_fmt;
         frame->width = c->width;
         frame->height = c->height;
-        if (av_frame_get_buffer(frame.get(), 0) < 0) return Result<FramePtr>::failure("Not enough memory for a video frame.");
+        if (av_frame_get_buffer(frame.get(), 0) < 0)
+            return Result<FramePtr>::failure("Not enough memory for a video frame.");
     }
     if (source == QSize(c->width, c->height) && picture.format() == QImage::Format_RGB32) {
         bgraToYuv420(picture.constBits(), int(picture.bytesPerLine()), c->width, c->height, frame->data[0],
@@ -72,7 +74,8 @@ Result<FramePtr> VideoEncoder::convert(const QImage& picture, int64_t frameIndex
             sws_setColorspaceDetails(sws_.get(), coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
             sourceSize_ = source;
         }
-        const QImage rgb = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+        const QImage rgb =
+            picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
         const uint8_t* src[] = {rgb.constBits()};
         const int stride[] = {int(rgb.bytesPerLine())};
         sws_scale(sws_.get(), src, stride, 0, source.height(), frame->data, frame->linesize);
@@ -93,7 +96,8 @@ Status VideoEncoder::drain(const PacketSink& sink) {
 }
 
 Status VideoEncoder::encode(const AVFrame* frame, const PacketSink& sink) {
-    if (int r = avcodec_send_frame(codec_.get(), frame); r < 0) return Status::failure("The H.264 encoder failed: " + avErrorText(r));
+    if (int r = avcodec_send_frame(codec_.get(), frame); r < 0)
+        return Status::failure("The H.264 encoder failed: " + avErrorText(r));
     return drain(sink);
 }
 

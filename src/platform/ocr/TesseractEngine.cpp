@@ -58,9 +58,7 @@ struct Setup {
     QString languages;  // "eng+deu"
     bool dictionaries = true;
 
-    std::string key() const {
-        return (folder + '|' + languages + '|' + (dictionaries ? '1' : '0')).toStdString();
-    }
+    std::string key() const { return (folder + '|' + languages + '|' + (dictionaries ? '1' : '0')).toStdString(); }
 };
 
 // Tesseract spreads parts of its line model over OpenMP threads. Callers already read separate
@@ -158,7 +156,9 @@ private:
         std::string key;
         ApiPtr api;
         Lease(TesseractEngine* e, std::string k, ApiPtr a) : engine(e), key(std::move(k)), api(std::move(a)) {}
-        Lease(Lease&& o) noexcept : engine(o.engine), key(std::move(o.key)), api(std::move(o.api)) { o.engine = nullptr; }
+        Lease(Lease&& o) noexcept : engine(o.engine), key(std::move(o.key)), api(std::move(o.api)) {
+            o.engine = nullptr;
+        }
         Lease& operator=(Lease&&) = delete;
         ~Lease() {
             if (engine && api) engine->giveBack(key, std::move(api));
@@ -232,7 +232,8 @@ private:
                 lines.append(OcrLine{});
                 line = &lines.back();
                 int l = 0, t = 0, r = 0, b = 0;
-                if (it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b)) line->box = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+                if (it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b))
+                    line->box = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
                 line->confidence = it->Confidence(tesseract::RIL_TEXTLINE);
             } else if (it->IsAtBeginningOf(tesseract::RIL_WORD) && !line->text.isEmpty()) {
                 line->text += QLatin1Char(' ');
@@ -246,7 +247,8 @@ private:
             line->text += symbol;
             s.end = int(line->text.size());
             int l = 0, t = 0, r = 0, b = 0;
-            if (it->BoundingBox(symbolLevel, &l, &t, &r, &b) && r > l && b > t) s.box = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+            if (it->BoundingBox(symbolLevel, &l, &t, &r, &b) && r > l && b > t)
+                s.box = QRect(QPoint(l, t), QPoint(r - 1, b - 1));
             line->symbols.append(s);
         } while (it->Next(symbolLevel));
         QList<OcrLine> kept;

@@ -42,7 +42,8 @@ void CanberraSound::run() {
         }
         if (!ctx) continue;
         // The theme may lack the capture sound; the bell is in every theme.
-        if (ca_context_play(ctx, 0, CA_PROP_EVENT_ID, event.c_str(), CA_PROP_MEDIA_ROLE, "event", nullptr) != CA_SUCCESS)
+        if (ca_context_play(ctx, 0, CA_PROP_EVENT_ID, event.c_str(), CA_PROP_MEDIA_ROLE, "event", nullptr) !=
+            CA_SUCCESS)
             ca_context_play(ctx, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_MEDIA_ROLE, "event", nullptr);
     }
     if (ctx) ca_context_destroy(ctx);

@@ -49,7 +49,8 @@ constexpr const char* kShortcuts = "org.freedesktop.portal.GlobalShortcuts";
 
 // One portal request; the results where the desktop granted it.
 std::optional<QVariantMap> shortcutsRequest(const QString& method, QList<QVariant> args, QVariantMap options) {
-    const platform::wayland::PortalAnswer a = platform::wayland::portalRequest(kShortcuts, method, std::move(args), std::move(options), 120000);
+    const platform::wayland::PortalAnswer a =
+        platform::wayland::portalRequest(kShortcuts, method, std::move(args), std::move(options), 120000);
     if (!a.granted()) return std::nullopt;
     return a.results;
 }
@@ -61,7 +62,8 @@ namespace platform::wayland {
 PortalHotKeys::PortalHotKeys() {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
-    QDBusConnection::sessionBus().connect(kPortal, kPortalPath, kShortcuts, "Activated", this, SLOT(onActivated(QDBusMessage)));
+    QDBusConnection::sessionBus().connect(kPortal, kPortalPath, kShortcuts, "Activated", this,
+                                          SLOT(onActivated(QDBusMessage)));
 }
 
 QString PortalHotKeys::trigger(uint32_t keyCode, uint32_t modifiers) {
@@ -106,23 +108,29 @@ void PortalHotKeys::bind() {
     bindQueued_ = false;
     if (wanted_.empty()) return;
     if (session_.isEmpty()) {
-        const std::optional<QVariantMap> created = shortcutsRequest(
-            "CreateSession", {}, {{"session_handle_token", portalToken()}});
+        const std::optional<QVariantMap> created =
+            shortcutsRequest("CreateSession", {}, {{"session_handle_token", portalToken()}});
         session_ = created ? created->value("session_handle").toString() : QString();
         if (session_.isEmpty()) {
             std::fprintf(stderr, "Orvindel: the desktop's shortcuts portal opened no session; no global shortcuts\n");
             return;
         }
     }
-    static const char* const kDescriptions[] = {"", "Capture the screen", "Capture an area or a window", "Copy the text of an area",
-                                                "Record an area", "Record the screen", "Scrolling capture"};
+    static const char* const kDescriptions[] = {"",
+                                                "Capture the screen",
+                                                "Capture an area or a window",
+                                                "Copy the text of an area",
+                                                "Record an area",
+                                                "Record the screen",
+                                                "Scrolling capture"};
     QList<PortalShortcut> shortcuts;
     for (const auto& [id, t] : wanted_) {
         const QString description = id < std::size(kDescriptions) ? kDescriptions[id] : "Orvindel";
         shortcuts.append({QString::number(id), {{"description", description}, {"preferred_trigger", t}}});
     }
-    const std::optional<QVariantMap> bound =
-        shortcutsRequest("BindShortcuts", {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString()}, {});
+    const std::optional<QVariantMap> bound = shortcutsRequest(
+        "BindShortcuts", {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString()},
+        {});
     QSet<QString> granted;
     if (bound) {
         QList<PortalShortcut> list;
@@ -131,7 +139,8 @@ void PortalHotKeys::bind() {
     }
     for (const auto& [id, t] : wanted_)
         if (!granted.contains(QString::number(id)))
-            std::fprintf(stderr, "Orvindel: could not register hotkey %u (the desktop did not bind %s)\n", id, qPrintable(t));
+            std::fprintf(stderr, "Orvindel: could not register hotkey %u (the desktop did not bind %s)\n", id,
+                         qPrintable(t));
 }
 
 void PortalHotKeys::onActivated(const QDBusMessage& signal) {
@@ -145,4 +154,3 @@ void PortalHotKeys::onActivated(const QDBusMessage& signal) {
 }
 
 }  // namespace platform::wayland
-

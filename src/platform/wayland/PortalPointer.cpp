@@ -30,16 +30,19 @@ Status PortalPointer::available() {
     if (!session_.isEmpty()) return Done{};
     if (!portalHas(kRemoteDesktop)) return Status::failure(manual());
     constexpr int kAsk = 120000;
-    const PortalAnswer created = portalRequest(kRemoteDesktop, "CreateSession", {}, {{"session_handle_token", portalToken()}}, kAsk);
+    const PortalAnswer created =
+        portalRequest(kRemoteDesktop, "CreateSession", {}, {{"session_handle_token", portalToken()}}, kAsk);
     const QString session = created.results.value("session_handle").toString();
     if (!created.granted() || session.isEmpty()) return Status::failure(manual());
     const QVariant path = QVariant::fromValue(QDBusObjectPath(session));
-    const PortalAnswer selected = portalRequest(kRemoteDesktop, "SelectDevices", {path}, {{"types", kPointerDevice}}, kAsk);
-    const PortalAnswer started = selected.granted() ? portalRequest(kRemoteDesktop, "Start", {path, QString()}, {}, kAsk) : selected;
+    const PortalAnswer selected =
+        portalRequest(kRemoteDesktop, "SelectDevices", {path}, {{"types", kPointerDevice}}, kAsk);
+    const PortalAnswer started =
+        selected.granted() ? portalRequest(kRemoteDesktop, "Start", {path, QString()}, {}, kAsk) : selected;
     if (!started.granted() || !(started.results.value("devices").toUInt() & kPointerDevice)) {
-        QDBusConnection::sessionBus().call(
-            QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", session, "org.freedesktop.portal.Session", "Close"),
-            QDBus::NoBlock);
+        QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", session,
+                                                                          "org.freedesktop.portal.Session", "Close"),
+                                           QDBus::NoBlock);
         if (started.outcome == PortalAnswer::Outcome::Refused)
             return Status::failure("Auto-scroll was refused by the desktop: scroll the page yourself");
         return Status::failure(manual());

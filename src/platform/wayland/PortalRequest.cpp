@@ -47,8 +47,8 @@ PortalAnswer portalRequest(const QString& interface, const QString& method, QLis
                 SLOT(onResponse(uint, QVariantMap)));
     options.insert("handle_token", token);
     args.append(options);
-    QDBusMessage call =
-        QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", interface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop",
+                                                       "/org/freedesktop/portal/desktop", interface, method);
     call.setArguments(args);
     const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
     if (reply.type() == QDBusMessage::ReplyMessage && !receiver.answered) {

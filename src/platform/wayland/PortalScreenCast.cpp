@@ -37,7 +37,8 @@ CastAnswer castRequest(const QString& method, QList<QVariant> args, QVariantMap 
     const PortalAnswer a = portalRequest(kScreenCast, method, std::move(args), std::move(options), timeoutMs);
     switch (a.outcome) {
     case PortalAnswer::Outcome::Granted: return {{}, a.results};
-    case PortalAnswer::Outcome::Refused: return {"Recording the screen was refused (the desktop asked, and the answer was no).", {}};
+    case PortalAnswer::Outcome::Refused:
+        return {"Recording the screen was refused (the desktop asked, and the answer was no).", {}};
     case PortalAnswer::Outcome::Failed: return {"The desktop portal could not share the screen.", {}};
     case PortalAnswer::Outcome::NoAnswer: return {"The desktop portal did not answer in time.", {}};
     case PortalAnswer::Outcome::Unreachable: break;
@@ -122,9 +123,9 @@ struct PortalScreenCast::Stream {
         uint8_t buffer[1024];
         spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
         const spa_pod* params[1];
-        params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
-            SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
+        params[0] = static_cast<const spa_pod*>(
+            spa_pod_builder_add_object(&b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
+                                       SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
         pw_stream_update_params(s->stream, params, 1);
     }
 
@@ -174,7 +175,8 @@ PortalScreenCast::~PortalScreenCast() {
 
 void PortalScreenCast::closeSession() {
     if (sessionHandle_.isEmpty()) return;
-    QDBusMessage close = QDBusMessage::createMethodCall(kPortal, sessionHandle_, "org.freedesktop.portal.Session", "Close");
+    QDBusMessage close =
+        QDBusMessage::createMethodCall(kPortal, sessionHandle_, "org.freedesktop.portal.Session", "Close");
     QDBusConnection::sessionBus().call(close, QDBus::Block, 2000);
     sessionHandle_.clear();
 }
@@ -190,9 +192,11 @@ Status PortalScreenCast::open(bool withPointer) {
     const uint cursorModes = portalProperty("AvailableCursorModes");
     QVariantMap sources{{"types", uint(1)}, {"multiple", false}};
     if (cursorModes & (withPointer ? 2u : 1u)) sources.insert("cursor_mode", uint(withPointer ? 2 : 1));
-    CastAnswer selected = castRequest("SelectSources", {QVariant::fromValue(QDBusObjectPath(sessionHandle_))}, sources, kAsk);
+    CastAnswer selected =
+        castRequest("SelectSources", {QVariant::fromValue(QDBusObjectPath(sessionHandle_))}, sources, kAsk);
     if (!selected.error.isEmpty()) return closeSession(), Status::failure(selected.error);
-    CastAnswer started = castRequest("Start", {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {}, kAsk);
+    CastAnswer started =
+        castRequest("Start", {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {}, kAsk);
     if (!started.error.isEmpty()) return closeSession(), Status::failure(started.error);
 
     // streams: a(ua{sv}), the PipeWire node of each shared screen.
@@ -214,7 +218,8 @@ Status PortalScreenCast::open(bool withPointer) {
     remote << QVariant::fromValue(QDBusObjectPath(sessionHandle_)) << QVariantMap();
     const QDBusMessage fdReply = QDBusConnection::sessionBus().call(remote, QDBus::Block, 10000);
     if (fdReply.type() != QDBusMessage::ReplyMessage)
-        return closeSession(), Status::failure("The desktop portal gave no PipeWire connection: " + fdReply.errorMessage());
+        return closeSession(),
+               Status::failure("The desktop portal gave no PipeWire connection: " + fdReply.errorMessage());
     const int fd = dup(fdReply.arguments().value(0).value<QDBusUnixFileDescriptor>().fileDescriptor());
     if (fd < 0) return closeSession(), Status::failure("The desktop portal gave no PipeWire connection.");
 
@@ -251,20 +256,24 @@ Status PortalScreenCast::open(bool withPointer) {
 
     uint8_t buffer[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-    spa_rectangle defSize = SPA_RECTANGLE(1920, 1080), minSize = SPA_RECTANGLE(1, 1), maxSize = SPA_RECTANGLE(16384, 16384);
+    spa_rectangle defSize = SPA_RECTANGLE(1920, 1080), minSize = SPA_RECTANGLE(1, 1),
+                  maxSize = SPA_RECTANGLE(16384, 16384);
     spa_fraction defRate = SPA_FRACTION(60, 1), minRate = SPA_FRACTION(0, 1), maxRate = SPA_FRACTION(240, 1);
     const spa_pod* params[1];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
         SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
-        SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_BGRA,
-                               SPA_VIDEO_FORMAT_RGBA),
+        SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_RGBx,
+                               SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBA),
         SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defSize, &minSize, &maxSize), SPA_FORMAT_VIDEO_framerate,
         SPA_POD_CHOICE_RANGE_Fraction(&defRate, &minRate, &maxRate)));
-    const int rc = pw_stream_connect(s->stream, PW_DIRECTION_INPUT, node,
-                                     pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
+    const int rc =
+        pw_stream_connect(s->stream, PW_DIRECTION_INPUT, node,
+                          pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
     pw_thread_loop_unlock(s->loop);
-    if (rc < 0) return closeSession(), Status::failure(QString("The screen cast could not be received: %1.").arg(spa_strerror(rc)));
+    if (rc < 0)
+        return closeSession(),
+               Status::failure(QString("The screen cast could not be received: %1.").arg(spa_strerror(rc)));
     stream_ = std::move(s);
 
     // Returns once the first frame is there, so that the recording starts with a picture.
@@ -305,12 +314,13 @@ Result<QImage> PortalScreenCast::grab(const QRect& nativeRect) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         for (QScreen* s : QGuiApplication::screens())
             if (nativeGeometry(s).contains(nativeRect.center())) screenRect = nativeGeometry(s);
-    if (frame.size() != screenRect.size()) frame = frame.scaled(screenRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (frame.size() != screenRect.size())
+        frame = frame.scaled(screenRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect inFrame = nativeRect.translated(-screenRect.topLeft()) & QRect(QPoint(0, 0), frame.size());
-    if (inFrame.size() != nativeRect.size()) return Result<QImage>::failure("The area to record lies outside the shared screen.");
+    if (inFrame.size() != nativeRect.size())
+        return Result<QImage>::failure("The area to record lies outside the shared screen.");
     if (inFrame == QRect(QPoint(0, 0), frame.size())) return frame;
     return frame.copy(inFrame);
 }
 
 }  // namespace platform::wayland
-

@@ -21,11 +21,14 @@ Result<QImage> PortalScreenGrabber::takeScreenshot(int timeoutMs) {
                                          {{"interactive", false}, {"modal", false}}, timeoutMs);
     switch (a.outcome) {
     case PortalAnswer::Outcome::Granted: break;
-    case PortalAnswer::Outcome::Refused: return R::failure("Taking the screenshot was refused (the desktop asked, and the answer was no).");
+    case PortalAnswer::Outcome::Refused:
+        return R::failure("Taking the screenshot was refused (the desktop asked, and the answer was no).");
     case PortalAnswer::Outcome::Failed: return R::failure("The desktop portal could not take the screenshot.");
-    case PortalAnswer::Outcome::NoAnswer: return R::failure("The desktop portal did not deliver the screenshot in time.");
+    case PortalAnswer::Outcome::NoAnswer:
+        return R::failure("The desktop portal did not deliver the screenshot in time.");
     case PortalAnswer::Outcome::Unreachable:
-        return R::failure("Screen capture needs the desktop portal's Screenshot interface, which did not answer: " + a.detail);
+        return R::failure("Screen capture needs the desktop portal's Screenshot interface, which did not answer: " +
+                          a.detail);
     }
     const QUrl url(a.results.value("uri").toString());
     if (!url.isLocalFile()) return R::failure("The desktop portal gave the screenshot in a form Orvindel cannot read.");
@@ -52,7 +55,8 @@ Result<QImage> PortalScreenGrabber::grab(const QRect& nativeRect) {
         for (QScreen* s : QGuiApplication::screens()) desktop |= nativeGeometry(s);
     if (desktop.isEmpty()) desktop = QRect(QPoint(0, 0), shot->size());
     QImage image = *shot;
-    if (image.size() != desktop.size()) image = image.scaled(desktop.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.size() != desktop.size())
+        image = image.scaled(desktop.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect inImage = nativeRect.translated(-desktop.topLeft());
     if (!QRect(QPoint(0, 0), image.size()).contains(inImage))
         return Result<QImage>::failure("The area to capture lies outside the screens.");
@@ -60,4 +64,3 @@ Result<QImage> PortalScreenGrabber::grab(const QRect& nativeRect) {
 }
 
 }  // namespace platform::wayland
-

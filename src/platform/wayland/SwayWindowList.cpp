@@ -36,7 +36,8 @@ void collect(const QJsonObject& node, qint64 ownPid, QList<QRect>& fullscreen, Q
             else tiled.append(rectOf(node));
         }
     }
-    for (const QJsonValue& child : node["nodes"].toArray()) collect(child.toObject(), ownPid, fullscreen, floating, tiled, inFloating);
+    for (const QJsonValue& child : node["nodes"].toArray())
+        collect(child.toObject(), ownPid, fullscreen, floating, tiled, inFloating);
     for (const QJsonValue& child : node["floating_nodes"].toArray())
         collect(child.toObject(), ownPid, fullscreen, floating, tiled, true);
 }

@@ -22,9 +22,10 @@ WaylandPlan planFor(const WaylandServices& s, bool portalStills, bool portalReco
         plan.stills = StillsRoute::Screencopy;
     } else {
         plan.stills = StillsRoute::None;
-        plan.stillsMissing = "Screen capture needs the compositor's wlroots screen-copy protocol, which this Wayland "
-                             "session does not offer, and there is no desktop portal (org.freedesktop.portal.Screenshot) "
-                             "either: install xdg-desktop-portal and your desktop's portal backend.";
+        plan.stillsMissing =
+            "Screen capture needs the compositor's wlroots screen-copy protocol, which this Wayland "
+            "session does not offer, and there is no desktop portal (org.freedesktop.portal.Screenshot) "
+            "either: install xdg-desktop-portal and your desktop's portal backend.";
     }
     // Frames for movies come from the compositor's copies, or from the portal's screen cast; the
     // portal's one-shot screenshots are far too slow for that.
@@ -34,9 +35,10 @@ WaylandPlan planFor(const WaylandServices& s, bool portalStills, bool portalReco
         plan.recording = RecordingRoute::Screencopy;
     } else {
         plan.recording = RecordingRoute::None;
-        plan.recordingMissing = "Recording the screen needs the desktop portal's ScreenCast interface "
-                                "(org.freedesktop.portal.ScreenCast) or a compositor with the wlroots screen-copy "
-                                "protocol; this Wayland session offers neither.";
+        plan.recordingMissing =
+            "Recording the screen needs the desktop portal's ScreenCast interface "
+            "(org.freedesktop.portal.ScreenCast) or a compositor with the wlroots screen-copy "
+            "protocol; this Wayland session offers neither.";
     }
     if (s.globalShortcutsPortal) {
         plan.shortcuts = ShortcutsRoute::Portal;
@@ -48,8 +50,9 @@ WaylandPlan planFor(const WaylandServices& s, bool portalStills, bool portalReco
         plan.scrolling = ScrollRoute::RemoteDesktop;
     } else {
         plan.scrolling = ScrollRoute::Manual;
-        plan.scrollingNote = "Automatic scrolling is not available in this Wayland session: scroll the page "
-                             "yourself, Orvindel stitches what it sees.";
+        plan.scrollingNote =
+            "Automatic scrolling is not available in this Wayland session: scroll the page "
+            "yourself, Orvindel stitches what it sees.";
     }
     return plan;
 }

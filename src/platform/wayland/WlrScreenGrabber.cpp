@@ -34,7 +34,8 @@ struct WlrScreenGrabber::Buffer {
 
 namespace {
 
-void outputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {
+void outputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*,
+                    int32_t) {
     static_cast<WlrScreenGrabber::Output*>(data)->logicalPos = QPoint(x, y);
 }
 void outputMode(void* data, wl_output*, uint32_t flags, int32_t w, int32_t h, int32_t) {
@@ -48,7 +49,8 @@ void outputName(void* data, wl_output*, const char* name) {
     static_cast<WlrScreenGrabber::Output*>(data)->name = QString::fromUtf8(name);
 }
 void outputDescription(void*, wl_output*, const char*) {}
-const wl_output_listener kOutputListener = {outputGeometry, outputMode, outputDone, outputScale, outputName, outputDescription};
+const wl_output_listener kOutputListener = {outputGeometry, outputMode, outputDone,
+                                            outputScale,    outputName, outputDescription};
 
 // What one copy request came to.
 struct Copy {
@@ -57,7 +59,8 @@ struct Copy {
     bool haveBuffer = false, bufferDone = false, ready = false, failed = false, yInvert = false;
 };
 
-void frameBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width, uint32_t height, uint32_t stride) {
+void frameBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width, uint32_t height,
+                 uint32_t stride) {
     auto* c = static_cast<Copy*>(data);
     c->format = format;
     c->width = int(width);
@@ -68,7 +71,9 @@ void frameBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_
 void frameFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
     static_cast<Copy*>(data)->yInvert = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
 }
-void frameReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) { static_cast<Copy*>(data)->ready = true; }
+void frameReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {
+    static_cast<Copy*>(data)->ready = true;
+}
 void frameFailed(void* data, zwlr_screencopy_frame_v1*) { static_cast<Copy*>(data)->failed = true; }
 void frameDamage(void*, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t, uint32_t) {}
 void frameDmabuf(void*, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {}
@@ -89,7 +94,8 @@ std::optional<QImage::Format> imageFormat(uint32_t shm) {
 
 }  // namespace
 
-void WlrScreenGrabber::onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+void WlrScreenGrabber::onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                                uint32_t version) {
     auto* self = static_cast<WlrScreenGrabber*>(data);
     if (std::strcmp(interface, wl_shm_interface.name) == 0) {
         self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
@@ -100,7 +106,8 @@ void WlrScreenGrabber::onGlobal(void* data, wl_registry* registry, uint32_t name
         auto out = std::make_unique<Output>();
         out->owner = self;
         out->globalName = name;
-        out->proxy = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min<uint32_t>(version, 4)));
+        out->proxy = static_cast<wl_output*>(
+            wl_registry_bind(registry, name, &wl_output_interface, std::min<uint32_t>(version, 4)));
         wl_output_add_listener(out->proxy, &kOutputListener, out.get());
         self->outputs_.push_back(std::move(out));
     }
@@ -159,7 +166,8 @@ QRect WlrScreenGrabber::nativeGeometry(const QScreen* screen) {
 
 Result<QImage> WlrScreenGrabber::copyOutput(Output& output) {
     Copy copy;
-    zwlr_screencopy_frame_v1* frame = zwlr_screencopy_manager_v1_capture_output(manager_, pointerDrawn_ ? 1 : 0, output.proxy);
+    zwlr_screencopy_frame_v1* frame =
+        zwlr_screencopy_manager_v1_capture_output(manager_, pointerDrawn_ ? 1 : 0, output.proxy);
     zwlr_screencopy_frame_v1_add_listener(frame, &kFrameListener, &copy);
     const bool v3 = zwlr_screencopy_manager_v1_get_version(manager_) >= 3;
     auto fail = [&](const QString& why) {
@@ -171,7 +179,9 @@ Result<QImage> WlrScreenGrabber::copyOutput(Output& output) {
         if (wl_display_dispatch(display_) < 0) return fail("The connection to the Wayland compositor was lost.");
     if (copy.failed || !copy.haveBuffer) return fail("The compositor refused to copy the screen.");
     const std::optional<QImage::Format> format = imageFormat(copy.format);
-    if (!format) return fail(QString("The compositor offers the screen in an unsupported pixel format (%1).").arg(copy.format, 0, 16));
+    if (!format)
+        return fail(
+            QString("The compositor offers the screen in an unsupported pixel format (%1).").arg(copy.format, 0, 16));
 
     if (!buffer_ || buffer_->width != copy.width || buffer_->height != copy.height || buffer_->stride != copy.stride ||
         buffer_->format != copy.format) {

@@ -50,8 +50,8 @@ void showOnAllDesktops(quintptr windowId) {
     // Before the window is mapped the manager reads the property when it takes the window on;
     // once mapped it only listens to requests.
     const uint32_t all = 0xFFFFFFFFu;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(windowId), atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &all);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(windowId), atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
+                        32, 1, &all);
     // The two requests a pager sends for a mapped window (EWMH): the desktop 0xFFFFFFFF means all
     // of them, and the sticky state keeps it there when the desktop is switched.
     auto send = [&](xcb_atom_t type, uint32_t d0, uint32_t d1) {

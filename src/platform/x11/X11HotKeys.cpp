@@ -34,9 +34,9 @@ X11HotKeys::X11HotKeys() {
     if (conn_) {
         root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
         ctx_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-        if (ctx_ && xkb_x11_setup_xkb_extension(conn_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                                XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
-                                                nullptr)) {
+        if (ctx_ &&
+            xkb_x11_setup_xkb_extension(conn_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
             const int32_t device = xkb_x11_get_core_keyboard_device_id(conn_);
             if (device >= 0) keymap_ = xkb_x11_keymap_new_from_device(ctx_, conn_, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
         }

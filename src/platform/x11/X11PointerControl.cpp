@@ -33,7 +33,8 @@ Status available() {
 }
 
 Status scrollDown(double points) {
-    if (qGuiApp && QGuiApplication::platformName() == "wayland") return wayland::PortalPointer::instance().scrollDown(points);
+    if (qGuiApp && QGuiApplication::platformName() == "wayland")
+        return wayland::PortalPointer::instance().scrollDown(points);
     if (Status s = available(); !s) return s;
     xcb_connection_t* c = qtConnection();
     const int notches = std::max(1, int(std::lround(points / kPointsPerNotch)));

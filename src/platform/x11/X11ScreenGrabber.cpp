@@ -184,7 +184,8 @@ Status X11ScreenGrabber::prepare() {
 
     // The probe shows the root background in its own pixmap. It is redirected manually and never
     // composited, so it never appears on screen, and override-redirect keeps window managers away.
-    XcbPtr<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(conn_.get(), xcb_get_geometry(conn_.get(), root_), nullptr));
+    XcbPtr<xcb_get_geometry_reply_t> g(
+        xcb_get_geometry_reply(conn_.get(), xcb_get_geometry(conn_.get(), root_), nullptr));
     if (!g) return Done{};
     probe_ = xcb_generate_id(conn_.get());
     const uint32_t values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, 1};
@@ -203,7 +204,8 @@ Status X11ScreenGrabber::prepare() {
         xcb_map_window(conn_.get(), probe_);
     }
     xcb_flush(conn_.get());
-    XcbPtr<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(conn_.get(), xcb_get_input_focus(conn_.get()), nullptr));
+    XcbPtr<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(conn_.get(), xcb_get_input_focus(conn_.get()), nullptr));
     return Done{};
 }
 
@@ -219,17 +221,18 @@ QRect X11ScreenGrabber::nativeGeometry(const QScreen* screen) {
         XcbPtr<xcb_get_atom_name_reply_t> name(
             xcb_get_atom_name_reply(conn_.get(), xcb_get_atom_name(conn_.get(), it.data->name), nullptr));
         if (!name) continue;
-        const QString n = QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
+        const QString n =
+            QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
         if (n == screen->name()) return QRect(it.data->x, it.data->y, it.data->width, it.data->height);
     }
     return fallback;
 }
 
-
 Result<QImage> X11ScreenGrabber::grabFrameBuffer(const QRect& rect) {
     const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
     if (rootDepth_ != 24 && rootDepth_ != 32)
-        return Result<QImage>::failure(QString("The X screen has colour depth %1; only 24 and 32 are supported.").arg(rootDepth_));
+        return Result<QImage>::failure(
+            QString("The X screen has colour depth %1; only 24 and 32 are supported.").arg(rootDepth_));
 
     bool serverRefused = false;
     if (std::optional<ShmPool::Segment> segment = haveShm_ ? pool_->take(bytes, serverRefused) : std::nullopt) {
@@ -247,32 +250,33 @@ Result<QImage> X11ScreenGrabber::grabFrameBuffer(const QRect& rect) {
                           &ShmPool::release, new ShmPool::Owner{pool_, *segment});
         }
         pool_->give(*segment);
-        if (err && err->error_code != XCB_MATCH) return Result<QImage>::failure("Screen grab failed: " + xcbErrorText(err.get()));
+        if (err && err->error_code != XCB_MATCH)
+            return Result<QImage>::failure("Screen grab failed: " + xcbErrorText(err.get()));
     }
     if (serverRefused) haveShm_ = false;  // a remote display: plain GetImage from now on
 
     QImage image(rect.size(), QImage::Format_RGB32);
     if (image.isNull()) return Result<QImage>::failure("Not enough memory for a screen image.");
     xcb_generic_error_t* e = nullptr;
-    XcbPtr<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-        conn_.get(),
-        xcb_get_image(conn_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(rect.x()), int16_t(rect.y()),
-                      uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
-        &e));
+    XcbPtr<xcb_get_image_reply_t> reply(
+        xcb_get_image_reply(conn_.get(),
+                            xcb_get_image(conn_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(rect.x()),
+                                          int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
+                            &e));
     XcbPtr<xcb_generic_error_t> err(e);
     if (!reply) {
         if (xcb_connection_has_error(conn_.get())) return Result<QImage>::failure("The X display went away.");
         return Result<QImage>::failure("Screen grab failed: " + (err ? xcbErrorText(err.get()) : QString("no reply")));
     }
     const uchar* src = xcb_get_image_data(reply.get());
-    if (size_t(xcb_get_image_data_length(reply.get())) < bytes) return Result<QImage>::failure("Screen grab returned too little data.");
-    for (int y = 0; y < rect.height(); ++y) copyOpaque(image.scanLine(y), src + size_t(y) * size_t(rect.width()) * 4, rect.width());
+    if (size_t(xcb_get_image_data_length(reply.get())) < bytes)
+        return Result<QImage>::failure("Screen grab returned too little data.");
+    for (int y = 0; y < rect.height(); ++y)
+        copyOpaque(image.scanLine(y), src + size_t(y) * size_t(rect.width()) * 4, rect.width());
     return image;
 }
 
-bool X11ScreenGrabber::ownedByUs(xcb_window_t id) const {
-    return ownMask_ != 0 && (id & ~ownMask_) == ownBase_;
-}
+bool X11ScreenGrabber::ownedByUs(xcb_window_t id) const { return ownMask_ != 0 && (id & ~ownMask_) == ownBase_; }
 
 std::vector<X11ScreenGrabber::Toplevel> X11ScreenGrabber::toplevels() {
     std::vector<Toplevel> out;
@@ -327,7 +331,8 @@ bool X11ScreenGrabber::paintDrawable(QImage& image, const QRect& imageRect, xcb_
             nullptr));
         if (!reply || (reply->depth != 24 && reply->depth != 32)) continue;
         const uchar* src = xcb_get_image_data(reply.get());
-        if (size_t(xcb_get_image_data_length(reply.get())) < size_t(local.width()) * size_t(local.height()) * 4) continue;
+        if (size_t(xcb_get_image_data_length(reply.get())) < size_t(local.width()) * size_t(local.height()) * 4)
+            continue;
         const QPoint at = piece.topLeft() - imageRect.topLeft();
         if (reply->depth == 24) {
             for (int y = 0; y < local.height(); ++y)
@@ -335,7 +340,8 @@ bool X11ScreenGrabber::paintDrawable(QImage& image, const QRect& imageRect, xcb_
                            local.width());
         } else {
             // Translucent windows are premultiplied ARGB; blend them over what is below.
-            const QImage layer(src, local.width(), local.height(), local.width() * 4, QImage::Format_ARGB32_Premultiplied);
+            const QImage layer(src, local.width(), local.height(), local.width() * 4,
+                               QImage::Format_ARGB32_Premultiplied);
             QPainter p(&image);
             p.drawImage(at, layer);
         }

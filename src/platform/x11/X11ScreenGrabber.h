@@ -26,7 +26,7 @@ public:
 private:
     struct Toplevel {
         xcb_window_t id = 0;
-        QRect rect;       // outer rectangle including the border, desktop pixels
+        QRect rect;  // outer rectangle including the border, desktop pixels
         bool ours = false;
     };
 

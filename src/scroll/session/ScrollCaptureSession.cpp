@@ -118,7 +118,7 @@ void ScrollCaptureSession::showBorder() {
 }
 
 QPoint ScrollCaptureSession::panelPosition(const QRect& area, const QRect& visible, const QSize& size) {
-    int y = area.y() + area.height() + 12;                                  // below
+    int y = area.y() + area.height() + 12;                                                          // below
     if (y + size.height() > visible.y() + visible.height() - 4) y = area.y() - 12 - size.height();  // above
     if (y < visible.y() + 4) y = area.y() + area.height() - 12 - size.height();                     // inside
     int x = area.x() + area.width() / 2 - size.width() / 2;
