@@ -20,26 +20,6 @@
 
 namespace overlay_test {
 
-Output run(const QString& program, const QStringList& args, int timeoutMs) {
-    QProcess p;
-    QEventLoop loop;
-    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    p.start(program, args);
-    Output o;
-    if (p.state() != QProcess::NotRunning) loop.exec();
-    if (p.state() != QProcess::NotRunning) {
-        qWarning("%s %s did not finish", qPrintable(program), qPrintable(args.join(' ')));
-        p.kill();
-        p.waitForFinished();
-        return o;
-    }
-    o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    o.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    return o;
-}
-
 namespace {
 void xdotool(const QStringList& args) {
     // XTest input needs nothing from this process, so a plain blocking wait will do.

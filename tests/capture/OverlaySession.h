@@ -7,6 +7,8 @@
 #include <QList>
 #include <QPoint>
 #include <QProcess>
+#include "support/XSession.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -19,12 +21,9 @@ class QScreen;
 
 namespace overlay_test {
 
-struct Output {
-    int exitCode = -1;
-    QString out;
-};
 // Runs a program while Qt's event loop keeps running.
-Output run(const QString& program, const QStringList& args, int timeoutMs = 20000);
+using xsession::Output;
+using xsession::run;
 
 // XTest input at X screen (device pixel) positions.
 void moveTo(QPoint device);

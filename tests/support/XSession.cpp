@@ -19,6 +19,7 @@ Output run(const QString& program, const QStringList& args, int timeoutMs) {
     Output o;
     if (p.state() != QProcess::NotRunning) loop.exec();
     if (p.state() != QProcess::NotRunning) {
+        qWarning("%s %s did not finish", qPrintable(program), qPrintable(args.join(' ')));
         p.kill();
         p.waitForFinished();
         return o;
