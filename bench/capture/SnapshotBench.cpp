@@ -51,7 +51,8 @@ BENCHMARK(BM_Snapshot)
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::screenGrabber().prepare();
+    // Without it our windows would be in the grabs; the figures would still be those of a grab.
+    if (Status s = platform::screenGrabber().prepare(); !s) qWarning("%s", qPrintable(s.error()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -162,8 +162,9 @@ BENCHMARK(BM_DeliveredCaptureToPaintedEditor)
 void BM_HidePrivateInfoScan(benchmark::State& state) {
     const QImage page = fixtures::screen().image;
     for (auto _ : state) {
-        const QList<PrivacyFinding> found = PrivacyScanner::scanSync(page);
-        benchmark::DoNotOptimize(found.size());
+        const Result<QList<PrivacyFinding>> found = PrivacyScanner::scanSync(page);
+        if (!found) return state.SkipWithError(qPrintable(found.error()));
+        benchmark::DoNotOptimize(found->size());
     }
 }
 BENCHMARK(BM_HidePrivateInfoScan)
