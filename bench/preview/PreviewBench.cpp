@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
     // temporary home.
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
-    platform::screenGrabber().prepare();
+    if (Status s = platform::screenGrabber().prepare(); !s) qWarning("%s", qPrintable(s.error()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
