@@ -187,7 +187,7 @@ BENCHMARK(BM_OverlayPaint4K)
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::screenGrabber().prepare();
+    if (Status s = platform::screenGrabber().prepare(); !s) qWarning("%s", qPrintable(s.error()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
