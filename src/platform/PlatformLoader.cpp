@@ -86,8 +86,10 @@ QString globalHotKeysHint() {
 }
 
 Sound& sound() {
-    static CanberraSound s;
-    return s;
+    // Never destroyed: joining the sound thread from the exit handlers, while the sound server's
+    // library is being torn down, crashed now and then at the exit of a program that had played.
+    static CanberraSound* s = new CanberraSound;
+    return *s;
 }
 
 }  // namespace platform
