@@ -1,6 +1,7 @@
 #include "imageio/PngEncoder.h"
 
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <zlib.h>
@@ -17,6 +18,18 @@ namespace PngEncoder {
 namespace {
 
 constexpr int kWindow = 32768;
+
+// The bands' workers. Not Qt's global pool: callers encode from that pool's threads (a preview
+// tile packs its image in the background), and with as many callers as pool threads, every thread
+// would wait for bands that no thread is left to run. The bands themselves never wait.
+QThreadPool* bandPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        return p;
+    }();
+    return pool;
+}
 
 void putU32(uchar* p, quint32 v) {
     p[0] = uchar(v >> 24);
@@ -218,8 +231,8 @@ QByteArray encode(const QImage& source, const Options& options) {
         filterBand(bands[0]);
         deflateBand(bands[0]);
     } else {
-        QtConcurrent::blockingMap(bands, filterBand);
-        QtConcurrent::blockingMap(bands, deflateBand);
+        QtConcurrent::blockingMap(bandPool(), bands, filterBand);
+        QtConcurrent::blockingMap(bandPool(), bands, deflateBand);
     }
 
     uchar ihdr[13];
@@ -258,7 +271,7 @@ QByteArray encode(const QImage& source, const Options& options) {
     std::memcpy(out.data(), head.constData(), size_t(head.size()));
     const auto place = [&](const Band& b) { std::memcpy(out.data() + b.offset, b.chunk.get(), b.chunkSize); };
     if (bands.size() == 1) place(bands[0]);
-    else QtConcurrent::blockingMap(bands, place);
+    else QtConcurrent::blockingMap(bandPool(), bands, place);
     std::memcpy(out.data() + total, tail.constData(), size_t(tail.size()));
     return out;
 }

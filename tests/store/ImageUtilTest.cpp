@@ -9,10 +9,14 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +68,33 @@ TEST(PngEncoder, DecodesToTheSamePixels) {
         EXPECT_EQ(back.dotsPerMeterX(), 5669);  // 144 ppi
     }
     EXPECT_TRUE(PngEncoder::encode(QImage(), 72).isEmpty());
+}
+
+// Background work encodes from the threads of Qt's global pool (a preview tile packs its image
+// there). With every one of them encoding at once, the encoder's bands must still find threads:
+// on a two-core machine two tiles used to leave both waiting for ever.
+TEST(PngEncoder, EncodesFromEveryThreadOfTheGlobalPoolAtOnce) {
+    QThreadPool* global = QThreadPool::globalInstance();
+    const int before = global->maxThreadCount();
+    global->setMaxThreadCount(2);
+    const QImage src = screenLike(1920, 1080, false);
+    QList<QFuture<QByteArray>> runs;
+    for (int i = 0; i < 4; ++i) runs.append(QtConcurrent::run(global, [src] { return PngEncoder::encode(src, 72); }));
+    // A generous bound that only a deadlock reaches. Giving the pool its threads back afterwards
+    // lets a deadlocked run finish, so the test fails instead of hanging.
+    const QDeadlineTimer deadline(30'000);
+    const auto allFinished = [&] {
+        return std::all_of(runs.begin(), runs.end(), [](const QFuture<QByteArray>& f) { return f.isFinished(); });
+    };
+    while (!allFinished() && !deadline.hasExpired()) QThread::msleep(5);
+    const bool finished = allFinished();
+    global->setMaxThreadCount(before);
+    ASSERT_TRUE(finished) << "encoders waited for bands that no thread was left to run";
+    for (QFuture<QByteArray>& f : runs) {
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(f.result(), "PNG"));
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), src);
+    }
 }
 
 TEST(ImageUtil, FormatFollowsTheExtension) {
