@@ -32,6 +32,7 @@ run: build
 	@tools/run $(BUILD)/src/app/orvindel
 
 unit: build
+	@cmake --build $(BUILD) --target orv_benchmarks -j $(JOBS)  # built, not run: they must not rot
 	@cd $(BUILD) && ctest -L unit -j $(JOBS) --output-on-failure
 
 asan: build-asan
