@@ -11,6 +11,7 @@
 #include "platform/ScreenGrabber.h"
 #include "shell/HotKeys.h"
 #include "store/Prefs.h"
+#include "support/HeldByAnotherClient.h"
 #include "support/TempHome.h"
 
 #include <QAbstractItemView>
@@ -371,16 +372,9 @@ TEST_F(SettingsGui, ChosenFolderGetsTheNextAutoSavedCapture) {
 
 TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
     TempHome home;
-    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(other));
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
-    const xcb_keycode_t three =
-        xcb_keycode_t(tool("sh", {"-c", "xmodmap -pke | awk '$4 == \"3\" {print $2; exit}'"}).toInt());
-    ASSERT_GT(three, 0);
-    for (int lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)})
-        xcb_grab_key(other, 1, root, uint16_t(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | lock), three,
-                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    const HeldByAnotherClient other("3");
+    ASSERT_TRUE(other.connected());
+    ASSERT_GT(other.keycode(), 0);
     {
         AppDelegate delegate;
         delegate.applicationDidFinishLaunching();
@@ -406,7 +400,6 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
         EXPECT_TRUE(SettingsWindowController::failedShortcuts.isEmpty());
         window->close();
     }
-    xcb_disconnect(other);
 }
 
 TEST_F(SettingsGui, ArtefactSettingsPanes) {
