@@ -259,8 +259,12 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
         if (previous && ((*value - *previous) & testpattern::kMask) > 0x800000) ++backwards;
         // What the screen showed against when the frame's slot began.
         const double expected = std::fmod(zero + i * 1000.0 / fps, double(testpattern::kMask + 1));
-        // A busy machine may grab a frame late now and then (a few in a hundred, below).
-        if (std::abs(double(*value) - expected) > 1000.0 / fps * 2) {
+        // A grabber that runs late grabs back to back to catch up, and gives slots up only when it
+        // is more than a tenth of a second behind; so a frame may show up to that much (and the
+        // pattern's own repaint, a frame) after its slot began; it shows an earlier moment only when
+        // the pattern window itself is a repaint or two behind.
+        const double offset = double(*value) - expected;
+        if (offset < -2000.0 / fps || offset > 100 + 1000.0 / fps) {
             if (misplaced < 5)
                 misplacedFrames +=
                     QString("; frame %1 shows %2 ms, its slot began at %3").arg(i).arg(*value).arg(qint64(expected));
@@ -270,12 +274,12 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
     }
     EXPECT_EQ(unreadable, 0);
     EXPECT_EQ(backwards, 0) << "a frame went back in time";
+    EXPECT_LE(misplaced, pts.size() / 50) << "frames show another moment than their slot"
+                                          << misplacedFrames.toStdString();
     // On two busy cores the pattern window itself now and then misses its repaint before the next
-    // grab, so the screen shows the same moment twice; that counts with the late grabs. A recorder
-    // that repeats frames of its own (a reused buffer, a slot filled twice) repeats far more.
-    EXPECT_LE(misplaced + repeated, pts.size() / 50)
-        << repeated << " frames repeated the one before; frames show another moment than their slot"
-        << misplacedFrames.toStdString();
+    // grab, so the screen shows the same moment twice. A recorder that repeats frames of its own (a
+    // reused buffer, a slot filled twice) repeats far more.
+    EXPECT_LE(repeated, pts.size() / 50) << "frames repeated the one before";
 }
 
 TEST_F(RecordingFileTest, KillLeavesAPlayableFileUpToTheKill) {
