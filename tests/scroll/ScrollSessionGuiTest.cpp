@@ -17,8 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
+// Not in an anonymous namespace: the tests derive from it, and a unity build would warn.
 class ScrollSession : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,8 +52,6 @@ protected:
     QRect viewport;
     QScreen* screen = nullptr;
 };
-
-}  // namespace
 
 TEST_F(ScrollSession, AutoScrollDeliversTheWholePage) {
     ScrollCaptureSession::start(screen, region());
