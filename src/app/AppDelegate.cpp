@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "app/Log.h"
+
 #include "store/LoginItem.h"
 #include "app/TrayHost.h"
 #include "app/TrayIcons.h"
@@ -27,8 +29,6 @@
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
-
-#include <cstdio>
 
 QString formatElapsed(qint64 seconds) {
     if (seconds < 0) seconds = 0;
@@ -240,7 +240,7 @@ void AppDelegate::quit() {
     // Quitting goes on either way (it may come from the session's logout): the reason is said on
     // standard error, since no window of ours outlives the quit.
     if (recorder_->isRecording() || recorder_->stopping())
-        if (Status s = recorder_->stopAndWait(); !s) std::fprintf(stderr, "orvindel: %s\n", qPrintable(s.error()));
+        if (Status s = recorder_->stopAndWait(); !s) qCWarning(lcApp, "%s", qUtf8Printable(s.error()));
     QCoreApplication::quit();
 }
 

@@ -1,5 +1,7 @@
 #include "app/TrayHost.h"
 
+#include "app/Log.h"
+
 #include "shell/Toast.h"
 
 #include <QCoreApplication>
@@ -8,8 +10,6 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace TrayHost {
 namespace {
@@ -50,8 +50,7 @@ void warnIfAbsent(QObject* context, int waitMs) {
         }
         if (!deadline.hasExpired()) return;
         poll->deleteLater();
-        std::fprintf(stderr, "Orvindel: %s\n", qPrintable(absentMessage()));
-        std::fflush(stderr);
+        qCWarning(lcApp, "%s", qUtf8Printable(absentMessage()));
         Toast::show("No system tray: run “orvindel settings” or “orvindel --help”");
     });
     poll->start();

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/InstanceChannel.h"
+#include "app/Log.h"
 #include "app/commands/CommandSupport.h"
 #include "shell/Toast.h"
 #include "store/Prefs.h"
@@ -13,8 +14,6 @@
 #include <QTimer>
 
 #include <QSocketNotifier>
-
-#include <cstdio>
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -101,8 +100,7 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
 
     // Before our first window: what lies under our windows must be kept from now on.
     // Without it captures fail with the capture-error alert, which names the cause; say it once here too.
-    if (Status s = platform::screenGrabber().prepare(); !s)
-        std::fprintf(stderr, "orvindel: %s\n", qPrintable(s.error()));
+    if (Status s = platform::screenGrabber().prepare(); !s) qCWarning(lcApp, "%s", qUtf8Printable(s.error()));
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();

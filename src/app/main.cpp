@@ -1,5 +1,6 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
+#include "app/Diagnostics.h"
 #include "app/TrayMain.h"
 #include "app/Version.h"
 #include "platform/Session.h"
@@ -61,6 +62,7 @@ int endTray(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Diagnostics::install();
     // A file-size limit (ulimit -f) must fail the write, which every writer reports, instead of
     // killing the program in the middle of a save or a recording.
     std::signal(SIGXFSZ, SIG_IGN);

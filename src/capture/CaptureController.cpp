@@ -6,12 +6,14 @@
 #include "shell/Toast.h"
 #include "store/ImageUtil.h"
 #include "store/Prefs.h"
+#include "capture/Log.h"
 #include "capture/SelectionOverlayController.h"
 #include "platform/ScreenGrabber.h"
 #include "recognition/OCR.h"
 #include "recording/Recorder.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -31,7 +33,12 @@ Result<QList<FrozenScreen>> CaptureController::snapshot(const QList<QScreen*>& s
     for (QScreen* screen : screens) {
         if (!screen) continue;
         const QRect native = grabber.nativeGeometry(screen);
+        QElapsedTimer timer;
+        timer.start();
         Result<QImage> image = grabber.grab(native);
+        qCDebug(lcCapture, "grab of %s (%dx%d+%d+%d pixels) %s%s in %lld ms", qUtf8Printable(screen->name()),
+                native.width(), native.height(), native.x(), native.y(),
+                image ? "done" : "failed: ", image ? "" : qUtf8Printable(image.error()), qint64(timer.elapsed()));
         if (!image) return Result<QList<FrozenScreen>>::failure(image.error());
         frozen.append(FrozenScreen{screen, std::move(*image)});
     }
@@ -107,6 +114,11 @@ void CaptureController::deliver(const QImage& image, double scale) {
     if (copy) toClipboard();
     const bool save = Prefs::boolean("autoSave", false);
     const bool saveFailed = save && !ImageUtil::save(final, scale);
+    qCDebug(lcCapture, "capture of %dx%d pixels at scale %g: clipboard %s, %s", final.width(), final.height(), scale,
+            copy ? "yes" : "no",
+            !save        ? "not saved"
+            : saveFailed ? "save failed"
+                         : "saved");
     if (saveFailed) {
         // Said at once, whatever opens next; with the clipboard switched off the capture would be
         // gone, so it goes there rather than be lost.

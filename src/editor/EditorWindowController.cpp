@@ -6,6 +6,7 @@
 #include "editor/CanvasView.h"
 #include "editor/EditorSizes.h"
 #include "editor/EditorWindow.h"
+#include "editor/Log.h"
 #include "editor/StatusLabel.h"
 #include "platform/Memory.h"
 #include "recognition/OCR.h"
@@ -38,6 +39,7 @@ QList<EditorWindowController*>& editors() {
 const QList<EditorWindowController*>& EditorWindowController::openEditors() { return editors(); }
 
 EditorWindowController* EditorWindowController::open(const QImage& image, double scale) {
+    qCDebug(lcEditor, "editor for a %dx%d capture at scale %g", image.width(), image.height(), scale);
     auto* editor = new EditorWindowController(image, scale);
     editors().append(editor);
     EditorWindow* w = editor->window();

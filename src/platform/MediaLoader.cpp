@@ -1,4 +1,5 @@
 // Loads the movie module on first use and stands in for it when it cannot be loaded.
+#include "platform/Log.h"
 #include "platform/ModuleLoader.h"
 #include "platform/PosterFrame.h"
 #include "platform/ScreenGrabber.h"
@@ -93,6 +94,10 @@ std::unique_ptr<ScreenRecording> createScreenRecording() {
         if (preferPortal || !services.screencopy)
             services.screencastPortal = wayland::portalHas("org.freedesktop.portal.ScreenCast");
         const wayland::WaylandPlan plan = wayland::planFor(services, false, preferPortal);
+        qCDebug(lcWayland, "recording through %s",
+                plan.recording == wayland::RecordingRoute::Screencopy         ? "the compositor's screen copies"
+                : plan.recording == wayland::RecordingRoute::ScreenCastPortal ? "the ScreenCast portal"
+                                                                              : "nothing (no route)");
         if (plan.recording == wayland::RecordingRoute::ScreenCastPortal)
             return std::make_unique<RecordingWithSource>(std::make_unique<wayland::PortalScreenCast>(), *m.backend);
         if (plan.recording == wayland::RecordingRoute::Screencopy)

@@ -1,5 +1,7 @@
 #include "platform/ModuleLoader.h"
 
+#include "platform/Log.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
@@ -19,7 +21,11 @@ Result<void*> loadModuleEntry(const QString& fileName, const char* entry) {
     for (const QString& path : candidates) {
         if (!QFileInfo::exists(path)) continue;
         QLibrary lib(path);  // stays loaded for the life of the process
-        if (QFunctionPointer f = lib.resolve(entry)) return reinterpret_cast<void*>(f);
+        if (QFunctionPointer f = lib.resolve(entry)) {
+            qCDebug(lcPlatform, "module %s", qUtf8Printable(path));
+            return reinterpret_cast<void*>(f);
+        }
+        qCDebug(lcPlatform, "module %s not loaded: %s", qUtf8Printable(path), qUtf8Printable(lib.errorString()));
         tried << lib.errorString();
     }
     if (tried.isEmpty()) return Result<void*>::failure(QString("the module %1 is not installed").arg(fileName));

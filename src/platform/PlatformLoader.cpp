@@ -1,4 +1,5 @@
 #include "platform/GlobalHotKeys.h"
+#include "platform/Log.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Sound.h"
 #include "platform/null/NullScreenGrabber.h"
@@ -13,12 +14,29 @@
 
 #include <QGuiApplication>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <memory>
+#include <typeinfo>
 
 namespace platform {
 
+// Says which backend was taken and why it could be (the Qt platform), for whoever wonders why
+// captures or shortcuts behave as they do; the backend's class names it well enough.
+template <typename T>
+std::unique_ptr<T> chosen(const char* role, std::unique_ptr<T> backend) {
+    const char* mangled = typeid(*backend).name();
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    qCDebug(lcPlatform, "%s: %s on Qt platform '%s'", role, status == 0 && name ? name : mangled,
+            qUtf8Printable(QGuiApplication::platformName()));
+    std::free(name);
+    return backend;
+}
+
 ScreenGrabber& screenGrabber() {
-    static std::unique_ptr<ScreenGrabber> grabber = []() -> std::unique_ptr<ScreenGrabber> {
+    static std::unique_ptr<ScreenGrabber> grabber = chosen("screen grabber", []() -> std::unique_ptr<ScreenGrabber> {
         const QByteArray forced = qgetenv("ORV_PLATFORM");
         const QString qpa = QGuiApplication::platformName();
         if (forced == "null")
@@ -44,7 +62,7 @@ ScreenGrabber& screenGrabber() {
             QString(
                 "Screen capture is not supported on this display server yet (Qt platform '%1'); use an X11 session.")
                 .arg(qpa));
-    }();
+    }());
     return *grabber;
 }
 
@@ -67,7 +85,7 @@ private:
 }  // namespace
 
 GlobalHotKeys& globalHotKeys() {
-    static std::unique_ptr<GlobalHotKeys> keys = []() -> std::unique_ptr<GlobalHotKeys> {
+    static std::unique_ptr<GlobalHotKeys> keys = chosen("global shortcuts", []() -> std::unique_ptr<GlobalHotKeys> {
         if (QGuiApplication::platformName() == "xcb") return std::make_unique<x11::X11HotKeys>();
         if (QGuiApplication::platformName() == "wayland") {
             if (waylandHasShortcutsPortal()) return std::make_unique<wayland::PortalHotKeys>();
@@ -76,7 +94,7 @@ GlobalHotKeys& globalHotKeys() {
                 "keyboard settings");
         }
         return std::make_unique<NullHotKeys>("global shortcuts need an X11 or Wayland session");
-    }();
+    }());
     return *keys;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Session.h"
 
 #include "platform/Display.h"
+#include "platform/Log.h"
 
 #include <wayland-client-core.h>
 
@@ -25,8 +26,15 @@ SessionKind detectSession(const SessionEnv& env) {
 }
 
 SessionKind currentSession() {
-    static const SessionKind kind = detectSession(
-        {qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"), qgetenv("ORV_PLATFORM")});
+    static const SessionKind kind = [] {
+        const SessionEnv env{qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"),
+                             qgetenv("ORV_PLATFORM")};
+        const SessionKind k = detectSession(env);
+        qCDebug(lcPlatform, "session %s (WAYLAND_DISPLAY=%s DISPLAY=%s QT_QPA_PLATFORM=%s ORV_PLATFORM=%s)",
+                qtPlatformFor(k), env.waylandDisplay.constData(), env.display.constData(), env.qpaPlatform.constData(),
+                env.forced.constData());
+        return k;
+    }();
     return kind;
 }
 

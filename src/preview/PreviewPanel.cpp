@@ -2,6 +2,7 @@
 
 #include "base/Spaces.h"
 #include "preview/HeldImage.h"
+#include "preview/Log.h"
 #include "preview/PreviewView.h"
 #include "preview/QuickPreview.h"
 #include "preview/TileRules.h"
@@ -168,7 +169,10 @@ std::optional<QString> PreviewPanel::dragFile() {
     QDir().mkpath(folder);
     // A unique name: two tiles made in the same second must not offer each other's picture.
     Result<QString> path = ImageUtil::writeNew(folder, "Orvindel " + Folders::timestamp() + ".png", final_->png());
-    if (!path) return std::nullopt;
+    if (!path) {
+        qCWarning(lcPreview, "the dragged image could not be written: %s", qUtf8Printable(path.error()));
+        return std::nullopt;
+    }
     tempFile_ = *path;
     return tempFile_;
 }

@@ -3,6 +3,7 @@
 #include "annotations/Backdrop.h"
 #include "base/Spaces.h"
 #include "platform/PosterFrame.h"
+#include "preview/Log.h"
 #include "preview/PreviewPanel.h"
 #include "preview/TileRules.h"
 #include "shell/ScreenUtil.h"
@@ -78,6 +79,8 @@ void QuickPreview::present(PreviewPanel* tile) {
     while (tiles_.size() >= TileRules::kMaxTiles) tiles_.first()->dismiss(false);
     tiles_.append(tile);
     const QRect target = slotOf(tile);
+    qCDebug(lcPreview, "tile %lld at %dx%d+%d+%d on %s", qint64(tiles_.size()), target.width(), target.height(),
+            target.x(), target.y(), tile->screen0() ? qUtf8Printable(tile->screen0()->name()) : "no screen");
     tile->setGeometry(target.translated(target.width() + TileRules::kMargin, 0));
     tile->setWindowOpacity(0.0);
     tile->show();

@@ -1,8 +1,11 @@
 #include "recognition/OCR.h"
 
+#include "recognition/Log.h"
+
 #include <QCoreApplication>
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
@@ -97,8 +100,17 @@ QString joinInReadingOrder(const QList<platform::OcrLine>& lines, const QSize& i
 }
 
 QString recognizeSync(const QImage& image, const TextReader::Settings& s) {
+    QElapsedTimer timer;
+    timer.start();
     const Result<QList<platform::OcrLine>> lines = TextReader::read(image, s);
-    return lines ? joinInReadingOrder(*lines, image.size()) : QString();
+    if (!lines) {
+        qCWarning(lcOcr, "text recognition failed: %s", qUtf8Printable(lines.error()));
+        return {};
+    }
+    // How much and how fast, never what: recognised text stays out of the log.
+    qCDebug(lcOcr, "%lld lines in a %dx%d image in %lld ms (%s)", qint64(lines->size()), image.width(), image.height(),
+            qint64(timer.elapsed()), qUtf8Printable(s.languages.join('+')));
+    return joinInReadingOrder(*lines, image.size());
 }
 
 QString recognizeSync(const QImage& image) { return recognizeSync(image, settings()); }

@@ -4,6 +4,7 @@
 #include "recognition/Confusables.h"
 #include "recognition/ImagePrep.h"
 #include "recognition/LineLayout.h"
+#include "recognition/Log.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -178,7 +179,10 @@ Result<QList<PrivacyFinding>> scanSync(const QImage& image, const TextReader::Se
     const Result<QList<platform::OcrLine>> lines = TextReader::read(image, s);
     if (!lines) return Result<QList<PrivacyFinding>>::failure(lines.error());
     const QImage gray = ImagePrep::toGray(image);
-    return findingsOf(*lines, image.size(), &gray);
+    QList<PrivacyFinding> findings = findingsOf(*lines, image.size(), &gray);
+    // Counts only: what was found is private by definition.
+    qCDebug(lcPrivacy, "%lld items in %lld lines", qint64(findings.size()), qint64(lines->size()));
+    return findings;
 }
 
 Result<QList<PrivacyFinding>> scanSync(const QImage& image) { return scanSync(image, settings()); }
@@ -187,6 +191,7 @@ namespace {
 
 QList<PrivacyFinding> findingsOrNone(const QImage& image) {
     Result<QList<PrivacyFinding>> found = scanSync(image);
+    if (!found) qCWarning(lcPrivacy, "privacy scan failed: %s", qUtf8Printable(found.error()));
     return found ? *found : QList<PrivacyFinding>{};
 }
 

@@ -5,6 +5,7 @@
 #include "store/Folders.h"
 #include "store/Prefs.h"
 #include "platform/ScreenGrabber.h"
+#include "recording/Log.h"
 #include "recording/RecordingBorder.h"
 
 #include <QFile>
@@ -86,9 +87,14 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
     pipeline->onNotice = [&notice](const QString& message) { notice = message; };
 
     if (Status s = pipeline->start(options); !s) {
+        qCDebug(lcRecording, "not started: %s", qUtf8Printable(s.error()));
         report(s.error());
         return;
     }
+    qCDebug(lcRecording, "recording %dx%d+%d+%d pixels as %dx%d at %d fps (pointer %s, microphone %s, system audio %s)",
+            options.sourceRect.width(), options.sourceRect.height(), options.sourceRect.x(), options.sourceRect.y(),
+            options.outputSize.width(), options.outputSize.height(), options.frameRate,
+            options.showPointer ? "on" : "off", mic ? "on" : "off", systemAudio ? "on" : "off");
     pipeline_ = std::move(pipeline);
     url_ = path;
     area_ = area;
@@ -150,6 +156,9 @@ void Recorder::cleanup() {
 }
 
 void Recorder::finished(const platform::ScreenRecordingSummary& summary) {
+    qCDebug(lcRecording, "finished: %lld frames, %lld slots without one, %s%s%s", qint64(summary.frames),
+            qint64(summary.skippedFrames), summary.fileUsable ? "file kept" : "no file",
+            summary.error.isEmpty() ? "" : ": ", qUtf8Printable(summary.error));
     lastSummary_ = summary;
     const QString error = !pendingFailure_.isEmpty() ? pendingFailure_ : summary.error;
     pendingFailure_.clear();

@@ -1,11 +1,12 @@
 #include "shell/HotKeys.h"
 
+#include "shell/Log.h"
+
 #include "platform/GlobalHotKeys.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <optional>
@@ -30,6 +31,7 @@ void installIfNeeded() {
     if (r.installed) return;
     r.installed = true;
     platform::globalHotKeys().onPressed = [](uint32_t id) {
+        qCDebug(lcHotKeys, "hotkey %u pressed", id);
         // Deferred, so the action never runs inside the window system's event dispatch; the
         // handler is looked up when it runs, so an unregistered key does nothing.
         QTimer::singleShot(0, QCoreApplication::instance(), [id] {
@@ -62,13 +64,14 @@ bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<vo
     } else {
         const Status s = platform::globalHotKeys().grab(id, uint32_t(keyCode), uint32_t(modifiers));
         if (s) {
+            qCDebug(lcHotKeys, "hotkey %u registered (key code %lld, modifiers %#llx)", id, keyCode, modifiers);
             r.registered[id] = {keyCode, modifiers};
             return true;
         }
         status = s.error();
     }
     r.registered.erase(id);
-    std::fprintf(stderr, "Orvindel: could not register hotkey %u (status %s)\n", id, qPrintable(status));
+    qCWarning(lcHotKeys, "could not register hotkey %u (status %s)", id, qUtf8Printable(status));
     return false;
 }
 

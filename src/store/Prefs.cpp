@@ -1,6 +1,7 @@
 #include "store/Prefs.h"
 
 #include "store/Folders.h"
+#include "store/Log.h"
 #include "platform/Sound.h"
 
 #include <QDateTime>
@@ -17,7 +18,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
 #include <mutex>
 
 QString extensionOf(ImageFormat format) { return format == ImageFormat::jpeg ? "jpg" : "png"; }
@@ -71,7 +71,7 @@ void quarantine(Cache& c, const QString& path, const QString& why) {
     if (notice == c.notice) return;  // the same file seen again: said once
     c.notice = notice;
     c.noticeTaken = false;
-    std::fprintf(stderr, "orvindel: %s\n", qPrintable(c.notice));
+    qCWarning(lcPrefs, "%s", qUtf8Printable(c.notice));
 }
 
 // Reads the document; the caller holds the cache lock.
@@ -106,6 +106,7 @@ QJsonObject load(Cache& c) {
     c.size = st.st_size;
     c.mtime = st.st_mtim;
     c.doc = doc.object();
+    qCDebug(lcPrefs, "read %lld keys from %s", qint64(c.doc.size()), qUtf8Printable(path));
     return c.doc;
 }
 
@@ -114,7 +115,10 @@ bool update(const std::function<void(QJsonObject&)>& change) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
     QLockFile lock(path + ".lock");
     lock.setStaleLockTime(5000);
-    if (!lock.tryLock(5000)) return false;
+    if (!lock.tryLock(5000)) {
+        qCDebug(lcPrefs, "not written: could not take %s.lock (error %d)", qUtf8Printable(path), int(lock.error()));
+        return false;
+    }
 
     Cache& c = cache();
     std::lock_guard guard(c.lock);
@@ -122,9 +126,15 @@ bool update(const std::function<void(QJsonObject&)>& change) {
     if (c.damagedInPlace) return false;
     change(doc);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!out.open(QIODevice::WriteOnly)) {
+        qCDebug(lcPrefs, "not written: %s: %s", qUtf8Printable(path), qUtf8Printable(out.errorString()));
+        return false;
+    }
     out.write(QJsonDocument(doc).toJson(QJsonDocument::Indented));
-    if (!out.commit()) return false;
+    if (!out.commit()) {
+        qCDebug(lcPrefs, "not written: %s: %s", qUtf8Printable(path), qUtf8Printable(out.errorString()));
+        return false;
+    }
     c.valid = false;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/wayland/PortalHotKeys.h"
 
+#include "platform/Log.h"
+
 #include "platform/wayland/PortalRequest.h"
 #include "platform/x11/X11HotKeys.h"
 
@@ -13,7 +15,6 @@
 
 #include <xkbcommon/xkbcommon.h>
 
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -112,7 +113,7 @@ void PortalHotKeys::bind() {
             shortcutsRequest("CreateSession", {}, {{"session_handle_token", portalToken()}});
         session_ = created ? created->value("session_handle").toString() : QString();
         if (session_.isEmpty()) {
-            std::fprintf(stderr, "Orvindel: the desktop's shortcuts portal opened no session; no global shortcuts\n");
+            qCWarning(lcWayland, "the desktop's shortcuts portal opened no session; no global shortcuts");
             return;
         }
     }
@@ -139,8 +140,7 @@ void PortalHotKeys::bind() {
     }
     for (const auto& [id, t] : wanted_)
         if (!granted.contains(QString::number(id)))
-            std::fprintf(stderr, "Orvindel: could not register hotkey %u (the desktop did not bind %s)\n", id,
-                         qPrintable(t));
+            qCWarning(lcWayland, "could not register hotkey %u (the desktop did not bind %s)", id, qUtf8Printable(t));
 }
 
 void PortalHotKeys::onActivated(const QDBusMessage& signal) {

@@ -1,7 +1,10 @@
 #include "platform/wayland/PortalRequest.h"
 
+#include "platform/Log.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -50,6 +53,8 @@ PortalAnswer portalRequest(const QString& interface, const QString& method, QLis
     QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop",
                                                        "/org/freedesktop/portal/desktop", interface, method);
     call.setArguments(args);
+    QElapsedTimer waited;
+    waited.start();
     const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
     if (reply.type() == QDBusMessage::ReplyMessage && !receiver.answered) {
         QTimer::singleShot(timeoutMs, &receiver.loop, &QEventLoop::quit);
@@ -58,6 +63,8 @@ PortalAnswer portalRequest(const QString& interface, const QString& method, QLis
     bus.disconnect("org.freedesktop.portal.Desktop", path, "org.freedesktop.portal.Request", "Response", &receiver,
                    SLOT(onResponse(uint, QVariantMap)));
     if (reply.type() != QDBusMessage::ReplyMessage) {
+        qCDebug(lcWayland, "portal %s.%s refused the call: %s", qUtf8Printable(interface), qUtf8Printable(method),
+                qUtf8Printable(reply.errorMessage()));
         answer.detail = reply.errorMessage();
         return answer;
     }
@@ -66,6 +73,10 @@ PortalAnswer portalRequest(const QString& interface, const QString& method, QLis
     else if (receiver.code == 1) answer.outcome = PortalAnswer::Outcome::Refused;
     else answer.outcome = PortalAnswer::Outcome::Failed;
     answer.results = receiver.results;
+    // The response code only: the results may name files of the person's.
+    qCDebug(lcWayland, "portal %s.%s: %s after %lld ms", qUtf8Printable(interface), qUtf8Printable(method),
+            receiver.answered ? qPrintable(QString("response %1").arg(receiver.code)) : "no response",
+            qint64(waited.elapsed()));
     return answer;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/wayland/PortalScreenCast.h"
 
+#include "platform/Log.h"
 #include "platform/wayland/PortalRequest.h"
 
 #include <QDBusArgument>
@@ -96,6 +97,8 @@ struct PortalScreenCast::Stream {
 
     static void onStateChanged(void* data, pw_stream_state, pw_stream_state state, const char* message) {
         auto* s = static_cast<Stream*>(data);
+        qCDebug(lcWayland, "screen-cast stream %s%s%s", pw_stream_state_as_string(state), message ? ": " : "",
+                message ? message : "");
         if (state == PW_STREAM_STATE_ERROR)
             s->fail(QString("The screen cast failed: %1.").arg(QString::fromUtf8(message ? message : "unknown error")));
         else if (state == PW_STREAM_STATE_UNCONNECTED)
@@ -119,6 +122,8 @@ struct PortalScreenCast::Stream {
             return;
         if (spa_format_video_raw_parse(param, &s->format) < 0) return;
         s->haveFormat = true;
+        qCDebug(lcWayland, "screen-cast format %u, %ux%u", unsigned(s->format.format), s->format.size.width,
+                s->format.size.height);
         // Frames in memory we can read (no GPU buffers).
         uint8_t buffer[1024];
         spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
@@ -214,6 +219,7 @@ Status PortalScreenCast::open(bool withPointer) {
     streams.endArray();
     if (!haveNode) return closeSession(), Status::failure("The desktop shared no screen.");
 
+    qCDebug(lcWayland, "screen cast of PipeWire node %u", node);
     QDBusMessage remote = QDBusMessage::createMethodCall(kPortal, kPortalPath, kScreenCast, "OpenPipeWireRemote");
     remote << QVariant::fromValue(QDBusObjectPath(sessionHandle_)) << QVariantMap();
     const QDBusMessage fdReply = QDBusConnection::sessionBus().call(remote, QDBus::Block, 10000);

@@ -9,6 +9,7 @@
 #include "capture/CaptureController.h"
 #include "platform/PointerControl.h"
 #include "platform/ScreenGrabber.h"
+#include "scroll/Log.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -189,6 +190,7 @@ void ScrollCaptureSession::tick() {
     const QRect source(native.x() + int(px.x()), native.y() + int(px.y()), int(px.width()), int(px.height()));
     // Our border and panel are left out of the grab, so they never reach the stitched image.
     Result<QImage> frame = grabber.grab(source);
+    if (!frame) qCDebug(lcScroll, "grab %d failed: %s", failedGrabs_ + 1, qUtf8Printable(frame.error()));
     if (frame) {
         failedGrabs_ = 0;
         handle(stitcher_.add(*frame));
@@ -229,6 +231,9 @@ QString ScrollCaptureSession::statusText() const { return statusText_; }
 void ScrollCaptureSession::handle(const ScrollStitcher::Status& status) {
     const QString size = sizeText(stitcher_.height(), scale_);
     using Kind = ScrollStitcher::Status::Kind;
+    static const char* const kKinds[] = {"first frame", "unchanged", "too fast", "full", "added"};
+    qCDebug(lcScroll, "frame %s (%d rows), %d pixels stitched", kKinds[int(status.kind)], status.rows,
+            stitcher_.height());
     switch (status.kind) {
     case Kind::added:
         idleTicks_ = 0;
@@ -272,6 +277,7 @@ void ScrollCaptureSession::fail(const QString& error) {
 void ScrollCaptureSession::finish(bool save) {
     if (!running_) return;
     running_ = false;
+    qCDebug(lcScroll, "finished, %s", save ? "delivering what was stitched" : "nothing kept");
     HotKeys::unregisterKey(100);
     HotKeys::unregisterKey(101);
     if (border_) border_->hide();

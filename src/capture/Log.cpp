@@ -1,0 +1,3 @@
+#include "capture/Log.h"
+
+Q_LOGGING_CATEGORY(lcCapture, "orvindel.capture", QtInfoMsg)

@@ -1,0 +1,3 @@
+#include "preview/Log.h"
+
+Q_LOGGING_CATEGORY(lcPreview, "orvindel.preview", QtInfoMsg)

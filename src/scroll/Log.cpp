@@ -1,0 +1,3 @@
+#include "scroll/Log.h"
+
+Q_LOGGING_CATEGORY(lcScroll, "orvindel.scroll", QtInfoMsg)
