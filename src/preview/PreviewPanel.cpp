@@ -91,7 +91,7 @@ void PreviewPanel::animateTo(const QRect& target, int ms, double opacity) {
     m->setEndValue(target.topLeft());
     move_ = m;
     m->start(QAbstractAnimation::DeleteWhenStopped);
-    if (windowOpacity() != opacity) {
+    if (WindowShape::canFade() && windowOpacity() != opacity) {
         auto* f = new QPropertyAnimation(this, "windowOpacity", this);
         f->setDuration(ms);
         f->setEndValue(opacity);

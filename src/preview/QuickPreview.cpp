@@ -7,6 +7,7 @@
 #include "preview/PreviewPanel.h"
 #include "preview/TileRules.h"
 #include "shell/ScreenUtil.h"
+#include "shell/WindowShape.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -82,7 +83,7 @@ void QuickPreview::present(PreviewPanel* tile) {
     qCDebug(lcPreview, "tile %lld at %dx%d+%d+%d on %s", qint64(tiles_.size()), target.width(), target.height(),
             target.x(), target.y(), tile->screen0() ? qUtf8Printable(tile->screen0()->name()) : "no screen");
     tile->setGeometry(target.translated(target.width() + TileRules::kMargin, 0));
-    tile->setWindowOpacity(0.0);
+    if (WindowShape::canFade()) tile->setWindowOpacity(0.0);
     tile->show();
     tile->animateTo(target, kSlideInMs, 1.0);
     tile->startTimer();

@@ -69,21 +69,25 @@ void show(const QString& message) {
         const QRect area = s->availableGeometry();
         toast->move(area.center().x() - toast->width() / 2, area.top() + 24);
     }
-    toast->setWindowOpacity(1.0);
+    const bool fades = WindowShape::canFade();
+    if (fades) toast->setWindowOpacity(1.0);
     toast->show();
     panel() = toast;
 
     QPointer<QWidget> self = toast;
-    QTimer::singleShot(kDisplayMs, toast, [self] {
+    const auto finish = [self] {
+        if (!self) return;
+        if (panel() == self) panel() = nullptr;
+        self->close();
+    };
+    // Without a fade the toast goes when its fade would have ended, so it is up as long.
+    QTimer::singleShot(fades ? kDisplayMs : kDisplayMs + kFadeMs, toast, [self, fades, finish] {
         if (!self || panel() != self) return;
+        if (!fades) return finish();
         auto* fade = new QPropertyAnimation(self.data(), "windowOpacity", self.data());
         fade->setDuration(kFadeMs);
         fade->setEndValue(0.0);
-        QObject::connect(fade, &QPropertyAnimation::finished, self.data(), [self] {
-            if (!self) return;
-            if (panel() == self) panel() = nullptr;
-            self->close();
-        });
+        QObject::connect(fade, &QPropertyAnimation::finished, self.data(), finish);
         fade->start();
     });
 }
