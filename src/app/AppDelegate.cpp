@@ -93,11 +93,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
 
     updateIcon();
-    statusItem_->show();
+    TrayHost::showIcon(statusItem_, 5000);
     TrayHost::onPaletteChange(this, [self] {
         if (self) self->updateIcon();
     });
-    TrayHost::warnIfAbsent(this, 5000);
     registerHotKeys();
     SettingsWindowController::onShortcutsChanged = [self] {
         if (self) self->registerHotKeys();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -38,13 +39,19 @@ QString absentMessage() {
            "'orvindel full', 'orvindel area' … 'orvindel quit' ('orvindel --help' lists them all).";
 }
 
-void warnIfAbsent(QObject* context, int waitMs) {
+void showIcon(QSystemTrayIcon* icon, int waitMs) {
+    // Without a host, Qt falls back to the X11 tray protocol: on X11 it then watches for a tray
+    // that comes later, elsewhere (Wayland) it only prints a warning. There the icon is shown once
+    // a host is seen.
+    if (QGuiApplication::platformName() == "xcb") icon->show();
+    else if (QSystemTrayIcon::isSystemTrayAvailable()) return icon->show();
     // A host that starts with the session may come up after us: look again until the time is up.
-    auto* poll = new QTimer(context);
+    auto* poll = new QTimer(icon);
     poll->setInterval(250);
     const QDeadlineTimer deadline(waitMs);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline] {
+    QObject::connect(poll, &QTimer::timeout, poll, [icon, poll, deadline] {
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            icon->show();
             poll->deleteLater();
             return;
         }

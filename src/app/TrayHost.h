@@ -5,14 +5,15 @@
 #include <functional>
 
 class QObject;
+class QSystemTrayIcon;
 
 // What the tray icon needs from the desktop around it.
 namespace TrayHost {
 
-// When no tray host has appeared `waitMs` after start (stock GNOME has none), says once, in a
-// toast and on standard error, how to reach the program without its icon. The program keeps
-// running either way.
-void warnIfAbsent(QObject* context, int waitMs);
+// Shows the icon, where there is a tray host for it. When none has appeared `waitMs` after start
+// (stock GNOME has none), says once, in a toast and on standard error, how to reach the program
+// without its icon. The program keeps running either way.
+void showIcon(QSystemTrayIcon* icon, int waitMs);
 // The words of that warning (the verbs, the settings window).
 QString absentMessage();
 
