@@ -60,6 +60,13 @@ void CaptureController::captureFullScreen() {
 
 void CaptureController::beginSelection(CapturePurpose purpose) {
     if (overlay_) return;
+    // Said before the area is chosen: afterwards it would only throw the choice away.
+    if (purpose == CapturePurpose::ocr) {
+        if (Status ready = OCR::available(OCR::settings()); !ready) {
+            Toast::show("Text recognition cannot run: " + ready.error());
+            return;
+        }
+    }
     Result<QList<FrozenScreen>> frozen = snapshot(QGuiApplication::screens());
     if (!frozen) {
         showCaptureError(frozen.error());
@@ -81,7 +88,9 @@ void CaptureController::handle(const Selection& selection, CapturePurpose purpos
     switch (purpose) {
     case CapturePurpose::edit: deliver(selection.image, selection.scale); break;
     case CapturePurpose::ocr:
-        OCR::recognize(selection.image, this, [](const QString& text) { Toast::show(OCR::copyToClipboard(text)); });
+        OCR::recognize(selection.image, this, [](const Result<QString>& text) {
+            Toast::show(text ? OCR::copyToClipboard(*text) : "Text recognition cannot run: " + text.error());
+        });
         break;
     case CapturePurpose::record:
         if (size.width() >= 32 && size.height() >= 32) {

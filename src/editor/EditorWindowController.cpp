@@ -174,9 +174,12 @@ void EditorWindowController::ocr() {
     const QImage image = Renderer::render(canvas_->base(), canvas_->annotations());
     ++runningTasks_;
     QPointer<EditorWindowController> self = this;
-    OCR::recognize(image, this, [self](const QString& text) {
+    OCR::recognize(image, this, [self](const Result<QString>& read) {
         if (!self) return;
-        if (text.isEmpty()) {
+        const QString text = read ? *read : QString();
+        if (!read) {
+            self->flash("Text recognition cannot run: " + read.error());
+        } else if (text.isEmpty()) {
             self->flash("No text found");
         } else {
             QGuiApplication::clipboard()->setText(text);

@@ -99,18 +99,23 @@ QString joinInReadingOrder(const QList<platform::OcrLine>& lines, const QSize& i
     return texts.join(QLatin1Char('\n'));
 }
 
-QString recognizeSync(const QImage& image, const TextReader::Settings& s) {
+Result<QString> tryRecognize(const QImage& image, const TextReader::Settings& s) {
     QElapsedTimer timer;
     timer.start();
     const Result<QList<platform::OcrLine>> lines = TextReader::read(image, s);
     if (!lines) {
         qCWarning(lcOcr, "text recognition failed: %s", qUtf8Printable(lines.error()));
-        return {};
+        return Result<QString>::failure(lines.error());
     }
     // How much and how fast, never what: recognised text stays out of the log.
     qCDebug(lcOcr, "%lld lines in a %dx%d image in %lld ms (%s)", qint64(lines->size()), image.width(), image.height(),
             qint64(timer.elapsed()), qUtf8Printable(s.languages.join('+')));
     return joinInReadingOrder(*lines, image.size());
+}
+
+QString recognizeSync(const QImage& image, const TextReader::Settings& s) {
+    Result<QString> text = tryRecognize(image, s);
+    return text ? *text : QString();
 }
 
 QString recognizeSync(const QImage& image) { return recognizeSync(image, settings()); }
@@ -119,13 +124,13 @@ QFuture<QString> recognize(const QImage& image) {
     return QtConcurrent::run(QThreadPool::globalInstance(), [image] { return recognizeSync(image); });
 }
 
-void recognize(const QImage& image, QObject* context, std::function<void(const QString&)> done) {
+void recognize(const QImage& image, QObject* context, std::function<void(const Result<QString>&)> done) {
     // Not QFuture::then(context): in Qt 6.4 a receiver deleted before the result arrives trips an
     // assertion there. The result is posted to the application object and dropped once the
     // receiver is gone.
     QPointer<QObject> guard(context);
     QThreadPool::globalInstance()->start([image, guard, done = std::move(done)] {
-        const QString text = recognizeSync(image);
+        const Result<QString> text = tryRecognize(image, settings());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, done, text] {

@@ -24,12 +24,17 @@ QString recognizeSync(const QImage& image);
 // As above with other recogniser settings (tests compare preparations with it).
 QString recognizeSync(const QImage& image, const TextReader::Settings& settings);
 
+// The same text, or why recognition could not run (no language data, the engine failed): for the
+// callers that tell the user, where "no text" would report a failure as an empty result.
+Result<QString> tryRecognize(const QImage& image, const TextReader::Settings& settings);
+
 // recognizeSync() on a worker thread; the future finishes with the text.
 QFuture<QString> recognize(const QImage& image);
 
-// recognizeSync() on a worker thread; `done` then runs on `context`'s thread (the GUI thread for
-// a window or controller) with the text, and not at all if `context` is destroyed before.
-void recognize(const QImage& image, QObject* context, std::function<void(const QString&)> done);
+// tryRecognize() with settings() on a worker thread; `done` then runs on `context`'s thread (the GUI
+// thread for a window or controller) with the text or the failure, and not at all if `context` is
+// destroyed before.
+void recognize(const QImage& image, QObject* context, std::function<void(const Result<QString>&)> done);
 
 // The settings of text recognition: dictionaries on, English and the installed languages of the
 // user's locale.

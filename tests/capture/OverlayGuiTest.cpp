@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QPointer>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -311,6 +312,23 @@ TEST_F(OverlayGui, SecondRequestWhileShownIsIgnored) {
     key("Escape");
     EXPECT_TRUE(QTest::qWaitFor([] { return !CaptureController::shared().selectionInProgress(); }, 3000));
     EXPECT_TRUE(imageFiles(Folders::screenshots()).isEmpty());
+}
+
+TEST_F(OverlayGui, TextCaptureWithoutLanguageDataSaysSoBeforeAnAreaIsChosen) {
+    const QByteArray kept = qgetenv("TESSDATA_PREFIX");
+    QTemporaryDir empty;
+    qputenv("TESSDATA_PREFIX", empty.path().toLocal8Bit());
+    CaptureController::shared().beginSelection(CapturePurpose::ocr);
+    QTest::qWait(300);
+    if (kept.isEmpty()) qunsetenv("TESSDATA_PREFIX");
+    else qputenv("TESSDATA_PREFIX", kept);
+    EXPECT_TRUE(visibleOverlays().isEmpty()) << "no area to choose for a recognition that cannot run";
+    EXPECT_FALSE(CaptureController::shared().selectionInProgress());
+    QWidget* toast = Toast::current();
+    ASSERT_NE(toast, nullptr);
+    const QString shown = toast->accessibleName();
+    EXPECT_TRUE(shown.startsWith("Text recognition cannot run")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("eng.traineddata")) << shown.toStdString();
 }
 
 TEST_F(OverlayGui, WindowListHasOtherProgramsNormalWindowsFrontMostFirst) {

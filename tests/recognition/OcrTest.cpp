@@ -119,7 +119,7 @@ TEST(Recognize, VeryTallImageIsReadWithoutTrouble) {
     EXPECT_EQ(OCR::recognizeSync(tall), "Start of the page\nEnd of the page");
 }
 
-TEST(Recognize, MissingLanguageDataGivesTheEmptyString) {
+TEST(Recognize, MissingLanguageDataGivesTheEmptyStringOrAFailureThatSaysWhy) {
     QTemporaryDir empty;
     TextReader::Settings s = OCR::settings();
     s.dataPath = empty.path();
@@ -127,6 +127,11 @@ TEST(Recognize, MissingLanguageDataGivesTheEmptyString) {
     EXPECT_EQ(OCR::recognizeSync(shot.image, s), "");
     EXPECT_FALSE(OCR::available(s)) << "a missing language file must be reported as such";
     EXPECT_TRUE(OCR::available(s).error().contains("eng.traineddata")) << OCR::available(s).error().toStdString();
+    // What the windows and the verb use: recognition that could not run is not "no text".
+    const Result<QString> tried = OCR::tryRecognize(shot.image, s);
+    EXPECT_FALSE(tried);
+    EXPECT_TRUE(tried.error().contains("eng.traineddata")) << tried.error().toStdString();
+    EXPECT_EQ(*OCR::tryRecognize(shot.image, OCR::settings()), "Some text to read");
     // A locale language without data is simply left out.
     s = OCR::settings();
     s.languages << "xyz";
@@ -139,8 +144,8 @@ TEST(Recognize, AsynchronousResultArrivesOnTheGuiThreadAndNotAfterItsReceiverIsG
     QString text;
     QThread* thread = nullptr;
     QEventLoop loop;
-    OCR::recognize(shot.image, &receiver, [&](const QString& t) {
-        text = t;
+    OCR::recognize(shot.image, &receiver, [&](const Result<QString>& t) {
+        text = t ? *t : "failed: " + t.error();
         thread = QThread::currentThread();
         loop.quit();
     });
@@ -152,7 +157,7 @@ TEST(Recognize, AsynchronousResultArrivesOnTheGuiThreadAndNotAfterItsReceiverIsG
     bool called = false;
     auto* gone = new QObject;
     QFuture<QString> future = OCR::recognize(shot.image);
-    OCR::recognize(shot.image, gone, [&](const QString&) { called = true; });
+    OCR::recognize(shot.image, gone, [&](const Result<QString>&) { called = true; });
     delete gone;
     future.waitForFinished();
     QElapsedTimer settle;

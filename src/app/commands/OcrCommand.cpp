@@ -17,7 +17,9 @@ int ocr(const QStringList& args) {
     if (!image) return cli::fail(image.error());
     const TextReader::Settings settings = OCR::settings();
     if (Status s = OCR::available(settings); !s) return cli::fail("Text recognition is unavailable: " + s.error());
-    const QString text = OCR::recognizeSync(*image, settings);
+    const Result<QString> read = OCR::tryRecognize(*image, settings);
+    if (!read) return cli::fail("Text recognition failed: " + read.error());
+    const QString& text = *read;
     if (text.isEmpty()) {
         std::fputs("No text found\n", stderr);
         return cli::kOk;
