@@ -17,6 +17,7 @@ file(CHMOD ${scratch} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
 set(ENV{XDG_RUNTIME_DIR} ${scratch})
 set(ENV{QT_QPA_PLATFORM} offscreen)
 set(ENV{LC_ALL} C.UTF-8)
+unset(ENV{LANGUAGE})  # the manual page is the English one
 unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
 

@@ -65,13 +65,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     recorder_->onError = [](const QString& message) { showCaptureError(message); };
     recorder_->onNotice = [](const QString& message) { Toast::show(message); };
     recorder_->onWriteError = [](const QString& message) {
-        QMessageBox box(QMessageBox::Warning, "Orvindel", "Recording stopped");
+        QMessageBox box(QMessageBox::Warning, "Orvindel", AppDelegate::tr("Recording stopped"));
         box.setInformativeText(message);
         box.exec();
     };
     recorder_->onFinished = [](const QString& file) {
         if (Prefs::afterCapture() == AfterCapture::preview) return QuickPreview::stack().show(file);
-        Toast::show("Recording saved");
+        Toast::show(AppDelegate::tr("Recording saved"));
         platform::revealInFileManager(file);
     };
     capture.showPreview = [](const QImage& image, double scale) { QuickPreview::stack().show(image, scale); };
@@ -109,11 +109,11 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::installMainMenu() {
-    auto* settings = new QAction("Settings…", this);
+    auto* settings = new QAction(tr("Settings…"), this);
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setShortcutContext(Qt::ApplicationShortcut);
     connect(settings, &QAction::triggered, this, &AppDelegate::openSettings);
-    auto* quitAction = new QAction("Quit Orvindel", this);
+    auto* quitAction = new QAction(tr("Quit Orvindel"), this);
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quitAction->setShortcutContext(Qt::ApplicationShortcut);
     connect(quitAction, &QAction::triggered, this, &AppDelegate::quit);
@@ -232,7 +232,7 @@ void AppDelegate::openPermissions() {
         showCaptureError(s.error());
         return;
     }
-    Toast::show("Screen capture is available");
+    Toast::show(tr("Screen capture is available"));
 }
 
 void AppDelegate::quit() {
@@ -290,7 +290,8 @@ void AppDelegate::updateIcon() {
     if (!statusItem_) return;
     if (recorder_->isRecording()) {
         statusItem_->setIcon(TrayIcons::recording());
-        statusItem_->setToolTip("Recording " + elapsed());
+        statusItem_->setToolTip(tr("Recording %1").arg(elapsed()));
+
     } else {
         statusItem_->setIcon(TrayIcons::idle(QGuiApplication::palette()));
         statusItem_->setToolTip("Orvindel");

@@ -44,39 +44,39 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu) {
     menu->clear();
     const bool recording = recorder_->isRecording();
     if (recording) {
-        item(menu, "Stop Recording  " + elapsed(), "media-playback-stop", this, &AppDelegate::stopRecording);
+        item(menu, tr("Stop Recording  %1").arg(elapsed()), "media-playback-stop", this, &AppDelegate::stopRecording);
         menu->addSeparator();
     }
-    bound(menu, "Capture Area / Window", "edit-select", ShortcutAction::area, this, &AppDelegate::menuArea);
-    bound(menu, "Capture Full Screen", "view-fullscreen", ShortcutAction::fullScreen, this, &AppDelegate::menuFull);
-    bound(menu, "Scrolling Capture…", "go-down", ShortcutAction::scroll, this, &AppDelegate::menuScroll)
+    bound(menu, tr("Capture Area / Window"), "edit-select", ShortcutAction::area, this, &AppDelegate::menuArea);
+    bound(menu, tr("Capture Full Screen"), "view-fullscreen", ShortcutAction::fullScreen, this, &AppDelegate::menuFull);
+    bound(menu, tr("Scrolling Capture…"), "go-down", ShortcutAction::scroll, this, &AppDelegate::menuScroll)
         ->setEnabled(bool(finishScrollCapture));
-    bound(menu, "Copy Text from Area (OCR)", "edit-find", ShortcutAction::ocr, this, &AppDelegate::menuOCR);
-    toggle(menu, "Add Background to Captures", Prefs::boolean("bd.auto", false), this,
+    bound(menu, tr("Copy Text from Area (OCR)"), "edit-find", ShortcutAction::ocr, this, &AppDelegate::menuOCR);
+    toggle(menu, tr("Add Background to Captures"), Prefs::boolean("bd.auto", false), this,
            &AppDelegate::toggleAutoBackdrop);
-    toggle(menu, "Show Floating Preview", Prefs::afterCapture() == AfterCapture::preview, this,
+    toggle(menu, tr("Show Floating Preview"), Prefs::afterCapture() == AfterCapture::preview, this,
            &AppDelegate::toggleQuickPreview);
     menu->addSeparator();
-    bound(menu, "Record Area…", "media-record", ShortcutAction::recordArea, this, &AppDelegate::menuRecordArea)
+    bound(menu, tr("Record Area…"), "media-record", ShortcutAction::recordArea, this, &AppDelegate::menuRecordArea)
         ->setEnabled(!recording);
-    bound(menu, "Record Full Screen", "media-record", ShortcutAction::recordScreen, this,
+    bound(menu, tr("Record Full Screen"), "media-record", ShortcutAction::recordScreen, this,
           &AppDelegate::menuRecordScreen)
         ->setEnabled(!recording);
-    toggle(menu, "Record Microphone", Prefs::boolean("recordMic", false), this, &AppDelegate::toggleMic);
-    toggle(menu, "Record System Audio", Prefs::boolean("recordSystemAudio", true), this,
+    toggle(menu, tr("Record Microphone"), Prefs::boolean("recordMic", false), this, &AppDelegate::toggleMic);
+    toggle(menu, tr("Record System Audio"), Prefs::boolean("recordSystemAudio", true), this,
            &AppDelegate::toggleSystemAudio);
     menu->addSeparator();
-    item(menu, "Open Screenshots Folder", "folder-pictures", this, &AppDelegate::openScreenshots);
-    item(menu, "Open Recordings Folder", "folder-videos", this, &AppDelegate::openRecordings);
+    item(menu, tr("Open Screenshots Folder"), "folder-pictures", this, &AppDelegate::openScreenshots);
+    item(menu, tr("Open Recordings Folder"), "folder-videos", this, &AppDelegate::openRecordings);
     menu->addSeparator();
-    QAction* settings = item(menu, "Settings…", "preferences-system", this, &AppDelegate::openSettings);
+    QAction* settings = item(menu, tr("Settings…"), "preferences-system", this, &AppDelegate::openSettings);
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setShortcutContext(Qt::WidgetShortcut);
     settings->setEnabled(SettingsWindowController::available());
-    toggle(menu, "Launch at Login", LoginItem::isEnabled(), this, &AppDelegate::toggleLogin);
-    item(menu, "Check Screen Capture…", nullptr, this, &AppDelegate::openPermissions);
-    item(menu, "Restart Orvindel", nullptr, this, &AppDelegate::restartApp);
-    QAction* quitItem = item(menu, "Quit Orvindel", nullptr, this, &AppDelegate::quit);
+    toggle(menu, tr("Launch at Login"), LoginItem::isEnabled(), this, &AppDelegate::toggleLogin);
+    item(menu, tr("Check Screen Capture…"), nullptr, this, &AppDelegate::openPermissions);
+    item(menu, tr("Restart Orvindel"), nullptr, this, &AppDelegate::restartApp);
+    QAction* quitItem = item(menu, tr("Quit Orvindel"), nullptr, this, &AppDelegate::quit);
     quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quitItem->setShortcutContext(Qt::WidgetShortcut);
 }

@@ -58,7 +58,8 @@ void showIcon(QSystemTrayIcon* icon, int waitMs) {
         if (!deadline.hasExpired()) return;
         poll->deleteLater();
         qCWarning(lcApp, "%s", qUtf8Printable(absentMessage()));
-        Toast::show("No system tray: run “orvindel settings” or “orvindel --help”");
+        Toast::show(
+            QCoreApplication::translate("TrayHost", "No system tray: run “orvindel settings” or “orvindel --help”"));
     });
     poll->start();
 }

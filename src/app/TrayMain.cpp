@@ -70,7 +70,7 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
     {
         QCoreApplication probe(argc, argv);
         if (InstanceChannel::forward(handed)) {
-            if (verb.isEmpty()) cli::out("Orvindel is already running.");
+            if (verb.isEmpty()) cli::out(QCoreApplication::translate("TrayMain", "Orvindel is already running."));
             return cli::kOk;
         }
         const Result<bool> claimed = channel.claim();
@@ -79,14 +79,15 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
             // Another starter holds the lock: it is starting (or too busy to answer at once), so
             // the verb goes to it as soon as it listens.
             if (InstanceChannel::forwardWhenListening(handed, 15000)) {
-                if (verb.isEmpty()) cli::out("Orvindel is already running.");
+                if (verb.isEmpty()) cli::out(QCoreApplication::translate("TrayMain", "Orvindel is already running."));
                 return cli::kOk;
             }
             return cli::fail("Cannot start: another Orvindel holds " + InstanceChannel::lockPath() +
                              " but does not answer");
         }
         if (verb == "quit") {
-            cli::out("Orvindel is not running.");
+            cli::out(QCoreApplication::translate("TrayMain", "Orvindel is not running."));
+
             return cli::kOk;
         }
     }

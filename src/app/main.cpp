@@ -4,6 +4,7 @@
 #include "app/TrayMain.h"
 #include "app/Version.h"
 #include "platform/Session.h"
+#include "shell/Translations.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -29,24 +30,32 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"shot", Needs::display, commands::shot, "capture the screen under the pointer to a file"},
-    {"defaults", Needs::core, commands::defaults, "read, write or delete a preference"},
-    {"ocr", Needs::offscreen, commands::ocr, "print the text recognised in an image"},
-    {"redact", Needs::offscreen, commands::redact, "cover private information in an image"},
-    {"stitch", Needs::offscreen, commands::stitch, "stitch scrolled frames into one tall image"},
-    {"backdrop", Needs::offscreen, commands::backdrop, "put a background around an image"},
+    {"shot", Needs::display, commands::shot,
+     QT_TRANSLATE_NOOP("Verbs", "capture the screen under the pointer to a file")},
+    {"defaults", Needs::core, commands::defaults, QT_TRANSLATE_NOOP("Verbs", "read, write or delete a preference")},
+    {"ocr", Needs::offscreen, commands::ocr, QT_TRANSLATE_NOOP("Verbs", "print the text recognised in an image")},
+    {"redact", Needs::offscreen, commands::redact, QT_TRANSLATE_NOOP("Verbs", "cover private information in an image")},
+    {"stitch", Needs::offscreen, commands::stitch,
+     QT_TRANSLATE_NOOP("Verbs", "stitch scrolled frames into one tall image")},
+    {"backdrop", Needs::offscreen, commands::backdrop, QT_TRANSLATE_NOOP("Verbs", "put a background around an image")},
 };
 
 QString verbList() {
     QString s =
-        "orvindel                 start the tray program (once per user and display)\n"
-        "orvindel " +
-        trayVerbs().join('|') +
-        "\n"
-        "                         ask the running tray program to do that (starting it if needed)\n"
-        "verbs:\n";
-    for (const Verb& v : kVerbs) s += QString("  %1  %2\n").arg(QString::fromLatin1(v.name), -9).arg(v.summary);
-    return s + "run 'orvindel VERB --help' for the options of a verb, 'orvindel --version' for the version";
+        QCoreApplication::translate("Verbs",
+                                    "orvindel                 start the tray program (once per user and display)\n"
+                                    "orvindel %1\n"
+                                    "                         ask the running tray program to do that (starting it "
+                                    "if needed)\n"
+                                    "verbs:\n")
+            .arg(trayVerbs().join('|'));
+    for (const Verb& v : kVerbs)
+        s += QString("  %1  %2\n")
+                 .arg(QString::fromLatin1(v.name), -9)
+                 .arg(QCoreApplication::translate("Verbs", v.summary));
+    return s +
+           QCoreApplication::translate(
+               "Verbs", "run 'orvindel VERB --help' for the options of a verb, 'orvindel --version' for the version");
 }
 
 // The tray program has shut down in order by now (recording finished, windows closed, the
@@ -74,7 +83,11 @@ int main(int argc, char** argv) {
     }
     if (argc < 2) return endTray(runTray(argc, argv, QString(), afterPid));
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::printf("usage: orvindel [VERB [ARGS]]\n%s\n", qPrintable(verbList()));
+        int appArgc = 1;
+        QCoreApplication app(appArgc, argv);
+        Translations::install();
+        std::printf("%s\n%s\n", qPrintable(QCoreApplication::translate("Verbs", "usage: orvindel [VERB [ARGS]]")),
+                    qPrintable(verbList()));
         return cli::kOk;
     }
     if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {
@@ -85,7 +98,12 @@ int main(int argc, char** argv) {
     const bool toolVerb = std::strcmp(argv[1], "ocr") == 0 && argc > 2;
     if (isTrayVerb(QString::fromLocal8Bit(argv[1])) && !toolVerb) {
         if (argc > 2) {
-            std::printf("usage: orvindel %s   (takes no arguments)\n", argv[1]);
+            int appArgc = 1;
+            QCoreApplication app(appArgc, argv);
+            Translations::install();
+            std::printf("%s\n",
+                        qPrintable(QCoreApplication::translate("Verbs", "usage: orvindel %1   (takes no arguments)")
+                                       .arg(QString::fromLocal8Bit(argv[1]))));
             return argc == 3 && (std::strcmp(argv[2], "--help") == 0) ? cli::kOk : cli::kMisuse;
         }
         return endTray(runTray(argc, argv, QString::fromLocal8Bit(argv[1]), afterPid));
@@ -123,6 +141,7 @@ int main(int argc, char** argv) {
     }
     }
     QCoreApplication::setApplicationName("orvindel");
+    Translations::install();
     const int status = verb->run(args);
     // One-shot verbs have written and closed everything by now; tearing the GUI down would only
     // initialise the font database on the way out, which costs more than the shot itself.

@@ -96,14 +96,14 @@ void CaptureController::handle(const Selection& selection, CapturePurpose purpos
         if (size.width() >= 32 && size.height() >= 32) {
             if (recorder) recorder->start(selection.screen, selection.rect, recordMic(), recordSystemAudio());
         } else {
-            Toast::show("Area too small to record");
+            Toast::show(tr("Area too small to record"));
         }
         break;
     case CapturePurpose::scroll:
         if (size.width() >= 40 && size.height() >= 80) {
             if (startScrollCapture) startScrollCapture(selection);
         } else {
-            Toast::show("Area too small for scrolling capture");
+            Toast::show(tr("Area too small for scrolling capture"));
         }
         break;
     }
@@ -132,7 +132,7 @@ void CaptureController::deliver(const QImage& image, double scale) {
         // Said at once, whatever opens next; with the clipboard switched off the capture would be
         // gone, so it goes there rather than be lost.
         if (!copy) toClipboard();
-        Toast::show("Save failed");
+        Toast::show(tr("Save failed"));
     }
 
     CaptureController& c = shared();
@@ -152,5 +152,5 @@ void CaptureController::deliver(const QImage& image, double scale) {
     case AfterCapture::nothing: break;
     }
     if (saveFailed) return;  // the toast on screen says so
-    Toast::show(save ? "Screenshot saved" : copy ? "Copied to clipboard" : "Captured");
+    Toast::show(save ? tr("Screenshot saved") : copy ? tr("Copied to clipboard") : tr("Captured"));
 }

@@ -6,6 +6,7 @@
 
 #include <QColorSpace>
 #include <QColorTransform>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintEngine>
@@ -126,15 +127,18 @@ void OverlayPainter::prepareLoupe() {
 QString OverlayPainter::hintFor(CapturePurpose purpose) {
     switch (purpose) {
     case CapturePurpose::edit:
-        return QStringLiteral(
-            u"Drag to select  ·  Click a window  ·  Return = full screen  ·  C = copy color  ·  Esc = cancel");
-    case CapturePurpose::ocr: return QStringLiteral(u"Select the area with text to copy  ·  Esc = cancel");
+        return QCoreApplication::translate(
+            "OverlayPainter",
+            "Drag to select  ·  Click a window  ·  Return = full screen  ·  C = copy color  ·  Esc = cancel");
+    case CapturePurpose::ocr:
+        return QCoreApplication::translate("OverlayPainter", "Select the area with text to copy  ·  Esc = cancel");
     case CapturePurpose::record:
-        return QStringLiteral(
-            u"Select the area to record  ·  Click a window  ·  Return = full screen  ·  Esc = cancel");
+        return QCoreApplication::translate(
+            "OverlayPainter", "Select the area to record  ·  Click a window  ·  Return = full screen  ·  Esc = cancel");
     case CapturePurpose::scroll:
-        return QStringLiteral(
-            u"Select the area that scrolls (e.g. the page or chat)  ·  Click a window  ·  Esc = cancel");
+        return QCoreApplication::translate(
+            "OverlayPainter",
+            "Select the area that scrolls (e.g. the page or chat)  ·  Click a window  ·  Esc = cancel");
     }
     return {};
 }

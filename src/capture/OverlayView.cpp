@@ -146,7 +146,8 @@ void OverlayView::keyPressEvent(QKeyEvent* event) {
         const QString hex = colorHex(*state_.mouse);
         QGuiApplication::clipboard()->setText(hex);
         report(std::nullopt);
-        Toast::show("Copied color " + hex);
+        Toast::show(tr("Copied color %1").arg(hex));
+
         return;
     }
     default: QWidget::keyPressEvent(event);

@@ -13,7 +13,7 @@ OverlayWindow::OverlayWindow(QScreen* screen) : screen_(screen) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle("Orvindel selection");
+    setWindowTitle(tr("Orvindel selection"));
     if (screen) setScreen(screen);
 }
 

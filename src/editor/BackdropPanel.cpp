@@ -49,7 +49,7 @@ BackdropPanel::BackdropPanel(const Backdrop& backdrop, std::function<void(const 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(10);
-    auto* title = new QLabel("Background");
+    auto* title = new QLabel(tr("Background"));
     QFont tf = title->font();
     tf.setPixelSize(13);
     tf.setWeight(QFont::DemiBold);
@@ -69,7 +69,7 @@ BackdropPanel::BackdropPanel(const Backdrop& backdrop, std::function<void(const 
         swatchButtons_.append(b);
         return b;
     };
-    swatch(-1, ToolbarIcons::icon("none"), "No background");
+    swatch(-1, ToolbarIcons::icon("none"), tr("No background"));
     const auto& presets = Backdrop::presets();
     for (int i = 0; i < int(presets.size()); ++i)
         swatch(i, QIcon(QPixmap::fromImage(Backdrop::swatch(presets[std::size_t(i)].colors, 26, devicePixelRatioF()))),
@@ -80,7 +80,7 @@ BackdropPanel::BackdropPanel(const Backdrop& backdrop, std::function<void(const 
     row2->setSpacing(6);
     for (int i = 0; i < swatchButtons_.size(); ++i) (i < 6 ? row1 : row2)->addWidget(swatchButtons_[i]);
     well_ = new QToolButton;
-    well_->setToolTip("Custom color");
+    well_->setToolTip(tr("Custom color"));
     well_->setFixedSize(30, 30);
     well_->setFocusPolicy(Qt::NoFocus);
     connect(well_, &QToolButton::clicked, this, [this] {
@@ -106,10 +106,10 @@ BackdropPanel::BackdropPanel(const Backdrop& backdrop, std::function<void(const 
     }
     padLabel_ = valueLabel();
     radLabel_ = valueLabel();
-    column->addLayout(sliderRow("Padding", padSlider_, padLabel_));
-    column->addLayout(sliderRow("Corners", radSlider_, radLabel_));
-    shadowBox_ = new QCheckBox("Shadow");
-    autoBox_ = new QCheckBox("Add this background to every new capture");
+    column->addLayout(sliderRow(tr("Padding"), padSlider_, padLabel_));
+    column->addLayout(sliderRow(tr("Corners"), radSlider_, radLabel_));
+    shadowBox_ = new QCheckBox(tr("Shadow"));
+    autoBox_ = new QCheckBox(tr("Add this background to every new capture"));
     for (QCheckBox* c : {shadowBox_, autoBox_}) {
         c->setFocusPolicy(Qt::NoFocus);
         connect(c, &QCheckBox::toggled, this, [this] { toggled(); });

@@ -2,6 +2,7 @@
 
 #include "annotations/Backdrop.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QList>
 
@@ -16,6 +17,8 @@ class QToolButton;
 // padding, corners, shadow, and whether every new capture gets it. Every change is saved at once
 // and handed to `onChange`; there is no OK or Cancel.
 class BackdropPanel : public QFrame {
+    Q_DECLARE_TR_FUNCTIONS(BackdropPanel)
+
 public:
     BackdropPanel(const Backdrop& backdrop, std::function<void(const Backdrop&)> onChange);
 

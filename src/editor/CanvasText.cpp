@@ -6,6 +6,7 @@
 #include "annotations/AnnotationText.h"
 #include "annotations/Renderer.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -50,7 +51,7 @@ void CanvasView::beginText(QPointF pixel, std::optional<int> existing) {
     field->setAttribute(Qt::WA_MacShowFocusRect, false);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; margin: 0; }"));
     field->setTextMargins(0, 0, 0, 0);
-    field->setPlaceholderText(QStringLiteral("Type here…"));
+    field->setPlaceholderText(QCoreApplication::translate("CanvasView", "Type here…"));
     QPalette pal = field->palette();
     pal.setColor(QPalette::Text, textColor_);
     field->setPalette(pal);

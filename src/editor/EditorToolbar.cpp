@@ -28,13 +28,13 @@ struct ToolSegment {
 };
 
 constexpr ToolSegment kSegments[] = {
-    {Tool::arrow, "arrow", "Arrow (A)"},
-    {Tool::rect, "rect", "Rectangle (R)"},
-    {Tool::highlight, "highlight", "Highlight (H)"},
-    {Tool::pixelate, "pixelate", "Blur / pixelate (B)"},
-    {Tool::text, "text", "Text (T) — click on the image and type"},
-    {Tool::step, "step", "Numbered step (N) — click to add 1, 2, 3…"},
-    {Tool::pen, "pen", "Pen (P)"},
+    {Tool::arrow, "arrow", QT_TRANSLATE_NOOP("EditorWindowController", "Arrow (A)")},
+    {Tool::rect, "rect", QT_TRANSLATE_NOOP("EditorWindowController", "Rectangle (R)")},
+    {Tool::highlight, "highlight", QT_TRANSLATE_NOOP("EditorWindowController", "Highlight (H)")},
+    {Tool::pixelate, "pixelate", QT_TRANSLATE_NOOP("EditorWindowController", "Blur / pixelate (B)")},
+    {Tool::text, "text", QT_TRANSLATE_NOOP("EditorWindowController", "Text (T) — click on the image and type")},
+    {Tool::step, "step", QT_TRANSLATE_NOOP("EditorWindowController", "Numbered step (N) — click to add 1, 2, 3…")},
+    {Tool::pen, "pen", QT_TRANSLATE_NOOP("EditorWindowController", "Pen (P)")},
 };
 
 QString keyText(QKeyCombination key) { return QKeySequence(key).toString(QKeySequence::NativeText); }
@@ -114,8 +114,8 @@ void EditorWindowController::buildUI(double toolbarH) {
         b->setCheckable(true);
         b->setIcon(ToolbarIcons::icon(s.icon));
         b->setIconSize(QSize(16, 16));
-        b->setToolTip(s.tip);
-        b->setAccessibleName(s.tip);
+        b->setToolTip(tr(s.tip));
+        b->setAccessibleName(tr(s.tip));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(24, 26);
@@ -147,7 +147,7 @@ void EditorWindowController::buildUI(double toolbarH) {
     }
 
     auto* well = new QToolButton;
-    well->setToolTip("Annotation color");
+    well->setToolTip(tr("Annotation color"));
     well->setFixedSize(26, 18);
     well->setFocusPolicy(Qt::NoFocus);
     colorWell_ = well;
@@ -162,7 +162,8 @@ void EditorWindowController::buildUI(double toolbarH) {
     row->addWidget(well);
     row->addSpacing(14 - 8);
 
-    const QString strokeTip = "Line thickness for arrows, boxes and pen. Applies to the selected item and new ones.";
+    const QString strokeTip =
+        tr("Line thickness for arrows, boxes and pen. Applies to the selected item and new ones.");
     strokePopup_ = new QComboBox;
     strokePopup_->setToolTip(strokeTip);
     strokePopup_->setFocusPolicy(Qt::NoFocus);
@@ -173,12 +174,12 @@ void EditorWindowController::buildUI(double toolbarH) {
     };
     showStroke(canvas_->strokePoints());
     connect(strokePopup_, &QComboBox::activated, this, [this] { strokePicked(); });
-    row->addWidget(sizeIcon("lineweight", "Line thickness", strokeTip));
+    row->addWidget(sizeIcon("lineweight", tr("Line thickness"), strokeTip));
     row->addSpacing(4 - 8);
     row->addWidget(strokePopup_);
     row->addSpacing(12 - 8);
 
-    const QString sizeTip = QString("Text & step-marker size (%1 / %2). Applies to the selected item and new ones.")
+    const QString sizeTip = tr("Text & step-marker size (%1 / %2). Applies to the selected item and new ones.")
                                 .arg(keyText(Qt::CTRL | Qt::Key_Plus), keyText(Qt::CTRL | Qt::Key_Minus));
     sizePopup_ = new QComboBox;
     sizePopup_->setToolTip(sizeTip);
@@ -189,12 +190,12 @@ void EditorWindowController::buildUI(double toolbarH) {
     };
     showTextSize(canvas_->textPointSize());
     connect(sizePopup_, &QComboBox::activated, this, [this] { sizePicked(); });
-    row->addWidget(sizeIcon("textsize", "Text size", sizeTip));
+    row->addWidget(sizeIcon("textsize", tr("Text size"), sizeTip));
     row->addSpacing(4 - 8);
     row->addWidget(sizePopup_);
     row->addSpacing(14 - 8);
 
-    auto* undoButton = commandButton("undo", {}, QString("Undo (%1)").arg(keyText(Qt::CTRL | Qt::Key_Z)));
+    auto* undoButton = commandButton("undo", {}, tr("Undo (%1)").arg(keyText(Qt::CTRL | Qt::Key_Z)));
     connect(undoButton, &QToolButton::clicked, this, [this] { undo(); });
     row->addWidget(undoButton);
 
@@ -204,32 +205,31 @@ void EditorWindowController::buildUI(double toolbarH) {
     row->addWidget(status_, 1);
 
     backdropButton_ =
-        commandButton("background", "Background",
-                      QString("Background color, padding & shadow (%1 toggles)").arg(keyText(Qt::CTRL | Qt::Key_B)));
+        commandButton("background", tr("Background"),
+                      tr("Background color, padding & shadow (%1 toggles)").arg(keyText(Qt::CTRL | Qt::Key_B)));
     backdropButton_->setCheckable(true);
     connect(backdropButton_, &QToolButton::clicked, this, [this] {
         tintBackdropButton();  // the check mark shows the canvas, not the click
         showBackdrop();
     });
-    auto* hideButton =
-        commandButton("hide", {},
-                      QString("Hide private info — blurs emails, phone & card numbers, keys, passwords (%1)")
-                          .arg(keyText(Qt::CTRL | Qt::Key_R)));
+    auto* hideButton = commandButton("hide", {},
+                                     tr("Hide private info — blurs emails, phone & card numbers, keys, passwords (%1)")
+                                         .arg(keyText(Qt::CTRL | Qt::Key_R)));
     connect(hideButton, &QToolButton::clicked, this, [this] { hidePrivate(); });
     auto* ocrButton =
-        commandButton("ocr", {}, QString("Copy text from image — OCR (%1)").arg(keyText(Qt::CTRL | Qt::Key_T)));
+        commandButton("ocr", {}, tr("Copy text from image — OCR (%1)").arg(keyText(Qt::CTRL | Qt::Key_T)));
     connect(ocrButton, &QToolButton::clicked, this, [this] { ocr(); });
     auto* pinButton =
-        commandButton("pin", "Pin", QString("Pin on top of all windows (%1)").arg(keyText(Qt::CTRL | Qt::Key_P)));
+        commandButton("pin", tr("Pin"), tr("Pin on top of all windows (%1)").arg(keyText(Qt::CTRL | Qt::Key_P)));
     connect(pinButton, &QToolButton::clicked, this, [this] { pin(); });
     pinButton->setVisible(bool(onPin));  // no pins in this program: no button
     auto* saveButton =
-        commandButton("save", "Save",
-                      QString("Save to Pictures/Orvindel (%1) · Save As… (%2)")
+        commandButton("save", tr("Save"),
+                      tr("Save to Pictures/Orvindel (%1) · Save As… (%2)")
                           .arg(keyText(Qt::CTRL | Qt::Key_S), keyText(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
     connect(saveButton, &QToolButton::clicked, this, [this] { save(); });
     auto* copyButton =
-        commandButton("copy", "Copy", QString("Copy to clipboard (%1)").arg(keyText(Qt::CTRL | Qt::Key_C)));
+        commandButton("copy", tr("Copy"), tr("Copy to clipboard (%1)").arg(keyText(Qt::CTRL | Qt::Key_C)));
     connect(copyButton, &QToolButton::clicked, this, [this] { copyImage(); });
     for (QToolButton* b : {backdropButton_, hideButton, ocrButton, pinButton, saveButton, copyButton}) {
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

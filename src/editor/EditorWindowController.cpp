@@ -47,7 +47,7 @@ EditorWindowController* EditorWindowController::open(const QImage& image, double
     w->raise();
     w->activateWindow();
     editor->canvas()->setFocus(Qt::OtherFocusReason);
-    editor->flash("Tip: drag items to move · drag the dots to resize · double-click text to edit");
+    editor->flash(tr("Tip: drag items to move · drag the dots to resize · double-click text to edit"));
     return editor;
 }
 
@@ -62,7 +62,7 @@ EditorWindowController::EditorWindowController(const QImage& image, double scale
     // window never starts larger than the screen's free area, nor insists on more.
     const QSize content =
         EditorSizes::initialContentSize(image.size(), s, extra, visible).toSize().boundedTo(visible.toSize());
-    window_->setWindowTitle(QString("Orvindel — %1 × %2 px").arg(image.width()).arg(image.height()));
+    window_->setWindowTitle(tr("Orvindel — %1 × %2 px").arg(image.width()).arg(image.height()));
     window_->setMinimumSize(QSize(940, 240).boundedTo(visible.toSize()));
     window_->resize(content);
     QPointer<EditorWindowController> self = this;
@@ -125,19 +125,19 @@ void EditorWindowController::copyImage() {
     auto* mime = new QMimeData;
     mime->setData("image/png", ImageUtil::pngData(image, canvas_->pixelScale()));
     QGuiApplication::clipboard()->setMimeData(mime);
-    flash("Copied to clipboard");
+    flash(tr("Copied to clipboard"));
 }
 
 void EditorWindowController::save() {
     const auto path = ImageUtil::save(finishedImage(), canvas_->pixelScale());
-    flash(path ? "Saved " + QFileInfo(*path).fileName() : QStringLiteral("Save failed"));
+    flash(path ? tr("Saved %1").arg(QFileInfo(*path).fileName()) : tr("Save failed"));
 }
 
 void EditorWindowController::saveAs() {
     canvas_->commitText();
     const bool jpeg = Prefs::imageFormat() == ImageFormat::jpeg;
-    const QString png = QStringLiteral("PNG image (*.png)"), jpg = QStringLiteral("JPEG image (*.jpg *.jpeg)");
-    auto* dialog = new QFileDialog(window_.get(), QStringLiteral("Save As"));
+    const QString png = tr("PNG image (*.png)"), jpg = tr("JPEG image (*.jpg *.jpeg)");
+    auto* dialog = new QFileDialog(window_.get(), tr("Save As"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilters(jpeg ? QStringList{jpg, png} : QStringList{png, jpg});
     dialog->setDefaultSuffix(jpeg ? "jpg" : "png");
@@ -150,7 +150,7 @@ void EditorWindowController::saveAs() {
     connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& file) {
         if (!self || file.isEmpty()) return;
         const auto path = ImageUtil::save(self->finishedImage(), self->canvas_->pixelScale(), file);
-        self->flash(path ? "Saved " + QFileInfo(file).fileName() : QStringLiteral("Save failed"));
+        self->flash(path ? tr("Saved %1").arg(QFileInfo(file).fileName()) : tr("Save failed"));
     });
     dialog->open();
 }
@@ -165,10 +165,10 @@ void EditorWindowController::pin() {
 }
 
 void EditorWindowController::ocr() {
-    flash("Recognizing text…");
+    flash(tr("Recognizing text…"));
     canvas_->commitText();
     if (const Status ready = OCR::available(OCR::settings()); !ready) {
-        flash("Text recognition cannot run: " + ready.error());
+        flash(tr("Text recognition cannot run: %1").arg(ready.error()));
         return;
     }
     const QImage image = Renderer::render(canvas_->base(), canvas_->annotations());
@@ -178,13 +178,13 @@ void EditorWindowController::ocr() {
         if (!self) return;
         const QString text = read ? *read : QString();
         if (!read) {
-            self->flash("Text recognition cannot run: " + read.error());
+            self->flash(tr("Text recognition cannot run: %1").arg(read.error()));
         } else if (text.isEmpty()) {
-            self->flash("No text found");
+            self->flash(tr("No text found"));
         } else {
             QGuiApplication::clipboard()->setText(text);
             const qsizetype lines = text.split('\n', Qt::SkipEmptyParts).size();
-            self->flash(QString("Copied %1 line(s) of text").arg(lines));
+            self->flash(tr("Copied %n line(s) of text", nullptr, int(lines)));
         }
         self->taskFinished();
     });
@@ -194,11 +194,11 @@ void EditorWindowController::hidePrivate() {
     if (scanning_) return;
     // A scan that cannot read the image must not report that nothing is private.
     if (const Status ready = OCR::available(PrivacyScanner::settings()); !ready) {
-        flash("Text recognition cannot run: " + ready.error());
+        flash(tr("Text recognition cannot run: %1").arg(ready.error()));
         return;
     }
     scanning_ = true;
-    flash("Looking for private info…");
+    flash(tr("Looking for private info…"));
     ++runningTasks_;
     QPointer<EditorWindowController> self = this;
     PrivacyScanner::scan(canvas_->base(), this, [self](const QList<PrivacyFinding>& findings) {
@@ -207,11 +207,12 @@ void EditorWindowController::hidePrivate() {
         QList<QRectF> rects;
         for (const PrivacyFinding& f : findings) rects.append(f.rect);
         const int added = self->canvas_->addRedactions(rects);
-        if (findings.isEmpty()) self->flash("No private info found");
-        else if (added == 0) self->flash("Private info is already hidden");
+        if (findings.isEmpty()) self->flash(tr("No private info found"));
+        else if (added == 0) self->flash(tr("Private info is already hidden"));
         else
-            self->flash(PrivacyScanner::summary(findings) + " · " +
-                        QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText) + " to undo");
+            self->flash(tr("%1 · %2 to undo")
+                            .arg(PrivacyScanner::summary(findings),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText)));
         self->taskFinished();
     });
 }
@@ -224,7 +225,7 @@ void EditorWindowController::toggleBackdrop() {
     canvas_->setBackdrop(b);
     tintBackdropButton();
     if (popover_) popover_->setBackdrop(b);
-    flash(b.style >= 0 ? "Background on" : "Background off");
+    flash(b.style >= 0 ? tr("Background on") : tr("Background off"));
 }
 
 void EditorWindowController::showBackdrop() {

@@ -2,6 +2,7 @@
 
 #include "annotations/Tool.h"
 
+#include <QCoreApplication>
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -29,6 +30,8 @@ class StatusLabel;
 // EditorWindowController.cpp opens the window and runs the commands; EditorToolbar.cpp builds the
 // row of controls along the top.
 class EditorWindowController : public QObject {
+    Q_DECLARE_TR_FUNCTIONS(EditorWindowController)
+
 public:
     // Opens an editor on `image` (device pixels) at `scale` pixels per point, in front.
     static EditorWindowController* open(const QImage& image, double scale);

@@ -53,7 +53,7 @@ PinWindow::PinWindow(const QImage& image, double scale)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::OpenHandCursor);
-    setWindowTitle("Pinned image");
+    setWindowTitle(tr("Pinned image"));
 }
 
 PinWindow* PinWindow::pin(const QImage& image, double scale, std::optional<QRectF> globalPoints) {
@@ -106,13 +106,13 @@ void PinWindow::copyImage() {
     auto* mime = new QMimeData;
     mime->setData("image/png", ImageUtil::pngData(image_, scale_));
     QGuiApplication::clipboard()->setMimeData(mime);
-    QTimer::singleShot(0, [] { Toast::show("Copied to clipboard"); });
+    QTimer::singleShot(0, [] { Toast::show(tr("Copied to clipboard")); });
 }
 
 void PinWindow::saveImage() {
     const std::optional<QString> path = ImageUtil::save(image_, scale_);
     // A failure is said as the editor says it, rather than passing in silence.
-    const QString message = path ? "Saved " + QFileInfo(*path).fileName() : QString("Save failed");
+    const QString message = path ? tr("Saved %1").arg(QFileInfo(*path).fileName()) : tr("Save failed");
     QTimer::singleShot(0, [message] { Toast::show(message); });
 }
 
@@ -201,18 +201,18 @@ void PinWindow::keyPressEvent(QKeyEvent* e) {
 void PinWindow::contextMenuEvent(QContextMenuEvent* e) {
     QPointer<PinWindow> self = this;
     QMenu menu;
-    menu.addAction("Copy", [self] {
+    menu.addAction(tr("Copy"), [self] {
         if (self) self->copyImage();
     });
-    menu.addAction("Save", [self] {
+    menu.addAction(tr("Save"), [self] {
         if (self) self->saveImage();
     });
     if (onEdit)
-        menu.addAction("Edit\u2026", [self] {
+        menu.addAction(tr("Edit\u2026"), [self] {
             if (self) self->edit();
         });
     menu.addSeparator();
-    menu.addAction("Close", [self] {
+    menu.addAction(tr("Close"), [self] {
         if (self) self->closePin();
     });
     menu.exec(e->globalPos());

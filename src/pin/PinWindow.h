@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -14,6 +15,8 @@
 // save and edit in its context menu and keys. Pins keep themselves alive in pins() until they
 // are dismissed; any number can be on screen.
 class PinWindow final : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(PinWindow)
+
 public:
     // Shows `image` (device pixels, `scale` pixels per point) in front and gives it the keyboard.
     // `globalPoints` is where it goes in global Qt coordinates (points); without it, it is centred

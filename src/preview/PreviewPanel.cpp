@@ -34,7 +34,7 @@ PreviewPanel::PreviewPanel(const PreviewContent& content, QScreen* screen, const
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle("Orvindel preview");
+    setWindowTitle(tr("Orvindel preview"));
     if (!isVideo_) {
         raw_ = new HeldImage(content.raw, scale_, this);
         final_ = content.final.isNull() || content.final.constBits() == content.raw.constBits()
@@ -140,7 +140,7 @@ void PreviewPanel::copy() {
         mime->setData("image/png", final_->png());
     }
     QGuiApplication::clipboard()->setMimeData(mime);
-    Toast::show("Copied to clipboard");
+    Toast::show(tr("Copied to clipboard"));
 }
 
 void PreviewPanel::save() {
@@ -149,7 +149,7 @@ void PreviewPanel::save() {
         platform::revealInFileManager(movie_);
     } else {
         const std::optional<QString> path = ImageUtil::save(finalImage(), scale_);
-        Toast::show(path ? "Saved " + QFileInfo(*path).fileName() : QString("Save failed"));
+        Toast::show(path ? tr("Saved %1").arg(QFileInfo(*path).fileName()) : tr("Save failed"));
     }
     dismiss(true);
 }

@@ -2,6 +2,7 @@
 
 #include "preview/PreviewContent.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +19,8 @@ class QScreen;
 // It ends through exactly one dismissal (timer, swipe, close button, an action that finishes
 // with it, a completed drag, or being the oldest of six); the stack lets go of it then.
 class PreviewPanel final : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(PreviewPanel)
+
 public:
     // `thumb` is the picture already cropped to fill the tile, in device pixels (none for a
     // movie until its poster frame arrives).

@@ -102,18 +102,18 @@ void PreviewView::buildOverlay(Actions actions) {
         buttons_.append(b);
     };
     if (isVideo_) {
-        add(Glyph::play, "Play", &PreviewPanel::primary);
-        add(Glyph::copy, "Copy file", &PreviewPanel::copy);
-        add(Glyph::folder, "Show in File Manager", &PreviewPanel::save);
+        add(Glyph::play, tr("Play"), &PreviewPanel::primary);
+        add(Glyph::copy, tr("Copy file"), &PreviewPanel::copy);
+        add(Glyph::folder, tr("Show in File Manager"), &PreviewPanel::save);
     } else {
-        if (actions.edit) add(Glyph::edit, "Edit / annotate", &PreviewPanel::primary);
-        add(Glyph::copy, "Copy", &PreviewPanel::copy);
-        add(Glyph::save, "Save to Pictures/Orvindel", &PreviewPanel::save);
-        if (actions.pin) add(Glyph::pin, "Pin on screen", &PreviewPanel::pin);
+        if (actions.edit) add(Glyph::edit, tr("Edit / annotate"), &PreviewPanel::primary);
+        add(Glyph::copy, tr("Copy"), &PreviewPanel::copy);
+        add(Glyph::save, tr("Save to Pictures/Orvindel"), &PreviewPanel::save);
+        if (actions.pin) add(Glyph::pin, tr("Pin on screen"), &PreviewPanel::pin);
     }
     row->addStretch();
 
-    auto* close = new Pill(overlay_, Glyph::close, "Dismiss", 22);
+    auto* close = new Pill(overlay_, Glyph::close, tr("Dismiss"), 22);
     close->move(6, 6);
     QPointer<PreviewPanel> owner = owner_;
     connect(close, &QToolButton::clicked, this, [owner] {

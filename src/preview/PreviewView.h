@@ -2,6 +2,7 @@
 
 #include "preview/TileRules.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
@@ -19,6 +20,8 @@ class QVariantAnimation;
 // capture, a drag that hands it on as a PNG file, and a sideways touchpad swipe that sends it
 // away. Every action goes to its panel, and does nothing once the panel is gone.
 class PreviewView final : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(PreviewView)
+
 public:
     struct Actions {
         bool edit = false;  // an image tile's edit button and its click

@@ -141,11 +141,13 @@ void recognize(const QImage& image, QObject* context, std::function<void(const R
 }
 
 QString copiedMessage(const QString& text) {
-    if (text.isEmpty()) return QStringLiteral("No text found");
+    if (text.isEmpty()) return QCoreApplication::translate("OCR", "No text found");
     qsizetype n = 0;
     for (QStringView piece : QStringView(text).split(QLatin1Char('\n')))
         if (!piece.isEmpty()) ++n;
-    return QStringLiteral("Copied text (%1 line%2)").arg(n).arg(n == 1 ? "" : "s");
+    // One is a text of its own, so that English needs no catalogue for its plural.
+    return n == 1 ? QCoreApplication::translate("OCR", "Copied text (1 line)")
+                  : QCoreApplication::translate("OCR", "Copied text (%n lines)", nullptr, int(n));
 }
 
 QString copyToClipboard(const QString& text) {

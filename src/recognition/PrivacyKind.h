@@ -26,8 +26,5 @@ inline constexpr std::array<PrivacyKind, 8> kAllPrivacyKinds{
 // The kind with this raw value; nothing outside 0…7.
 std::optional<PrivacyKind> privacyKindFromRaw(int raw);
 
-// The kind's name in the summary shown to the user, singular ("card number", "API key / token").
-QString privacyLabel(PrivacyKind kind);
-
 // The kind's name for machines ("card", "ssn", … as the cases are called).
 QString privacyKindName(PrivacyKind kind);

@@ -22,19 +22,34 @@ std::optional<PrivacyKind> privacyKindFromRaw(int raw) {
     return kAllPrivacyKinds[size_t(raw)];
 }
 
-QString privacyLabel(PrivacyKind kind) {
-    switch (kind) {
-    case PrivacyKind::card: return QStringLiteral("card number");
-    case PrivacyKind::ssn: return QStringLiteral("ID number");
-    case PrivacyKind::iban: return QStringLiteral("bank account");
-    case PrivacyKind::ip: return QStringLiteral("IP address");
-    case PrivacyKind::secret: return QStringLiteral("API key / token");
-    case PrivacyKind::password: return QStringLiteral("password");
-    case PrivacyKind::email: return QStringLiteral("email");
-    case PrivacyKind::phone: return QStringLiteral("phone number");
-    }
-    return {};
+namespace {
+
+// The kinds' names in the summary, counted: "1 card number", "%n card numbers". One is a text of
+// its own so that English needs no catalogue; other languages give every plural form of the second.
+struct CountedLabel {
+    const char* one;
+    const char* many;
+};
+
+constexpr std::array<CountedLabel, 8> kCountedLabels{{
+    {QT_TRANSLATE_NOOP("PrivacyScanner", "1 card number"), QT_TRANSLATE_N_NOOP("PrivacyScanner", "%n card numbers")},
+    {QT_TRANSLATE_NOOP("PrivacyScanner", "1 ID number"), QT_TRANSLATE_N_NOOP("PrivacyScanner", "%n ID numbers")},
+    {QT_TRANSLATE_NOOP("PrivacyScanner", "1 bank account"), QT_TRANSLATE_N_NOOP("PrivacyScanner", "%n bank accounts")},
+    {QT_TRANSLATE_NOOP("PrivacyScanner", "1 IP address"), QT_TRANSLATE_N_NOOP("PrivacyScanner", "%n IP addresses")},
+    {QT_TRANSLATE_NOOP("PrivacyScanner", "1 API key / token"),
+     QT_TRANSLATE_N_NOOP("PrivacyScanner", "%n API key / tokens")},
+    {QT_TRANSLATE_NOOP("PrivacyScanner", "1 password"), QT_TRANSLATE_N_NOOP("PrivacyScanner", "%n passwords")},
+    {QT_TRANSLATE_NOOP("PrivacyScanner", "1 email"), QT_TRANSLATE_N_NOOP("PrivacyScanner", "%n emails")},
+    {QT_TRANSLATE_NOOP("PrivacyScanner", "1 phone number"), QT_TRANSLATE_N_NOOP("PrivacyScanner", "%n phone numbers")},
+}};
+
+QString counted(PrivacyKind kind, int n) {
+    const CountedLabel& l = kCountedLabels[size_t(kind)];
+    return n == 1 ? QCoreApplication::translate("PrivacyScanner", l.one)
+                  : QCoreApplication::translate("PrivacyScanner", l.many, nullptr, n);
 }
+
+}  // namespace
 
 QString privacyKindName(PrivacyKind kind) {
     switch (kind) {
@@ -223,15 +238,12 @@ QString summary(const QList<PrivacyFinding>& findings) {
     for (PrivacyKind kind : kAllPrivacyKinds) {
         const int n = counts[kind];
         if (n <= 0) continue;
-        QString label = privacyLabel(kind);
-        if (n != 1) label = kind == PrivacyKind::ip ? QStringLiteral("IP addresses") : label + QLatin1Char('s');
-        parts << QStringLiteral("%1 %2").arg(n).arg(label);
+        parts << counted(kind, n);
     }
-    const qsizetype total = findings.size();
-    return QStringLiteral("Hid %1 item%2: %3")
-        .arg(total)
-        .arg(total == 1 ? "" : "s")
-        .arg(parts.join(QStringLiteral(", ")));
+    const int total = int(findings.size());
+    const QString list = parts.join(QCoreApplication::translate("PrivacyScanner", ", "));
+    return total == 1 ? QCoreApplication::translate("PrivacyScanner", "Hid 1 item: %1").arg(list)
+                      : QCoreApplication::translate("PrivacyScanner", "Hid %n items: %1", nullptr, total).arg(list);
 }
 
 }  // namespace PrivacyScanner

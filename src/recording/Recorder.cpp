@@ -8,7 +8,9 @@
 #include "recording/Log.h"
 #include "recording/RecordingBorder.h"
 
+#include <QCoreApplication>
 #include <QFile>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -16,7 +18,7 @@ Recorder::Recorder(QObject* parent) : QObject(parent) {
     // A display that goes away while it is recorded ends the recording with the reason.
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* removed) {
         if (!pipeline_ || stopping_ || removed != screen_) return;
-        pendingFailure_ = "The display being recorded was disconnected.";
+        pendingFailure_ = QCoreApplication::translate("Recorder", "The display being recorded was disconnected.");
         stop();
     });
 }
@@ -47,7 +49,7 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
     const recording::RecordingArea area = recording::recordingArea(
         screen->geometry().size(), screen->devicePixelRatio(), grabber.nativeGeometry(screen), rect);
     if (area.nativeSource.isEmpty()) {
-        report("The area to record is not on the screen.");
+        report(QCoreApplication::translate("Recorder", "The area to record is not on the screen."));
         return;
     }
 

@@ -31,7 +31,7 @@ RecordingBorder::RecordingBorder(const QRect& area)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle("Recording area");
+    setWindowTitle(tr("Recording area"));
     const QRect frame = area.adjusted(-kMargin, -kMargin, kMargin, kMargin);
     setGeometry(frame);
     setMask(dashes(frame.size()));

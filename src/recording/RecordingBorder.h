@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace recording {
@@ -9,6 +10,8 @@ namespace recording {
 // the window (its shape), so nothing of the area is covered even without a compositing manager;
 // and as a window of this program it is left out of every grab.
 class RecordingBorder final : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(RecordingBorder)
+
 public:
     // `area` in global Qt coordinates (points, top-left origin).
     explicit RecordingBorder(const QRect& area);

@@ -9,28 +9,28 @@
 #include <QMessageBox>
 
 GeneralPane::GeneralPane(QWidget* parent) : Pane(parent) {
-    login_ = check("Launch Orvindel at login", LoginItem::isEnabled(), [this](bool) {
+    login_ = check(tr("Launch Orvindel at login"), LoginItem::isEnabled(), [this](bool) {
         toggleLogin();
         return true;  // the checkbox is set from the autostart entry itself
     });
     login_->setObjectName("login");
-    row("Startup:", {login_});
+    row(tr("Startup:"), {login_});
     spacer();
-    after_ = popup({"Show floating preview", "Open the editor", "Do nothing (just copy / save)"},
+    after_ = popup({tr("Show floating preview"), tr("Open the editor"), tr("Do nothing (just copy / save)")},
                    SettingsValues::afterCaptureIndex(Prefs::afterCapture()), [](int i) {
                        return reportWrite(Prefs::setInt("afterCapture", SettingsValues::afterCaptureForIndex(i)));
                    });
     after_->setObjectName("afterCapture");
-    row("After capture:", {after_});
-    clipboard_ = check("Copy screenshot to clipboard", Prefs::boolean("copyToClipboard", true),
+    row(tr("After capture:"), {after_});
+    clipboard_ = check(tr("Copy screenshot to clipboard"), Prefs::boolean("copyToClipboard", true),
                        [](bool on) { return reportWrite(Prefs::setBool("copyToClipboard", on)); });
     clipboard_->setObjectName("copyToClipboard");
     row("", {clipboard_});
-    autoSave_ = check("Save every screenshot to the folder automatically", Prefs::boolean("autoSave", false),
+    autoSave_ = check(tr("Save every screenshot to the folder automatically"), Prefs::boolean("autoSave", false),
                       [](bool on) { return reportWrite(Prefs::setBool("autoSave", on)); });
     autoSave_->setObjectName("autoSave");
     row("", {autoSave_});
-    sound_ = check("Play capture sound", Prefs::boolean("playSound", true), [](bool on) {
+    sound_ = check(tr("Play capture sound"), Prefs::boolean("playSound", true), [](bool on) {
         if (!reportWrite(Prefs::setBool("playSound", on))) return false;
         // Plays only when switched on: an audible sample of what was chosen.
         Prefs::playCaptureSound();
@@ -38,11 +38,11 @@ GeneralPane::GeneralPane(QWidget* parent) : Pane(parent) {
     });
     sound_->setObjectName("playSound");
     row("", {sound_});
-    backdrop_ = check("Add my background to every capture", Prefs::boolean("bd.auto", false),
+    backdrop_ = check(tr("Add my background to every capture"), Prefs::boolean("bd.auto", false),
                       [](bool on) { return reportWrite(Prefs::setBool("bd.auto", on)); });
     backdrop_->setObjectName("bd.auto");
     row("", {backdrop_});
-    note("Choose the background style in the editor with the Background button.");
+    note(tr("Choose the background style in the editor with the Background button."));
 }
 
 void GeneralPane::reload() {
@@ -61,8 +61,8 @@ void GeneralPane::toggleLogin() {
     if (s) return;
     // Window-modal and not waited for: the window stays responsive behind its alert.
     auto* box = new QMessageBox(QMessageBox::Warning, "Orvindel",
-                                wanted ? "Orvindel could not be set to launch at login."
-                                       : "Orvindel could not be removed from launch at login.",
+                                wanted ? tr("Orvindel could not be set to launch at login.")
+                                       : tr("Orvindel could not be removed from launch at login."),
                                 QMessageBox::Ok, window());
     box->setObjectName("loginError");
     box->setInformativeText(s.error());

@@ -72,7 +72,8 @@ QComboBox* Pane::popup(const QStringList& items, int selected, std::function<boo
 }
 
 bool Pane::reportWrite(bool written) {
-    if (!written) Toast::show("Settings could not be saved to " + Prefs::storePath());
+    if (!written) Toast::show(tr("Settings could not be saved to %1").arg(Prefs::storePath()));
+
     return written;
 }
 

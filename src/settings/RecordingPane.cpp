@@ -7,24 +7,25 @@
 #include <QComboBox>
 
 RecordingPane::RecordingPane(QWidget* parent) : Pane(parent) {
-    mic_ = check("Record microphone", Prefs::boolean("recordMic", false),
+    mic_ = check(tr("Record microphone"), Prefs::boolean("recordMic", false),
                  [](bool on) { return reportWrite(Prefs::setBool("recordMic", on)); });
     mic_->setObjectName("recordMic");
-    row("Audio:", {mic_});
-    system_ = check("Record system audio (sound from apps)", Prefs::boolean("recordSystemAudio", true),
+    row(tr("Audio:"), {mic_});
+    system_ = check(tr("Record system audio (sound from apps)"), Prefs::boolean("recordSystemAudio", true),
                     [](bool on) { return reportWrite(Prefs::setBool("recordSystemAudio", on)); });
     system_->setObjectName("recordSystemAudio");
     row("", {system_});
     spacer();
-    cursor_ = check("Show mouse pointer", Prefs::boolean("showCursor", true),
+    cursor_ = check(tr("Show mouse pointer"), Prefs::boolean("showCursor", true),
                     [](bool on) { return reportWrite(Prefs::setBool("showCursor", on)); });
     cursor_->setObjectName("showCursor");
-    row("Video:", {cursor_});
-    rate_ = popup({"30 fps (smaller files)", "60 fps (smoother)"}, SettingsValues::frameRateIndex(Prefs::frameRate()),
+    row(tr("Video:"), {cursor_});
+    rate_ = popup({tr("30 fps (smaller files)"), tr("60 fps (smoother)")},
+                  SettingsValues::frameRateIndex(Prefs::frameRate()),
                   [](int i) { return reportWrite(Prefs::setInt("frameRate", SettingsValues::frameRateForIndex(i))); });
     rate_->setObjectName("frameRate");
-    row("Frame rate:", {rate_});
-    note("Recordings are saved as .mov (H.264) in your Recordings folder.");
+    row(tr("Frame rate:"), {rate_});
+    note(tr("Recordings are saved as .mov (H.264) in your Recordings folder."));
 }
 
 void RecordingPane::reload() {

@@ -49,28 +49,28 @@ QPushButton* button(const QString& title, const char* name) {
 
 SavingPane::SavingPane(QWidget* parent) : Pane(parent) {
     shotsPath_ = pathRow("screenshotsPath");
-    QPushButton* chooseShots = button("Choose…", "chooseScreenshots");
-    QPushButton* defaultShots = button("Default", "defaultScreenshots");
+    QPushButton* chooseShots = button(tr("Choose…"), "chooseScreenshots");
+    QPushButton* defaultShots = button(tr("Default"), "defaultScreenshots");
     connect(chooseShots, &QPushButton::clicked, this, &SavingPane::chooseShots);
     connect(defaultShots, &QPushButton::clicked, this, &SavingPane::resetShots);
-    row("Screenshots:", {shotsPath_, chooseShots, defaultShots});
+    row(tr("Screenshots:"), {shotsPath_, chooseShots, defaultShots});
 
     recsPath_ = pathRow("recordingsPath");
-    QPushButton* chooseRecs = button("Choose…", "chooseRecordings");
-    QPushButton* defaultRecs = button("Default", "defaultRecordings");
+    QPushButton* chooseRecs = button(tr("Choose…"), "chooseRecordings");
+    QPushButton* defaultRecs = button(tr("Default"), "defaultRecordings");
     connect(chooseRecs, &QPushButton::clicked, this, &SavingPane::chooseRecs);
     connect(defaultRecs, &QPushButton::clicked, this, &SavingPane::resetRecs);
-    row("Recordings:", {recsPath_, chooseRecs, defaultRecs});
+    row(tr("Recordings:"), {recsPath_, chooseRecs, defaultRecs});
     spacer();
 
-    format_ = popup({"PNG (best quality)", "JPEG (smaller files)"}, Prefs::imageFormat() == ImageFormat::jpeg ? 1 : 0,
-                    [this](int i) {
+    format_ = popup({tr("PNG (best quality)"), tr("JPEG (smaller files)")},
+                    Prefs::imageFormat() == ImageFormat::jpeg ? 1 : 0, [this](int i) {
                         const bool written = reportWrite(Prefs::setString("imageFormat", i == 1 ? "jpeg" : "png"));
                         refresh();
                         return written;
                     });
     format_->setObjectName("imageFormat");
-    row("Image format:", {format_});
+    row(tr("Image format:"), {format_});
 
     quality_ = new QSlider(Qt::Horizontal);
     quality_->setObjectName("jpegQuality");
@@ -83,7 +83,7 @@ SavingPane::SavingPane(QWidget* parent) : Pane(parent) {
     qualityLabel_ = new QLabel();
     qualityLabel_->setObjectName("qualityLabel");
     qualityLabel_->setMinimumWidth(qualityLabel_->fontMetrics().horizontalAdvance("100%") + 4);
-    row("JPEG quality:", {quality_, qualityLabel_});
+    row(tr("JPEG quality:"), {quality_, qualityLabel_});
     spacer();
 
     prefix_ = new QLineEdit(Prefs::string("filePrefix", ""));
@@ -91,12 +91,12 @@ SavingPane::SavingPane(QWidget* parent) : Pane(parent) {
     prefix_->setFixedWidth(220);
     prefix_->setPlaceholderText("Orvindel");
     connect(prefix_, &QLineEdit::textEdited, this, &SavingPane::prefixChanged);
-    row("File name:", {prefix_});
+    row(tr("File name:"), {prefix_});
     example_ = new QLabel();
     example_->setObjectName("example");
     makeSecondary(example_);
     row("", {example_});
-    note("Copying to the clipboard always uses full-quality PNG.");
+    note(tr("Copying to the clipboard always uses full-quality PNG."));
     refresh();
 }
 
@@ -117,7 +117,7 @@ void SavingPane::refresh() {
     showPath(recsPath_, Folders::recordings());
     quality_->setEnabled(Prefs::imageFormat() == ImageFormat::jpeg);
     qualityLabel_->setText(SettingsValues::qualityText(Prefs::jpegQuality()));
-    example_->setText("Example: " + Prefs::screenshotName());
+    example_->setText(tr("Example: %1").arg(Prefs::screenshotName()));
 }
 
 QString SavingPane::shownPath(const QLabel* pathRow) { return pathRow->property("path").toString(); }
@@ -149,12 +149,12 @@ void SavingPane::resetRecs() {
 void SavingPane::pickFolder(const QString& current, std::function<void(const QString&)> chosen) {
     QWidget* w = window();
     if (!w || !w->isWindow()) return;
-    auto* dialog = new QFileDialog(w, "Choose a Folder", current);
+    auto* dialog = new QFileDialog(w, tr("Choose a Folder"), current);
     dialog->setObjectName("folderPicker");
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setLabelText(QFileDialog::Accept, "Use This Folder");
+    dialog->setLabelText(QFileDialog::Accept, tr("Use This Folder"));
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, [chosen = std::move(chosen)](const QString& folder) {

@@ -26,7 +26,7 @@ SettingsWindowController::SettingsWindowController()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint) {
     setObjectName("settingsWindow");
-    setWindowTitle("Orvindel Settings");
+    setWindowTitle(tr("Orvindel Settings"));
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
     general_ = new GeneralPane();
@@ -36,13 +36,13 @@ SettingsWindowController::SettingsWindowController()
     const QColor ink = palette().color(QPalette::WindowText);
     const struct {
         QWidget* pane;
-        const char* label;
+        QString label;
         QIcon icon;
     } tabs[] = {
-        {general_, "General", TabIcons::general(ink)},
-        {saving_, "Saving", TabIcons::saving(ink)},
-        {shortcuts_, "Shortcuts", TabIcons::shortcuts(ink)},
-        {recording_, "Recording", TabIcons::recording(ink)},
+        {general_, tr("General"), TabIcons::general(ink)},
+        {saving_, tr("Saving"), TabIcons::saving(ink)},
+        {shortcuts_, tr("Shortcuts"), TabIcons::shortcuts(ink)},
+        {recording_, tr("Recording"), TabIcons::recording(ink)},
     };
     for (const auto& t : tabs) tabs_->addTab(t.pane, t.icon, t.label);
     auto* layout = new QVBoxLayout(this);

@@ -53,7 +53,7 @@ ShortcutField::~ShortcutField() {
     }
 }
 
-QString ShortcutField::needsModifierText() { return "Use Ctrl, Alt or Super"; }
+QString ShortcutField::needsModifierText() { return tr("Use Ctrl, Alt or Super"); }
 
 ShortcutField::Verdict ShortcutField::judge(const KeyPress& press) {
     const Qt::KeyboardModifiers m = press.modifiers & kShortcutModifiers;
@@ -85,11 +85,11 @@ void ShortcutField::stop() {
 
 void ShortcutField::resetTitle() {
     if (recording_) {
-        setText("Type shortcut…");
+        setText(tr("Type shortcut…"));
         return;
     }
     const std::optional<Shortcut> s = Shortcut::load(action_);
-    setText(s ? s->display() : "None");
+    setText(s ? s->display() : tr("None"));
 }
 
 void ShortcutField::handle(const KeyPress& press) {

@@ -3,6 +3,7 @@
 #include "settings/SettingsWindowController.h"
 #include "settings/ShortcutField.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,12 +14,12 @@ namespace {
 
 QString title(ShortcutAction a) {
     switch (a) {
-    case ShortcutAction::fullScreen: return "Capture full screen";
-    case ShortcutAction::area: return "Capture area / window";
-    case ShortcutAction::ocr: return "Copy text from area (OCR)";
-    case ShortcutAction::recordArea: return "Record area";
-    case ShortcutAction::recordScreen: return "Record full screen";
-    case ShortcutAction::scroll: return "Scrolling capture";
+    case ShortcutAction::fullScreen: return QCoreApplication::translate("ShortcutsPane", "Capture full screen");
+    case ShortcutAction::area: return QCoreApplication::translate("ShortcutsPane", "Capture area / window");
+    case ShortcutAction::ocr: return QCoreApplication::translate("ShortcutsPane", "Copy text from area (OCR)");
+    case ShortcutAction::recordArea: return QCoreApplication::translate("ShortcutsPane", "Record area");
+    case ShortcutAction::recordScreen: return QCoreApplication::translate("ShortcutsPane", "Record full screen");
+    case ShortcutAction::scroll: return QCoreApplication::translate("ShortcutsPane", "Scrolling capture");
     }
     return {};
 }
@@ -69,24 +70,24 @@ ShortcutsPane::ShortcutsPane(QWidget* parent) : Pane(parent) {
         auto* warn = new QLabel();
         warn->setObjectName(QString("warning.%1").arg(uint32_t(action)));
         warn->setPixmap(warningTriangle(devicePixelRatioF()));
-        warn->setAccessibleName("Unavailable");
-        warn->setToolTip("This shortcut is already used by the desktop or another app. Pick a different one.");
+        warn->setAccessibleName(tr("Unavailable"));
+        warn->setToolTip(tr("This shortcut is already used by the desktop or another app. Pick a different one."));
         QSizePolicy keep = warn->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
         warn->setSizePolicy(keep);
         fields_.append(field);
         warnings_.insert(action, warn);
-        row(title(action) + ":", {field, warn});
+        row(tr("%1:").arg(title(action)), {field, warn});
     }
     spacer();
-    auto* restore = new QPushButton("Restore Defaults");
+    auto* restore = new QPushButton(tr("Restore Defaults"));
     restore->setObjectName("restoreDefaults");
     restore->setAutoDefault(false);
     connect(restore, &QPushButton::clicked, this, &ShortcutsPane::resetAll);
     row("", {restore});
     note(
-        "Click a shortcut, then press the new keys (include Ctrl, Alt or Super). Press Backspace to remove a "
-        "shortcut, Esc to cancel. Press a recording or scrolling-capture shortcut again to finish.");
+        tr("Click a shortcut, then press the new keys (include Ctrl, Alt or Super). Press Backspace to remove a "
+           "shortcut, Esc to cancel. Press a recording or scrolling-capture shortcut again to finish."));
     refreshWarnings();
 }
 
@@ -116,8 +117,7 @@ std::optional<QString> ShortcutsPane::conflict(const Shortcut& candidate, Shortc
     for (ShortcutAction other : kShortcutActions) {
         if (other == action) continue;
         const std::optional<Shortcut> s = Shortcut::load(other);
-        if (s && s->keyCode == candidate.keyCode && s->carbonMods == candidate.carbonMods)
-            return QString("Already used");
+        if (s && s->keyCode == candidate.keyCode && s->carbonMods == candidate.carbonMods) return tr("Already used");
     }
     return std::nullopt;
 }

@@ -10,13 +10,17 @@ void showCaptureError(const QString& error) {
     QMessageBox box;
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle("Orvindel");
-    box.setText("Screen capture failed");
+    box.setText(QCoreApplication::translate("CaptureError", "Screen capture failed"));
     // X11 has no capture permission to grant: the advice is about what really stops a capture.
-    box.setInformativeText(error +
-                           "\n\nOrvindel captures the screen through the X server. Check that the display is still "
-                           "running and reachable, then click \u201cRestart Orvindel\u201d to start it again.");
-    QPushButton* restart = box.addButton("Restart Orvindel", QMessageBox::AcceptRole);
-    box.addButton("Cancel", QMessageBox::RejectRole);
+    box.setInformativeText(error + "\n\n" +
+                           QCoreApplication::translate(
+                               "CaptureError",
+                               "Orvindel captures the screen through the X server. Check that the display is still "
+                               "running and reachable, then click \u201cRestart Orvindel\u201d to start it again."));
+    QPushButton* restart =
+        box.addButton(QCoreApplication::translate("CaptureError", "Restart Orvindel"), QMessageBox::AcceptRole);
+    box.addButton(QCoreApplication::translate("CaptureError", "Cancel"), QMessageBox::RejectRole);
+
     box.setDefaultButton(restart);
     box.activateWindow();
     box.exec();

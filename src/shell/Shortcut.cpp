@@ -2,6 +2,7 @@
 
 #include "store/Prefs.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 
 #include <limits>
@@ -78,11 +79,13 @@ std::optional<QString> Shortcut::specialName(qint64 keyCode) {
 }
 
 QString Shortcut::display() const {
+    // The modifier names as Qt's own key texts show them in the user's language ("Strg" in German).
     QString s;
-    if (carbonMods & 0x1000) s += "Ctrl+";
-    if (carbonMods & 0x800) s += "Alt+";
-    if (carbonMods & 0x200) s += "Shift+";
-    if (carbonMods & 0x100) s += "Super+";
+    if (carbonMods & 0x1000) s += QCoreApplication::translate("QShortcut", "Ctrl") + '+';
+    if (carbonMods & 0x800) s += QCoreApplication::translate("QShortcut", "Alt") + '+';
+    if (carbonMods & 0x200) s += QCoreApplication::translate("QShortcut", "Shift") + '+';
+    if (carbonMods & 0x100) s += QCoreApplication::translate("Shortcut", "Super") + '+';
+
     return s + specialName(keyCode).value_or(key.toUpper());
 }
 

@@ -4,18 +4,22 @@
 #include "imageio/ImageReader.h"
 #include "store/ImageUtil.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <optional>
 
 namespace commands {
 namespace {
 
-const QString kUsage =
-    "orvindel backdrop IMAGE -o OUT [--style N] [--padding P] [--radius R] [--shadow on|off] [--scale S]\n"
-    "  puts the saved background (or the one the options describe) around IMAGE and writes OUT\n"
-    "  (PNG, or JPEG for .jpg/.jpeg). Styles: -1 none, 0-8 presets, 9 the custom colour.\n"
-    "  Padding (0-160) and radius (0-40) are in points, as in the background panel; S is pixels per\n"
-    "  point (default: the file's dpi / 72, else 1).";
+QString usageText() {
+    return QCoreApplication::translate(
+        "Verbs",
+        "orvindel backdrop IMAGE -o OUT [--style N] [--padding P] [--radius R] [--shadow on|off] [--scale S]\n"
+        "  puts the saved background (or the one the options describe) around IMAGE and writes OUT\n"
+        "  (PNG, or JPEG for .jpg/.jpeg). Styles: -1 none, 0-8 presets, 9 the custom colour.\n"
+        "  Padding (0-160) and radius (0-40) are in points, as in the background panel; S is pixels per\n"
+        "  point (default: the file's dpi / 72, else 1).");
+}
 
 // The ranges of the background panel's sliders: a frame the editor could not make is capped to
 // them, which also keeps the image within reach of memory.
@@ -41,6 +45,8 @@ double capped(double value, double max, const char* what) {
 }  // namespace
 
 int backdrop(const QStringList& args) {
+    const QString kUsage = usageText();
+
     QCommandLineParser parser;
     const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
     const QCommandLineOption styleOption("style", "style", "N");

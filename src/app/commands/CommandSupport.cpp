@@ -1,6 +1,8 @@
 #include "app/commands/CommandSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
+
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -29,7 +31,7 @@ int misuse(const QString& message, const QString& usage) {
 }
 
 int help(const QString& usage) {
-    out("usage: " + usage);
+    out(QCoreApplication::translate("Verbs", "usage: %1").arg(usage));
     return kOk;
 }
 

@@ -2,6 +2,7 @@
 #include "app/commands/Commands.h"
 #include "store/Prefs.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -10,7 +11,8 @@
 namespace commands {
 namespace {
 
-const QString kUsage = "orvindel defaults read [KEY] | write KEY -bool|-int|-float|-string VALUE | delete KEY";
+const char* const kUsageText =
+    QT_TRANSLATE_NOOP("Verbs", "orvindel defaults read [KEY] | write KEY -bool|-int|-float|-string VALUE | delete KEY");
 
 QString show(const QJsonValue& v) {
     switch (v.type()) {
@@ -50,6 +52,7 @@ QJsonValue parseTyped(const QString& type, const QString& text) {
 
 int defaults(const QStringList& args) {
     // The types keep their one-dash form (`write KEY -bool true`): single-dash words are options.
+    const QString kUsage = QCoreApplication::translate("Verbs", kUsageText);
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QList<QCommandLineOption> types;

@@ -3,12 +3,16 @@
 #include "imageio/ImageReader.h"
 #include "recognition/OCR.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace commands {
 
 int ocr(const QStringList& args) {
-    const QString usage = "orvindel ocr IMAGE   (prints the text recognised in IMAGE)";
+    const QString usage =
+        QCoreApplication::translate("Verbs", "orvindel ocr IMAGE   (prints the text recognised in IMAGE)");
+
     QCommandLineParser parser;
     if (const std::optional<int> done = cli::parse(parser, args, usage)) return *done;
     const QStringList files = parser.positionalArguments();

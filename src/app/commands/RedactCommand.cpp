@@ -7,6 +7,7 @@
 #include "store/ImageUtil.h"
 #include "recognition/PrivacyScanner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -46,9 +47,11 @@ QJsonObject toJson(const PrivacyFinding& f) {
 }  // namespace
 
 int redact(const QStringList& args) {
-    const QString usage =
+    const QString usage = QCoreApplication::translate(
+        "Verbs",
         "orvindel redact IMAGE [-o OUT] [--json]   (covers private information; OUT defaults to "
-        "\"IMAGE redacted\" next to IMAGE)";
+        "\"IMAGE redacted\" next to IMAGE)");
+
     QCommandLineParser parser;
     const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
     const QCommandLineOption jsonOption("json");

@@ -3,6 +3,7 @@
 #include "store/ImageUtil.h"
 #include "capture/CaptureController.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,7 +11,9 @@
 namespace commands {
 
 int shot(const QStringList& args) {
-    const QString usage = "orvindel shot [-o FILE]   (the screen under the pointer; .png or .jpg by extension)";
+    const QString usage = QCoreApplication::translate(
+        "Verbs", "orvindel shot [-o FILE]   (the screen under the pointer; .png or .jpg by extension)");
+
     QCommandLineParser parser;
     const QCommandLineOption outputOption({"o", "output"}, "file", "FILE");
     parser.addOption(outputOption);

@@ -4,6 +4,7 @@
 #include "store/ImageUtil.h"
 #include "scroll/ScrollStitcher.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <variant>
 
@@ -15,11 +16,12 @@ constexpr int kMaxHeight = 30000;
 constexpr int kScrollBarPoints = 24;
 
 const char* const kUsage =
-    "orvindel stitch FRAME… -o OUT [--scale S] [--ignore-right PX]\n"
-    "  FRAME…            frames of one region, top of the page first, as it scrolled down\n"
-    "  -o, --output OUT  the stitched image (.png, or .jpg/.jpeg)\n"
-    "  --scale S         pixels per point of the frames (default 1)\n"
-    "  --ignore-right PX right-edge columns not matched, e.g. a scroll bar (default 24 × scale)";
+    QT_TRANSLATE_NOOP("Verbs",
+                      "orvindel stitch FRAME… -o OUT [--scale S] [--ignore-right PX]\n"
+                      "  FRAME…            frames of one region, top of the page first, as it scrolled down\n"
+                      "  -o, --output OUT  the stitched image (.png, or .jpg/.jpeg)\n"
+                      "  --scale S         pixels per point of the frames (default 1)\n"
+                      "  --ignore-right PX right-edge columns not matched, e.g. a scroll bar (default 24 × scale)");
 
 struct Options {
     QStringList frames;
@@ -30,7 +32,7 @@ struct Options {
 
 // The options, or the exit status when the verb is done already (help, misuse).
 std::variant<Options, int> parse(const QStringList& args) {
-    const QString usage = kUsage;
+    const QString usage = QCoreApplication::translate("Verbs", kUsage);
     QCommandLineParser parser;
     const QCommandLineOption outputOption({"o", "output"}, "output file", "OUT");
     const QCommandLineOption scaleOption("scale", "scale", "S");
@@ -85,10 +87,14 @@ int stitch(const QStringList& args) {
             continue;
         }
         const ScrollStitcher::Status status = stitcher.add(*frame);
-        cli::out(QString("%1: %2, %3 px tall").arg(o.frames[i], toString(status)).arg(stitcher.height()));
+        cli::out(QCoreApplication::translate("Verbs", "%1: %2, %3 px tall")
+                     .arg(o.frames[i], toString(status))
+                     .arg(stitcher.height()));
         if (status.kind == ScrollStitcher::Status::Kind::full) {
             if (const qsizetype rest = o.frames.size() - 1 - i; rest > 0)
-                cli::out(QString("Maximum length reached: the last %1 frame(s) are left out.").arg(rest));
+                cli::out(QCoreApplication::translate(
+                    "Verbs", "Maximum length reached: the last %n frame(s) are left out.", nullptr, int(rest)));
+
             break;
         }
     }

@@ -137,7 +137,7 @@ void ScrollCaptureSession::showPanel() {
     auto* icon = new QLabel(panel);
     const QIcon themed = QIcon::fromTheme("go-down");
     if (!themed.isNull()) icon->setPixmap(themed.pixmap(18, 18));
-    statusText_ = "Scroll down slowly…";
+    statusText_ = tr("Scroll down slowly…");
     status_ = new QLabel(statusText_, panel);
     QFont f = status_->font();
     // 12 pixels like the rest of the panel's text, whatever the desktop's font size; a long
@@ -146,10 +146,10 @@ void ScrollCaptureSession::showPanel() {
     f.setWeight(QFont::Medium);
     status_->setFont(f);
     status_->setFixedWidth(250);
-    autoButton_ = new QPushButton("Auto-scroll", panel);
-    autoButton_->setToolTip("Scroll automatically until the end of the page");
-    auto* cancel = new QPushButton("Cancel", panel);
-    auto* done = new QPushButton("Done", panel);
+    autoButton_ = new QPushButton(tr("Auto-scroll"), panel);
+    autoButton_->setToolTip(tr("Scroll automatically until the end of the page"));
+    auto* cancel = new QPushButton(tr("Cancel"), panel);
+    auto* done = new QPushButton(tr("Done"), panel);
     for (QPushButton* b : {autoButton_, cancel, done}) b->setFocusPolicy(Qt::NoFocus);
     connect(autoButton_, &QPushButton::clicked, this, &ScrollCaptureSession::toggleAuto);
     connect(cancel, &QPushButton::clicked, this, &ScrollCaptureSession::cancelClicked);
@@ -210,7 +210,7 @@ void ScrollCaptureSession::tick() {
 
 QString ScrollCaptureSession::sizeText(int pixels, double scale) {
     const int divisor = int(scale) >= 2 ? int(scale) : 1;
-    return QString("%1 pt tall").arg(pixels / divisor);
+    return tr("%1 pt tall").arg(pixels / divisor);
 }
 
 void ScrollCaptureSession::showStatus(const QString& text) {
@@ -237,15 +237,15 @@ void ScrollCaptureSession::handle(const ScrollStitcher::Status& status) {
     switch (status.kind) {
     case Kind::added:
         idleTicks_ = 0;
-        setStatus("Capturing…  " + size, false);
+        setStatus(tr("Capturing…  %1").arg(size), false);
         break;
-    case Kind::firstFrame: showStatus("Scroll down slowly…  (" + size + ")"); break;
+    case Kind::firstFrame: showStatus(tr("Scroll down slowly…  (%1)").arg(size)); break;
     case Kind::unchanged:
         if (autoScroll_ && ++idleTicks_ > 5) finish(true);  // the page has reached its end
         break;
-    case Kind::tooFast: setStatus("Scrolled too fast — scroll back up a little", true); break;
+    case Kind::tooFast: setStatus(tr("Scrolled too fast — scroll back up a little"), true); break;
     case Kind::full:
-        setStatus("Maximum length reached", false);
+        setStatus(tr("Maximum length reached"), false);
         finish(true);
         break;
     }
@@ -254,7 +254,7 @@ void ScrollCaptureSession::handle(const ScrollStitcher::Status& status) {
 void ScrollCaptureSession::toggleAuto() {
     if (autoScroll_) {
         autoScroll_ = false;
-        autoButton_->setText("Auto-scroll");
+        autoButton_->setText(tr("Auto-scroll"));
         idleTicks_ = 0;
         return;
     }
@@ -264,7 +264,7 @@ void ScrollCaptureSession::toggleAuto() {
     }
     QCursor::setPos(screen_, areaInGlobal().center());
     autoScroll_ = true;
-    autoButton_->setText("Stop Auto-scroll");
+    autoButton_->setText(tr("Stop Auto-scroll"));
     idleTicks_ = 0;
 }
 
@@ -285,7 +285,7 @@ void ScrollCaptureSession::finish(bool save) {
     if (currentSession() == this) currentSession() = nullptr;
     if (save) {
         if (std::optional<QImage> image = stitcher_.result()) CaptureController::deliver(*image, scale_);
-        else Toast::show("Nothing captured");
+        else Toast::show(tr("Nothing captured"));
     }
     deleteLater();
 }
