@@ -5,6 +5,7 @@
 #include "app/Log.h"
 #include "app/commands/CommandSupport.h"
 #include "shell/Toast.h"
+#include "shell/Translations.h"
 #include "store/Prefs.h"
 #include "platform/Session.h"
 #include "platform/ScreenGrabber.h"
@@ -69,6 +70,7 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
     // Ask a running instance first; it needs no GUI of ours.
     {
         QCoreApplication probe(argc, argv);
+        Translations::install();
         if (InstanceChannel::forward(handed)) {
             if (verb.isEmpty()) cli::out(QCoreApplication::translate("TrayMain", "Orvindel is already running."));
             return cli::kOk;
@@ -94,6 +96,8 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("orvindel");
+    Translations::install();
+
     // No display name: Qt would append it to every window title ("Orvindel Settings — Orvindel").
     QApplication::setQuitOnLastWindowClosed(false);
 
