@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
     <name>AppDelegate</name>
@@ -279,7 +280,7 @@
     </message>
     <message>
         <source>Copied to clipboard</source>
-        <translation>In die Zwischenablage kopiert</translation>
+        <translation>Kopiert</translation>
     </message>
     <message>
         <source>Saved %1</source>
@@ -287,7 +288,7 @@
     </message>
     <message>
         <source>Save failed</source>
-        <translation>Speichern fehlgeschlagen</translation>
+        <translation>Nicht gespeichert</translation>
     </message>
     <message>
         <source>PNG image (*.png)</source>
@@ -315,7 +316,10 @@
     </message>
     <message numerus="yes">
         <source>Copied %n line(s) of text</source>
-        <translation><numerusform>%n Textzeile kopiert</numerusform><numerusform>%n Textzeilen kopiert</numerusform></translation>
+        <translation>
+            <numerusform>%n Textzeile kopiert</numerusform>
+            <numerusform>%n Textzeilen kopiert</numerusform>
+        </translation>
     </message>
     <message>
         <source>Looking for private info…</source>
@@ -409,7 +413,10 @@
     </message>
     <message numerus="yes">
         <source>Copied text (%n lines)</source>
-        <translation><numerusform>Text kopiert (%n Zeile)</numerusform><numerusform>Text kopiert (%n Zeilen)</numerusform></translation>
+        <translation>
+            <numerusform>Text kopiert (%n Zeile)</numerusform>
+            <numerusform>Text kopiert (%n Zeilen)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -549,7 +556,10 @@
     </message>
     <message numerus="yes">
         <source>%n card numbers</source>
-        <translation><numerusform>%n Kartennummer</numerusform><numerusform>%n Kartennummern</numerusform></translation>
+        <translation>
+            <numerusform>%n Kartennummer</numerusform>
+            <numerusform>%n Kartennummern</numerusform>
+        </translation>
     </message>
     <message>
         <source>1 ID number</source>
@@ -557,7 +567,10 @@
     </message>
     <message numerus="yes">
         <source>%n ID numbers</source>
-        <translation><numerusform>%n Ausweisnummer</numerusform><numerusform>%n Ausweisnummern</numerusform></translation>
+        <translation>
+            <numerusform>%n Ausweisnummer</numerusform>
+            <numerusform>%n Ausweisnummern</numerusform>
+        </translation>
     </message>
     <message>
         <source>1 bank account</source>
@@ -565,7 +578,10 @@
     </message>
     <message numerus="yes">
         <source>%n bank accounts</source>
-        <translation><numerusform>%n Bankkonto</numerusform><numerusform>%n Bankkonten</numerusform></translation>
+        <translation>
+            <numerusform>%n Bankkonto</numerusform>
+            <numerusform>%n Bankkonten</numerusform>
+        </translation>
     </message>
     <message>
         <source>1 IP address</source>
@@ -573,7 +589,10 @@
     </message>
     <message numerus="yes">
         <source>%n IP addresses</source>
-        <translation><numerusform>%n IP-Adresse</numerusform><numerusform>%n IP-Adressen</numerusform></translation>
+        <translation>
+            <numerusform>%n IP-Adresse</numerusform>
+            <numerusform>%n IP-Adressen</numerusform>
+        </translation>
     </message>
     <message>
         <source>1 API key / token</source>
@@ -581,7 +600,10 @@
     </message>
     <message numerus="yes">
         <source>%n API key / tokens</source>
-        <translation><numerusform>%n API-Schlüssel / Token</numerusform><numerusform>%n API-Schlüssel / Token</numerusform></translation>
+        <translation>
+            <numerusform>%n API-Schlüssel / Token</numerusform>
+            <numerusform>%n API-Schlüssel / Token</numerusform>
+        </translation>
     </message>
     <message>
         <source>1 password</source>
@@ -589,7 +611,10 @@
     </message>
     <message numerus="yes">
         <source>%n passwords</source>
-        <translation><numerusform>%n Passwort</numerusform><numerusform>%n Passwörter</numerusform></translation>
+        <translation>
+            <numerusform>%n Passwort</numerusform>
+            <numerusform>%n Passwörter</numerusform>
+        </translation>
     </message>
     <message>
         <source>1 email</source>
@@ -597,7 +622,10 @@
     </message>
     <message numerus="yes">
         <source>%n emails</source>
-        <translation><numerusform>%n E-Mail-Adresse</numerusform><numerusform>%n E-Mail-Adressen</numerusform></translation>
+        <translation>
+            <numerusform>%n E-Mail-Adresse</numerusform>
+            <numerusform>%n E-Mail-Adressen</numerusform>
+        </translation>
     </message>
     <message>
         <source>1 phone number</source>
@@ -605,7 +633,10 @@
     </message>
     <message numerus="yes">
         <source>%n phone numbers</source>
-        <translation><numerusform>%n Telefonnummer</numerusform><numerusform>%n Telefonnummern</numerusform></translation>
+        <translation>
+            <numerusform>%n Telefonnummer</numerusform>
+            <numerusform>%n Telefonnummern</numerusform>
+        </translation>
     </message>
     <message>
         <source>, </source>
@@ -617,7 +648,10 @@
     </message>
     <message numerus="yes">
         <source>Hid %n items: %1</source>
-        <translation><numerusform>%n Element verborgen: %1</numerusform><numerusform>%n Elemente verborgen: %1</numerusform></translation>
+        <translation>
+            <numerusform>%n Element verborgen: %1</numerusform>
+            <numerusform>%n Elemente verborgen: %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -919,7 +953,7 @@
   puts the saved background (or the one the options describe) around IMAGE and writes OUT
   (PNG, or JPEG for .jpg/.jpeg). Styles: -1 none, 0-8 presets, 9 the custom colour.
   Padding (0-160) and radius (0-40) are in points, as in the background panel; S is pixels per
-  point (default: the file's dpi / 72, else 1).</source>
+  point (default: the file&apos;s dpi / 72, else 1).</source>
         <translation>orvindel backdrop IMAGE -o OUT [--style N] [--padding P] [--radius R] [--shadow on|off] [--scale S]
   legt den gespeicherten Hintergrund (oder den von den Optionen beschriebenen) um IMAGE und
   schreibt OUT (PNG, oder JPEG bei .jpg/.jpeg). Stile: -1 keiner, 0-8 Vorlagen, 9 die eigene Farbe.
@@ -939,8 +973,8 @@
         <translation>orvindel ocr IMAGE   (gibt den in IMAGE erkannten Text aus)</translation>
     </message>
     <message>
-        <source>orvindel redact IMAGE [-o OUT] [--json]   (covers private information; OUT defaults to "IMAGE redacted" next to IMAGE)</source>
-        <translation>orvindel redact IMAGE [-o OUT] [--json]   (verdeckt private Daten; OUT ist ohne Angabe "IMAGE redacted" neben IMAGE)</translation>
+        <source>orvindel redact IMAGE [-o OUT] [--json]   (covers private information; OUT defaults to &quot;IMAGE redacted&quot; next to IMAGE)</source>
+        <translation>orvindel redact IMAGE [-o OUT] [--json]   (verdeckt private Daten; OUT ist ohne Angabe &quot;IMAGE redacted&quot; neben IMAGE)</translation>
     </message>
     <message>
         <source>orvindel shot [-o FILE]   (the screen under the pointer; .png or .jpg by extension)</source>
@@ -964,7 +998,10 @@
     </message>
     <message numerus="yes">
         <source>Maximum length reached: the last %n frame(s) are left out.</source>
-        <translation><numerusform>Maximale Länge erreicht: das letzte Bild wird ausgelassen.</numerusform><numerusform>Maximale Länge erreicht: die letzten %n Bilder werden ausgelassen.</numerusform></translation>
+        <translation>
+            <numerusform>Maximale Länge erreicht: das letzte Bild wird ausgelassen.</numerusform>
+            <numerusform>Maximale Länge erreicht: die letzten %n Bilder werden ausgelassen.</numerusform>
+        </translation>
     </message>
     <message>
         <source>capture the screen under the pointer to a file</source>
@@ -1003,8 +1040,8 @@ Befehle:
 </translation>
     </message>
     <message>
-        <source>run 'orvindel VERB --help' for the options of a verb, 'orvindel --version' for the version</source>
-        <translation>'orvindel VERB --help' zeigt die Optionen eines Befehls, 'orvindel --version' die Version</translation>
+        <source>run &apos;orvindel VERB --help&apos; for the options of a verb, &apos;orvindel --version&apos; for the version</source>
+        <translation>&apos;orvindel VERB --help&apos; zeigt die Optionen eines Befehls, &apos;orvindel --version&apos; die Version</translation>
     </message>
     <message>
         <source>usage: orvindel [VERB [ARGS]]</source>

@@ -165,6 +165,7 @@ void EditorWindowController::buildUI(double toolbarH) {
     const QString strokeTip =
         tr("Line thickness for arrows, boxes and pen. Applies to the selected item and new ones.");
     strokePopup_ = new QComboBox;
+    strokePopup_->setObjectName("strokeSize");
     strokePopup_->setToolTip(strokeTip);
     strokePopup_->setFocusPolicy(Qt::NoFocus);
     strokePopup_->setIconSize(QSize(34, 16));
@@ -182,6 +183,7 @@ void EditorWindowController::buildUI(double toolbarH) {
     const QString sizeTip = tr("Text & step-marker size (%1 / %2). Applies to the selected item and new ones.")
                                 .arg(keyText(Qt::CTRL | Qt::Key_Plus), keyText(Qt::CTRL | Qt::Key_Minus));
     sizePopup_ = new QComboBox;
+    sizePopup_->setObjectName("textSize");
     sizePopup_->setToolTip(sizeTip);
     sizePopup_->setFocusPolicy(Qt::NoFocus);
     sizePopup_->setMaximumWidth(72);

@@ -43,6 +43,10 @@ QLabel* Pane::note(const QString& text) {
     l->setWordWrap(true);
     l->setFixedWidth(380);
     makeSecondary(l);
+    // The grid sizes its rows from the one-line hint: a note that wraps (as translations often
+    // do) would be cut to its first line.
+    l->setMinimumHeight(l->heightForWidth(380));
+
     grid_->addWidget(l, rows_++, 1, Qt::AlignLeft | Qt::AlignTop);
     return l;
 }

@@ -77,7 +77,8 @@ TEST(Translations, GermanCatalogueTranslatesEveryTextOfTheSources) {
     QTemporaryDir scratch;
     const QString extracted = scratch.filePath("extracted.ts");
     QProcess lupdate;
-    lupdate.start(ORV_LUPDATE, {"-silent", "-no-obsolete", "-locations", "none", sourceDir() + "/src", "-ts", extracted});
+    lupdate.start(ORV_LUPDATE,
+                  {"-silent", "-no-obsolete", "-locations", "none", sourceDir() + "/src", "-ts", extracted});
     ASSERT_TRUE(lupdate.waitForFinished(120000));
     ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
 
@@ -88,7 +89,7 @@ TEST(Translations, GermanCatalogueTranslatesEveryTextOfTheSources) {
     for (const Entry& text : texts) {
         SCOPED_TRACE(text.context.toStdString() + ": " + text.source.toStdString());
         const auto found = german.find({text.context, text.source});
-        ASSERT_NE(found, german.end()) << "no German entry; run the orvindel_lupdate target and translate it";
+        ASSERT_NE(found, german.end()) << "no German entry; run the update_translations target and translate it";
         EXPECT_TRUE(found->second.finished);
         for (const QString& t : found->second.translations) EXPECT_FALSE(t.trimmed().isEmpty());
     }
