@@ -1,6 +1,7 @@
 // The tray menu, the editor and the settings window in German, on the session's X server: every
 // text is German and none is cut off (German runs about a third longer than English).
 #include "app/AppDelegate.h"
+#include "editor/BackdropPanel.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
 #include "settings/SettingsWindowController.h"
@@ -209,6 +210,18 @@ TEST_F(German, EditorToolbarIsGermanAndFits) {
     }
 }
 
+TEST_F(German, EditorBackgroundPanelIsGermanAndFits) {
+    EditorWindowController* editor = openEditor();
+    editor->showBackdrop();
+    BackdropPanel* panel = editor->backdropPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    // Title, the slider names in their fixed column, the two check boxes.
+    EXPECT_GE(expectNothingClipped(panel, "background panel"), 5);
+    EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+    panel->close();
+}
+
 TEST_F(German, SettingsPanesAreGermanAndFit) {
     SettingsWindowController* settings = openSettings();
     QTabWidget* tabs = settings->tabs();
@@ -233,6 +246,11 @@ TEST_F(German, ArtefactGermanScreenshots) {
     }
     EditorWindowController* editor = openEditor();
     saveArtefact(editor->window(), "german-editor.png");
+    editor->showBackdrop();
+    if (BackdropPanel* panel = editor->backdropPanel(); panel && QTest::qWaitForWindowExposed(panel)) {
+        saveArtefact(panel, "german-editor-background.png");
+        panel->close();
+    }
     editor->window()->close();
     SettingsWindowController* settings = openSettings();
     for (int i = 0; i < settings->tabs()->count(); ++i) {
