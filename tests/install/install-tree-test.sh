@@ -32,7 +32,11 @@ if [ -n "$module" ]; then
     check "… and says so ($out)" contains "$out" "not available"
     mv "$work/moved-module.so" "$module"
 fi
+# The catalogues are built into the program: the installed one speaks German without the build tree.
+help_de=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 "$bin" --help 2>/dev/null | head -1)
+check "the installed program speaks German ($help_de)" contains "$help_de" "Aufruf: orvindel"
 "$bin" shot -o "$work/shot.png"
+
 check "shot -o writes a capture" test -s "$work/shot.png"
 # the screen under the pointer: the X screen, or one of its monitors in a session with several
 screens=$( (xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p'
