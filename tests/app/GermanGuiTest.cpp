@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -182,8 +183,11 @@ TEST_F(German, TrayMenuItemsAreGermanAndFit) {
     EXPECT_TRUE(texts.contains("Einstellungen …"));
     EXPECT_TRUE(texts.contains("Bereich / Fenster aufnehmen"));
     // Key names as Qt writes them in German.
-    for (QAction* a : menu->actions())
-        if (a->text() == "Orvindel beenden") EXPECT_EQ(a->shortcut().toString(QKeySequence::NativeText), "Strg+Q");
+    const QList<QAction*> actions = menu->actions();
+    const auto quit =
+        std::find_if(actions.begin(), actions.end(), [](const QAction* a) { return a->text() == "Orvindel beenden"; });
+    ASSERT_NE(quit, actions.end());
+    EXPECT_EQ((*quit)->shortcut().toString(QKeySequence::NativeText), "Strg+Q");
 }
 
 TEST_F(German, EditorToolbarIsGermanAndFits) {
