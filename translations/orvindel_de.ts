@@ -785,7 +785,7 @@
     <name>ScrollCaptureSession</name>
     <message>
         <source>Scroll down slowly…</source>
-        <translation>Langsam nach unten scrollen …</translation>
+        <translation>Langsam scrollen …</translation>
     </message>
     <message>
         <source>Auto-scroll</source>
@@ -813,7 +813,7 @@
     </message>
     <message>
         <source>Scroll down slowly…  (%1)</source>
-        <translation>Langsam nach unten scrollen …  (%1)</translation>
+        <translation>Langsam scrollen …  (%1)</translation>
     </message>
     <message>
         <source>Scrolled too fast — scroll back up a little</source>

@@ -4,6 +4,7 @@
 #include "editor/BackdropPanel.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
+#include "scroll/session/ScrollCaptureSession.h"
 #include "settings/SettingsWindowController.h"
 #include "shell/Translations.h"
 #include "store/Prefs.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -226,6 +228,40 @@ TEST_F(German, EditorBackgroundPanelIsGermanAndFits) {
     panel->close();
 }
 
+// The scrolling capture's panel, also once its button says how to stop auto-scrolling (a much
+// longer text in German than the one the panel was laid out for).
+TEST_F(German, ScrollPanelIsGermanAndFits) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ScrollCaptureSession::start(screen, QRectF(200, 200, 400, 300));
+    ScrollCaptureSession* session = ScrollCaptureSession::current();
+    ASSERT_NE(session, nullptr);
+    QWidget* panel = session->panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    EXPECT_GE(expectNothingClipped(panel, "scroll panel"), 3);
+    // The status line cuts what does not fit; the first frame's advice and height must not be cut.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->statusText().contains("pt hoch"); }, 3000))
+        << session->statusText().toStdString();
+    QLabel* status = nullptr;
+    for (QLabel* l : panel->findChildren<QLabel*>())
+        if (!l->text().isEmpty()) status = l;
+    ASSERT_NE(status, nullptr);
+    EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(session->statusText()))
+        << session->statusText().toStdString();
+    session->toggleAuto();
+    EXPECT_TRUE(session->autoScroll()) << session->statusText().toStdString();  // XTest is there
+    if (session->autoScroll()) {
+        QTest::qWait(100);
+        EXPECT_GE(expectNothingClipped(panel, "scroll panel, auto-scrolling"), 3);
+        const QList<QPushButton*> buttons = panel->findChildren<QPushButton*>();
+        EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
+                                [](const QPushButton* b) { return b->text() == "Automatisches Scrollen beenden"; }));
+        session->toggleAuto();
+    }
+    session->finish(false);
+    EXPECT_TRUE(QTest::qWaitFor([] { return ScrollCaptureSession::current() == nullptr; }, 3000));
+}
+
 TEST_F(German, SettingsPanesAreGermanAndFit) {
     SettingsWindowController* settings = openSettings();
     QTabWidget* tabs = settings->tabs();
@@ -256,6 +292,11 @@ TEST_F(German, ArtefactGermanScreenshots) {
         panel->close();
     }
     editor->window()->close();
+    ScrollCaptureSession::start(QGuiApplication::primaryScreen(), QRectF(200, 200, 400, 300));
+    if (ScrollCaptureSession* session = ScrollCaptureSession::current()) {
+        if (QTest::qWaitForWindowExposed(session->panel())) saveArtefact(session->panel(), "german-scroll-panel.png");
+        session->finish(false);
+    }
     SettingsWindowController* settings = openSettings();
     for (int i = 0; i < settings->tabs()->count(); ++i) {
         settings->tabs()->setCurrentIndex(i);
