@@ -990,7 +990,8 @@
   FRAME…            Bilder eines Bereichs, oberes Seitenende zuerst, wie nach unten gescrollt
   -o, --output OUT  das zusammengesetzte Bild (.png, oder .jpg/.jpeg)
   --scale S         Pixel pro Punkt der Bilder (Vorgabe 1)
-  --ignore-right PX nicht verglichene Spalten am rechten Rand, z. B. eine Bildlaufleiste (Vorgabe 24 × Skalierung)</translation>
+  --ignore-right PX nicht verglichene Spalten am rechten Rand, z. B. eine Bildlaufleiste
+                    (Vorgabe 24 × Skalierung)</translation>
     </message>
     <message>
         <source>%1: %2, %3 px tall</source>
