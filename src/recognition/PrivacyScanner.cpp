@@ -24,8 +24,9 @@ std::optional<PrivacyKind> privacyKindFromRaw(int raw) {
 
 namespace {
 
-// The kinds' names in the summary, counted: "1 card number", "%n card numbers". One is a text of
-// its own so that English needs no catalogue; other languages give every plural form of the second.
+// The kinds' names in the summary, counted, in the order of their raw values: "1 card number",
+// "%n card numbers". One is a text of its own so that English needs no catalogue; other languages
+// give every plural form of the second.
 struct CountedLabel {
     const char* one;
     const char* many;
