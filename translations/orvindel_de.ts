@@ -156,6 +156,10 @@
         <source>Captured</source>
         <translation>Aufgenommen</translation>
     </message>
+    <message>
+        <source>Text recognition cannot run: %1</source>
+        <translation>Texterkennung nicht möglich: %1</translation>
+    </message>
 </context>
 <context>
     <name>CaptureError</name>

@@ -63,7 +63,7 @@ void CaptureController::beginSelection(CapturePurpose purpose) {
     // Said before the area is chosen: afterwards it would only throw the choice away.
     if (purpose == CapturePurpose::ocr) {
         if (Status ready = OCR::available(OCR::settings()); !ready) {
-            Toast::show("Text recognition cannot run: " + ready.error());
+            Toast::show(tr("Text recognition cannot run: %1").arg(ready.error()));
             return;
         }
     }
@@ -89,7 +89,7 @@ void CaptureController::handle(const Selection& selection, CapturePurpose purpos
     case CapturePurpose::edit: deliver(selection.image, selection.scale); break;
     case CapturePurpose::ocr:
         OCR::recognize(selection.image, this, [](const Result<QString>& text) {
-            Toast::show(text ? OCR::copyToClipboard(*text) : "Text recognition cannot run: " + text.error());
+            Toast::show(text ? OCR::copyToClipboard(*text) : tr("Text recognition cannot run: %1").arg(text.error()));
         });
         break;
     case CapturePurpose::record:
