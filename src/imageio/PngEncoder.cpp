@@ -190,7 +190,9 @@ QByteArray encode(const QImage& source, const Options& options) {
         const size_t size = size_t(stride * band.rows);
         band.adler = adler32_z(1, begin, size);
         z_stream zs{};
-        if (deflateInit2(&zs, options.level, Z_DEFLATED, -15, 9, Z_FILTERED) != Z_OK) {
+        // The default strategy, not Z_FILTERED: levels up to 3 ignore the strategy, and from 4 on
+        // dropping the short matches makes screens and photographs alike 3-6 % larger.
+        if (deflateInit2(&zs, options.level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
             band.ok = false;
             return;
         }

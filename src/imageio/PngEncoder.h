@@ -13,6 +13,10 @@ struct Options {
     int level = 2;              // zlib level: 2 already beats what common tools write, at a fraction of the time
 };
 
+// The level for files no larger than libpng writes at its defaults, even for noisy photographs
+// (where level 2 is some 3 % larger), at about 2.5 times the deflate time of level 2.
+constexpr int kCompactLevel = 5;
+
 // PNG bytes (8-bit RGB, or RGBA when the image has an alpha channel); empty for a null image.
 QByteArray encode(const QImage& image, const Options& options);
 inline QByteArray encode(const QImage& image, double pixelsPerInch) { return encode(image, Options{pixelsPerInch}); }

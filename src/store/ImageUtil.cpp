@@ -2,6 +2,7 @@
 
 #include "store/Folders.h"
 #include "imageio/PngEncoder.h"
+#include "platform/Session.h"
 #include "store/Prefs.h"
 
 #include <QBuffer>
@@ -90,7 +91,20 @@ Result<QString> writeNew(const QString& folder, const QString& fileName, const Q
     return path;
 }
 
-QByteArray pngData(const QImage& image, double scale) { return PngEncoder::encode(image, 72.0 * scale); }
+// Level 2 keeps an X11 shot at half the time the X11 screenshot tools need, with files no larger
+// than theirs. Wayland's tools write libpng's default level at several times our deflate cost, so
+// there the compact level matches their file size and still ends well before them.
+int pngLevel() {
+    static const int level =
+        platform::currentSession() == platform::SessionKind::Wayland ? PngEncoder::kCompactLevel : 2;
+    return level;
+}
+
+QByteArray pngData(const QImage& image, double scale) {
+    PngEncoder::Options options{72.0 * scale};
+    options.level = pngLevel();
+    return PngEncoder::encode(image, options);
+}
 
 QByteArray jpegData(const QImage& image, double scale, double quality) {
     if (image.isNull()) return {};

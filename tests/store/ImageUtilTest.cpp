@@ -3,10 +3,13 @@
 #include "imageio/PngEncoder.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
+#include "app/PhotoLike.h"  // the benchmarks' photograph
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QThreadPool>
@@ -17,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -57,17 +61,37 @@ TEST(PngEncoder, DecodesToTheSamePixels) {
         {"many bands, translucent", 801, 613, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage src = screenLike(c.w, c.h, c.alpha);
-        const QByteArray png = PngEncoder::encode(src, 144);
-        QImage back;
-        ASSERT_TRUE(back.loadFromData(png, "PNG"));
-        ASSERT_EQ(back.size(), src.size());
-        EXPECT_EQ(back.hasAlphaChannel(), c.alpha);
-        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), src.convertToFormat(QImage::Format_ARGB32));
-        EXPECT_EQ(back.dotsPerMeterX(), 5669);  // 144 ppi
+        for (const int level : {PngEncoder::Options{}.level, PngEncoder::kCompactLevel}) {
+            SCOPED_TRACE(std::string(c.name) + ", level " + std::to_string(level));
+            const QImage src = screenLike(c.w, c.h, c.alpha);
+            const QByteArray png = PngEncoder::encode(src, PngEncoder::Options{144, level});
+            QImage back;
+            ASSERT_TRUE(back.loadFromData(png, "PNG"));
+            ASSERT_EQ(back.size(), src.size());
+            EXPECT_EQ(back.hasAlphaChannel(), c.alpha);
+            EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), src.convertToFormat(QImage::Format_ARGB32));
+            EXPECT_EQ(back.dotsPerMeterX(), 5669);  // 144 ppi
+        }
     }
     EXPECT_TRUE(PngEncoder::encode(QImage(), 72).isEmpty());
+}
+
+// The compact level promises files no larger than libpng writes at its defaults (as Qt's own PNG
+// writer and the usual screenshot tools use it), on a screen and on a noisy photograph alike.
+TEST(PngEncoder, CompactLevelIsNoLargerThanLibpngsDefaults) {
+    const struct {
+        const char* name;
+        QImage image;
+    } cases[] = {{"screen", screenLike(640, 360, false)}, {"photograph", photoLike(640, 360)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray reference;
+        QBuffer buffer(&reference);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QImageWriter(&buffer, "png").write(c.image));
+        const QByteArray ours = PngEncoder::encode(c.image, PngEncoder::Options{72, PngEncoder::kCompactLevel});
+        EXPECT_LE(ours.size(), reference.size());
+    }
 }
 
 // Background work encodes from the threads of Qt's global pool (a preview tile packs its image
