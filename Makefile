@@ -12,9 +12,6 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 PREFIX ?= $(HOME)/.local
 JOBS ?= $(shell nproc)
-# The screen-cast cases run against a stand-in portal whose first frame does not always arrive
-# within the recorder's 10 s on two cores; `make gui WAYLAND_FILTER=` runs them too.
-WAYLAND_FILTER ?= -WaylandScreenCast.*
 
 .PHONY: all setup build build-asan run test unit asan gui deb deb-test bench install clean
 
@@ -45,8 +42,8 @@ gui: build
 	@tools/test-session -- ctest --test-dir $(BUILD) -L gui --output-on-failure
 	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L gui --output-on-failure
 	@tools/test-session --dual -- ctest --test-dir $(BUILD) -L dual --output-on-failure
-	@GTEST_FILTER='$(WAYLAND_FILTER)' tools/test-session --wayland -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
-	@GTEST_FILTER='$(WAYLAND_FILTER)' tools/test-session --wayland --scale 2 -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --wayland -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --wayland --scale 2 -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 
 deb: build
 	@rm -f $(BUILD)/orvindel_*.deb
