@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -181,6 +182,17 @@ private:
     QProcess process_;
     bool ok_ = false;
 };
+
+// The frames a recording by the helper must hold: one for each frame slot that began before the
+// helper stopped it. It aims the stop at the middle of the last slot it was asked for, but on a
+// busy machine the stop can come a slot late; the movie then rightly holds that slot too. (The
+// recorder takes its own stop time a moment after the helper's: a slot beginning within that
+// moment may count either way.)
+bool holdsTheSlotsBegunBeforeTheStop(const probe::HelperRun& r, int fps, qsizetype frames) {
+    const double ran = r.value("stop-ms").toDouble() - r.value("first-frame-ms").toDouble();
+    const auto begun = [&](double ms) { return qsizetype(std::floor(ms * fps / 1000)) + 1; };
+    return ran > 0 && frames >= begun(ran) && frames <= begun(ran + 5);
+}
 
 QList<QString> moviesIn(const QString& folder) {
     QList<QString> out;
@@ -343,7 +355,9 @@ TEST(WaylandRecording, FiveSecondsHoldTheFrameRatesFramesAndASoundTrack) {
     const QJsonObject video = probe::stream(info, "video");
     EXPECT_EQ(video["codec_name"].toString(), "h264");
     EXPECT_EQ(QSize(video["width"].toInt(), video["height"].toInt()), outputPixels());
-    EXPECT_EQ(probe::videoPts(file).size(), 5 * 30);
+    const qsizetype frames = probe::videoPts(file).size();
+    EXPECT_GE(frames, 5 * 30);
+    EXPECT_TRUE(holdsTheSlotsBegunBeforeTheStop(r, 30, frames)) << frames << "\n" << r.lines.join("\n").toStdString();
     EXPECT_EQ(probe::stream(info, "audio")["codec_name"].toString(), "aac");
 }
 
@@ -391,7 +405,9 @@ TEST_F(WaylandScreenCast, RecordsTheSharedScreenWithSound) {
     const QJsonObject info = probe::streams(file);
     const QJsonObject video = probe::stream(info, "video");
     EXPECT_EQ(QSize(video["width"].toInt(), video["height"].toInt()), outputPixels());
-    EXPECT_EQ(probe::videoPts(file).size(), 3 * 30);
+    const qsizetype frames = probe::videoPts(file).size();
+    EXPECT_GE(frames, 3 * 30);
+    EXPECT_TRUE(holdsTheSlotsBegunBeforeTheStop(r, 30, frames)) << frames << "\n" << r.lines.join("\n").toStdString();
     EXPECT_EQ(probe::stream(info, "audio")["codec_name"].toString(), "aac");
     // What the portal shared is what the movie shows.
     int rc = -1;
