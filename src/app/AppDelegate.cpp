@@ -22,6 +22,7 @@
 #include "recording/Recorder.h"
 #include "scroll/session/ScrollCaptureSession.h"
 #include "settings/SettingsWindowController.h"
+#include "settings/ShortcutsPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,6 +97,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     TrayHost::showIcon(statusItem_, 5000);
     TrayHost::onPaletteChange(this, [self] {
         if (self) self->updateIcon();
+    });
+    // A desktop that binds the shortcuts after the fact refuses them late: the pane shows it then.
+    HotKeys::setRefusedHandler([self](uint32_t id) {
+        if (!self || id < 1 || id > kShortcutActions.size()) return;
+        SettingsWindowController::failedShortcuts.insert(ShortcutAction(id));
+        if (SettingsWindowController* w = SettingsWindowController::shared()) w->shortcuts()->refreshWarnings();
     });
     registerHotKeys();
     SettingsWindowController::onShortcutsChanged = [self] {

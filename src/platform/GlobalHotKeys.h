@@ -22,6 +22,10 @@ public:
     virtual void release(uint32_t id) = 0;
     // Called on the GUI thread when a grabbed combination is pressed.
     std::function<void(uint32_t id)> onPressed;
+    // Called on the GUI thread when the system turns down, after grab() took it, a combination it
+    // binds only later (a Wayland desktop binds them all at once, and may ask the person first).
+    // The combination is then no longer held.
+    std::function<void(uint32_t id, const QString& why)> onRefused;
 };
 
 GlobalHotKeys& globalHotKeys();

@@ -18,6 +18,7 @@ struct Registry {
     std::map<uint32_t, std::function<void()>> handlers;
     // What each registered identifier holds: (key code, modifiers).
     std::map<uint32_t, std::pair<qint64, qint64>> registered;
+    std::function<void(uint32_t)> refused;
     bool installed = false;
 };
 
@@ -38,6 +39,10 @@ void installIfNeeded() {
             auto it = registry().handlers.find(id);
             if (it != registry().handlers.end() && it->second) it->second();
         });
+    };
+    platform::globalHotKeys().onRefused = [](uint32_t id, const QString&) {
+        if (!registry().registered.erase(id)) return;
+        if (registry().refused) registry().refused(id);
     };
 }
 
@@ -89,5 +94,10 @@ void unregisterAll() {
 }
 
 bool isRegistered(uint32_t id) { return registry().registered.count(id) > 0; }
+
+void setRefusedHandler(std::function<void(uint32_t id)> handler) {
+    installIfNeeded();
+    registry().refused = std::move(handler);
+}
 
 }  // namespace HotKeys

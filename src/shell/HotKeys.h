@@ -16,5 +16,8 @@ bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<vo
 void unregisterKey(uint32_t id);
 void unregisterAll();
 bool isRegistered(uint32_t id);
+// Told the identifier when the system later turns down a combination that registerKey took (a
+// Wayland desktop binds them after the fact): it is no longer registered.
+void setRefusedHandler(std::function<void(uint32_t id)> handler);
 
 }  // namespace HotKeys

@@ -7,9 +7,10 @@
 //                            session's PipeWire; the stream ends when the program does
 //                            and RemoteDesktop grants a pointer and prints "axis AXIS STEPS" for each
 //                            wheel turn posted (refuse: Start is turned down)
-//   orv_fake_portal shortcuts  GlobalShortcuts binds what is asked for and prints
-//                            "bound ID=TRIGGER …"; a line "activate ID" on standard input
-//                            presses that shortcut
+//   orv_fake_portal shortcuts [TRIGGER]  GlobalShortcuts binds what is asked for (all but the
+//                            one whose preferred trigger is TRIGGER, as when another program
+//                            holds it) and prints "bound ID=TRIGGER …"; a line "activate ID" on
+//                            standard input presses that shortcut
 // Prints "ready" once it is on the bus (and, for cast, the stream is up).
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -35,6 +36,7 @@
 namespace {
 
 bool castMode = false;
+QString heldTrigger;  // shortcuts mode: the trigger that is never bound
 
 // The "screen": a PipeWire video source driven by its own timer.
 struct Source {
@@ -310,10 +312,15 @@ public slots:
     QDBusObjectPath BindShortcuts(const QDBusObjectPath&, const QList<ShortcutEntry>& list, const QString&,
                                   const QVariantMap& options) {
         QStringList said;
-        for (const ShortcutEntry& s : list) said << s.id + "=" + s.props.value("preferred_trigger").toString();
+        QList<ShortcutEntry> bound;
+        for (const ShortcutEntry& s : list) {
+            const QString trigger = s.props.value("preferred_trigger").toString();
+            said << s.id + "=" + trigger;
+            if (trigger != heldTrigger) bound << s;
+        }
         std::printf("bound %s\n", qPrintable(said.join(' ')));
         std::fflush(stdout);
-        return portal_->answer(options, 0, {{"shortcuts", QVariant::fromValue(list)}});
+        return portal_->answer(options, 0, {{"shortcuts", QVariant::fromValue(bound)}});
     }
 
 private:
@@ -325,6 +332,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     castMode = argc > 1 && std::strcmp(argv[1], "cast") == 0;
     const bool shortcutsMode = argc > 1 && std::strcmp(argv[1], "shortcuts") == 0;
+    if (shortcutsMode && argc > 2) heldTrigger = QString::fromUtf8(argv[2]);
     qDBusRegisterMetaType<ShortcutEntry>();
     qDBusRegisterMetaType<QList<ShortcutEntry>>();
     qDBusRegisterMetaType<StreamEntry>();

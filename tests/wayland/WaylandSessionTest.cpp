@@ -1,11 +1,15 @@
 // The program in a real (headless) Wayland session: sway with its screen copy, PulseAudio, the
 // portals of tools/test-session --wayland. What is on screen is read back with grim, the
 // compositor's own screenshot tool, and movies with ffprobe.
+#include "app/AppDelegate.h"
 #include "app/InstanceChannel.h"
 #include "platform/PointerControl.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/WindowList.h"
 #include "recording/MovieProbe.h"
+#include "settings/SettingsWindowController.h"
+#include "settings/ShortcutsPane.h"
+#include "shell/HotKeys.h"
 #include "support/TempHome.h"
 
 #include <QDBusConnection>
@@ -20,6 +24,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -160,12 +165,12 @@ private:
     bool ok_ = false;
 };
 
-// orv_fake_portal in one of its moods ("refuse", "cast"), on the current session bus.
+// orv_fake_portal in one of its moods ("refuse", "cast", "shortcuts"), on the current session bus.
 class FakePortal {
 public:
-    explicit FakePortal(const QString& mood) {
+    explicit FakePortal(const QString& mood, const QStringList& more = {}) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QCoreApplication::applicationDirPath() + "/orv_fake_portal", {mood});
+        process_.start(QCoreApplication::applicationDirPath() + "/orv_fake_portal", QStringList{mood} + more);
         ok_ =
             QTest::qWaitFor([&] { return process_.canReadLine(); }, 10000) && process_.readLine().trimmed() == "ready";
     }
@@ -615,6 +620,50 @@ TEST(WaylandShortcuts, BoundThroughThePortalWithTheStoredKeysAndPressedThere) {
     EXPECT_FALSE(runOrvindel({"defaults", "read", "globalShortcutsHintShown"}).out.contains("true"));
     runOrvindel({"quit"});
     if (!tray.waitForFinished(10000)) tray.kill();
+}
+
+// A desktop binds the shortcuts after the fact and may keep one (another program holds it): the
+// settings then show it as failed, as they show a combination another X client holds. The
+// program's delegate runs in a process of its own on the stand-in portal's bus, since this
+// process is connected to the session's.
+TEST(WaylandShortcuts, OneTheDesktopDoesNotBindShowsAsFailedInTheSettings) {
+    TempHome home;
+    PrivateBus bus(home);
+    ASSERT_TRUE(bus.ok());
+    FakePortal portal("shortcuts", {"CTRL+SHIFT+3"});
+    ASSERT_TRUE(portal.ok());
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORV_ON_THE_PORTALS_BUS", "1");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WaylandShortcutsOnThePortalsBus.*"});
+    ASSERT_TRUE(child.waitForFinished(60000)) << "the delegate's process hung";
+    const std::string out = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+TEST(WaylandShortcutsOnThePortalsBus, ARefusalReachesTheOpenShortcutsPane) {
+    if (qgetenv("ORV_ON_THE_PORTALS_BUS") != "1")
+        GTEST_SKIP() << "runs inside WaylandShortcuts.OneTheDesktopDoesNotBindShowsAsFailedInTheSettings";
+    // The pane is open while the desktop answers.
+    SettingsWindowController::show();
+    SettingsWindowController* window = SettingsWindowController::shared();
+    ASSERT_TRUE(window);
+    {
+        AppDelegate delegate;
+        delegate.applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !SettingsWindowController::failedShortcuts.isEmpty(); }, 15000))
+            << "the refusal never reached the settings";
+        EXPECT_EQ(SettingsWindowController::failedShortcuts, QSet<ShortcutAction>{ShortcutAction::ocr});
+        for (ShortcutAction a : kShortcutActions) {
+            SCOPED_TRACE(uint32_t(a));
+            EXPECT_EQ(HotKeys::isRegistered(uint32_t(a)), a != ShortcutAction::ocr);
+            EXPECT_EQ(!window->shortcuts()->warning(a)->isHidden(), a == ShortcutAction::ocr);
+        }
+    }
+    window->hide();
 }
 
 TEST(WaylandTray, StartsRegistersItsTrayItemAndAnswersTheVerbs) {

@@ -16,6 +16,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,7 @@ void PortalHotKeys::bind() {
         session_ = created ? created->value("session_handle").toString() : QString();
         if (session_.isEmpty()) {
             qCWarning(lcWayland, "the desktop's shortcuts portal opened no session; no global shortcuts");
+            refuse(QSet<QString>(), "the desktop's shortcuts portal opened no session");
             return;
         }
     }
@@ -141,6 +143,22 @@ void PortalHotKeys::bind() {
     for (const auto& [id, t] : wanted_)
         if (!granted.contains(QString::number(id)))
             qCWarning(lcWayland, "could not register hotkey %u (the desktop did not bind %s)", id, qUtf8Printable(t));
+    refuse(granted, "the desktop did not bind it");
+}
+
+void PortalHotKeys::refuse(const QSet<QString>& granted, const QString& why) {
+    // Taken out first: whoever hears of a refusal may register again, which changes wanted_.
+    std::vector<uint32_t> refused;
+    for (auto it = wanted_.begin(); it != wanted_.end();) {
+        if (granted.contains(QString::number(it->first))) {
+            ++it;
+            continue;
+        }
+        refused.push_back(it->first);
+        it = wanted_.erase(it);
+    }
+    for (const uint32_t id : refused)
+        if (onRefused) onRefused(id, why);
 }
 
 void PortalHotKeys::onActivated(const QDBusMessage& signal) {

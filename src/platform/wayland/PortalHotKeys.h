@@ -4,6 +4,7 @@
 
 #include <QDBusMessage>
 #include <QObject>
+#include <QSet>
 #include <QVariantMap>
 #include <QString>
 
@@ -14,7 +15,8 @@ namespace platform::wayland {
 // Global shortcuts through the desktop portal's GlobalShortcuts interface (KDE Plasma, GNOME 48
 // and later). The combinations are only preferences: the desktop binds them, may ask the person
 // first and may choose other keys. They are bound together, once the program has asked for all
-// of them in one go; a combination the desktop does not bind is reported on standard error.
+// of them in one go; a combination the desktop does not bind is reported on standard error and
+// through onRefused.
 class PortalHotKeys final : public QObject, public GlobalHotKeys {
     Q_OBJECT
 public:
@@ -31,6 +33,8 @@ private slots:
 
 private:
     void bind();
+    // Forgets every wanted combination the desktop did not grant, and says so through onRefused.
+    void refuse(const QSet<QString>& granted, const QString& why);
 
     std::map<uint32_t, QString> wanted_;  // id → preferred trigger
     bool bindQueued_ = false;
