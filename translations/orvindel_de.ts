@@ -441,6 +441,18 @@
         <source>Select the area that scrolls (e.g. the page or chat)  ·  Click a window  ·  Esc = cancel</source>
         <translation>Scrollenden Bereich auswählen (z. B. Seite oder Chat)  ·  Fenster anklicken  ·  Esc = abbrechen</translation>
     </message>
+    <message>
+        <source>Drag to select  ·  Return = full screen  ·  C = copy color  ·  Esc = cancel</source>
+        <translation>Ziehen zum Auswählen  ·  Eingabe = ganzer Bildschirm  ·  C = Farbe kopieren  ·  Esc = abbrechen</translation>
+    </message>
+    <message>
+        <source>Select the area to record  ·  Return = full screen  ·  Esc = cancel</source>
+        <translation>Aufzunehmenden Bereich auswählen  ·  Eingabe = ganzer Bildschirm  ·  Esc = abbrechen</translation>
+    </message>
+    <message>
+        <source>Select the area that scrolls (e.g. the page or chat)  ·  Esc = cancel</source>
+        <translation>Scrollenden Bereich auswählen (z. B. Seite oder Chat)  ·  Esc = abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>OverlayView</name>

@@ -65,7 +65,7 @@ QRect outsideAligned(const QRectF& r, double margin) {
 
 }  // namespace
 
-OverlayPainter::OverlayPainter(const QImage& image, QSizeF viewSize, CapturePurpose purpose)
+OverlayPainter::OverlayPainter(const QImage& image, QSizeF viewSize, CapturePurpose purpose, bool windowsPickable)
     : image_(image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32)),
       view_(viewSize),
       s_(G::pixelScale(image.width(), viewSize.width())) {
@@ -78,7 +78,7 @@ OverlayPainter::OverlayPainter(const QImage& image, QSizeF viewSize, CapturePurp
     font_.setWeight(QFont::Medium);
     const QFontMetricsF fm(font_);
     textHeight_ = fm.height();
-    hint_ = hintFor(purpose);
+    hint_ = hintFor(purpose, windowsPickable);
     hintSize_ = QSizeF(fm.horizontalAdvance(hint_), textHeight_);
     prepareGuides();
     prepareLoupe();
@@ -124,7 +124,22 @@ void OverlayPainter::prepareLoupe() {
     border.strokePath(rounded, QPen(kLoupeBorder, 2));
 }
 
-QString OverlayPainter::hintFor(CapturePurpose purpose) {
+QString OverlayPainter::hintFor(CapturePurpose purpose, bool windowsPickable) {
+    if (!windowsPickable) {
+        // Where no window can be picked, a click takes the display: nothing to offer.
+        switch (purpose) {
+        case CapturePurpose::edit:
+            return QCoreApplication::translate(
+                "OverlayPainter", "Drag to select  ·  Return = full screen  ·  C = copy color  ·  Esc = cancel");
+        case CapturePurpose::ocr: break;
+        case CapturePurpose::record:
+            return QCoreApplication::translate("OverlayPainter",
+                                               "Select the area to record  ·  Return = full screen  ·  Esc = cancel");
+        case CapturePurpose::scroll:
+            return QCoreApplication::translate("OverlayPainter",
+                                               "Select the area that scrolls (e.g. the page or chat)  ·  Esc = cancel");
+        }
+    }
     switch (purpose) {
     case CapturePurpose::edit:
         return QCoreApplication::translate(

@@ -31,7 +31,8 @@ struct OverlayState {
 class OverlayPainter {
 public:
     // `image` is the display's frozen picture in device pixels; `viewSize` its size in points.
-    OverlayPainter(const QImage& image, QSizeF viewSize, CapturePurpose purpose);
+    // `windowsPickable`: whether a click can take a window here (see platform::windowPickingAvailable).
+    OverlayPainter(const QImage& image, QSizeF viewSize, CapturePurpose purpose, bool windowsPickable = true);
 
     // Paints the region `dirty` (widget points) of the view into `p`, a painter on the view.
     void paint(QPainter& p, const QRegion& dirty, const OverlayState& state) const;
@@ -43,7 +44,8 @@ public:
     // The colour of the frozen pixel under a view point, "#RRGGBB" in sRGB; "#000000" if unreadable.
     [[nodiscard]] QString colorHex(QPointF viewPoint) const;
 
-    [[nodiscard]] static QString hintFor(CapturePurpose purpose);
+    // The hint line; it offers to click a window only where that is possible.
+    [[nodiscard]] static QString hintFor(CapturePurpose purpose, bool windowsPickable = true);
     double scale() const { return s_; }
     const QImage& image() const { return image_; }
     const QFont& labelFont() const { return font_; }

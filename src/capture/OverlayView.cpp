@@ -2,6 +2,7 @@
 
 #include "shell/Toast.h"
 #include "capture/OverlayGeometry.h"
+#include "platform/WindowList.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ OverlayView::OverlayView(QSizeF size, FrozenScreen frozen, QList<QRectF> windowR
       windowRects_(std::move(windowRects)),
       purpose_(purpose),
       size_(size),
-      painter_(frozen_.image, size, purpose) {
+      painter_(frozen_.image, size, purpose, platform::windowPickingAvailable()) {
     // Every pixel is painted by the view itself; Qt need not clear anything first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

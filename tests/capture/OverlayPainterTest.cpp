@@ -160,3 +160,27 @@ INSTANTIATE_TEST_SUITE_P(Scales, OverlayPainterTest, ::testing::Values(1.0, 2.0)
                          [](const auto& info) { return info.param == 1.0 ? std::string("s1") : std::string("s2"); });
 
 }  // namespace
+
+// Where no window can be picked (a Wayland desktop that tells no window geometry), the hint does
+// not offer it; every other key it names stays.
+TEST(OverlayHint, OffersToClickAWindowOnlyWherePossible) {
+    const struct {
+        CapturePurpose purpose;
+        bool offersWindows;
+    } cases[] = {{CapturePurpose::edit, true},
+                 {CapturePurpose::ocr, false},
+                 {CapturePurpose::record, true},
+                 {CapturePurpose::scroll, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.purpose));
+        const QString pickable = OverlayPainter::hintFor(c.purpose, true);
+        const QString notPickable = OverlayPainter::hintFor(c.purpose, false);
+        EXPECT_EQ(pickable.contains("Click a window"), c.offersWindows) << pickable.toStdString();
+        EXPECT_FALSE(notPickable.contains("Click a window")) << notPickable.toStdString();
+        EXPECT_FALSE(notPickable.contains(u"·  ·")) << notPickable.toStdString();
+        QString rest = pickable;
+        rest.remove(QStringLiteral(u"  ·  Click a window"));
+        EXPECT_EQ(notPickable, rest);
+        EXPECT_TRUE(notPickable.endsWith("Esc = cancel")) << notPickable.toStdString();
+    }
+}

@@ -543,6 +543,17 @@ TEST(WaylandArea, DragAndReturnSaveTheRightRectangle) {
     if (!tray.waitForFinished(10000)) tray.kill();
 }
 
+// The overlay offers to click a window only where the compositor tells where windows are.
+TEST(WaylandWindows, PickingIsOfferedOnlyWhereTheCompositorTellsTheWindows) {
+    const QByteArray sway = qgetenv("SWAYSOCK");
+    ASSERT_FALSE(sway.isEmpty()) << "the session runs sway";
+    EXPECT_TRUE(platform::windowPickingAvailable());
+    qunsetenv("SWAYSOCK");  // as on any other Wayland desktop
+    EXPECT_FALSE(platform::windowPickingAvailable());
+    EXPECT_TRUE(platform::onScreenWindowRects().isEmpty());
+    qputenv("SWAYSOCK", sway);
+}
+
 TEST(WaylandWindows, OtherProgramsWindowsFromTheCompositorAndAClickTakesOne) {
     TempHome home;
     // Another program's window (the recording helper's pattern), and one of ours.

@@ -72,6 +72,8 @@ QList<QRect> windowRectsFromTree(const QByteArray& treeJson, qint64 ownPid) {
     return fullscreen + floating + tiled;
 }
 
+bool swayWindowListAvailable() { return !qgetenv("SWAYSOCK").isEmpty(); }
+
 QList<QRect> swayWindowRects() {
     const QByteArray path = qgetenv("SWAYSOCK");
     if (path.isEmpty()) return {};

@@ -14,6 +14,9 @@ namespace platform::wayland {
 // geometry, so elsewhere there is none.
 QList<QRect> swayWindowRects();
 
+// Whether sway's IPC socket is named in this session, so that there are windows to tell.
+bool swayWindowListAvailable();
+
 // The same from a get_tree answer, for the windows of processes other than `ownPid`.
 QList<QRect> windowRectsFromTree(const QByteArray& treeJson, qint64 ownPid);
 

@@ -110,6 +110,10 @@ std::optional<QRect> outerRect(xcb_connection_t* c, xcb_window_t root, xcb_windo
 
 }  // namespace
 
+bool windowPickingAvailable() {
+    return QGuiApplication::platformName() != "wayland" || wayland::swayWindowListAvailable();
+}
+
 QList<QRect> onScreenWindowRects() {
     if (QGuiApplication::platformName() == "wayland") return wayland::swayWindowRects();
     QList<QRect> out;
