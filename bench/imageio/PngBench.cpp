@@ -13,7 +13,7 @@ void BM_PngPhoto1080p(benchmark::State& state) {
     for (auto _ : state) bytes = PngEncoder::encode(img, PngEncoder::Options{72, int(state.range(0))}).size();
     state.counters["KiB"] = double(bytes) / 1024;
 }
-BENCHMARK(BM_PngPhoto1080p)->DenseRange(1, 4)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngPhoto1080p)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
