@@ -2,11 +2,12 @@
 
 #include "store/ImageUtil.h"
 
-#include <QPointer>
 #include <QtConcurrent>
 
 HeldImage::HeldImage(const QImage& image, double scale, QObject* parent)
-    : QObject(parent), image_(image), scale_(scale), size_(image.size()), colorSpace_(image.colorSpace()) {}
+    : QObject(parent), image_(image), scale_(scale), size_(image.size()), colorSpace_(image.colorSpace()) {
+    connect(&packed_, &QFutureWatcherBase::finished, this, [this] { take(packed_.result()); });
+}
 
 HeldImage::~HeldImage() {
     // The worker holds its own copy of the image; waiting keeps it from outliving the program.
@@ -17,11 +18,8 @@ void HeldImage::pack() {
     if (image_.isNull() || packing_.isRunning() || !png_.isEmpty()) return;
     const QImage image = image_;
     const double scale = scale_;
-    QPointer<HeldImage> self = this;
     packing_ = QtConcurrent::run([image, scale] { return ImageUtil::pngData(image, scale); });
-    packing_.then(this, [self](const QByteArray& png) {
-        if (self) self->take(png);
-    });
+    packed_.setFuture(packing_);
 }
 
 void HeldImage::take(const QByteArray& png) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColorSpace>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
 
@@ -34,4 +35,7 @@ private:
     QSize size_;
     QColorSpace colorSpace_;  // PNG does not carry it here; given back on decoding
     QFuture<QByteArray> packing_;
+    // Not QFuture::then(this): Qt 6.4 asserts when the receiver is gone before the result is
+    // delivered. A watcher owned by the image simply goes with it.
+    QFutureWatcher<QByteArray> packed_;
 };

@@ -68,12 +68,14 @@ void QuickPreview::show(const QString& moviePath) {
     auto* tile = new PreviewPanel(content, ScreenUtil::underMouse(), QImage());
     present(tile);
     // Decoding a frame takes a while; the tile is up meanwhile with its badge and dark face.
-    QPointer<PreviewPanel> weak = tile;
-    QtConcurrent::run([moviePath] {
-        return platform::posterFrame(moviePath, 640);
-    }).then(tile, [weak](const Result<QImage>& frame) {
-        if (weak && frame) weak->setPoster(*frame);
+    // A watcher owned by the tile, not QFuture::then(tile): Qt 6.4 asserts when the tile is
+    // dismissed before the frame arrives.
+    auto* poster = new QFutureWatcher<Result<QImage>>(tile);
+    QObject::connect(poster, &QFutureWatcherBase::finished, tile, [tile, poster] {
+        if (const Result<QImage> frame = poster->result(); frame) tile->setPoster(*frame);
+        poster->deleteLater();
     });
+    poster->setFuture(QtConcurrent::run([moviePath] { return platform::posterFrame(moviePath, 640); }));
 }
 
 void QuickPreview::present(PreviewPanel* tile) {

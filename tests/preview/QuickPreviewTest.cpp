@@ -1,6 +1,7 @@
 // The tile stack on the offscreen platform: its limit, its one dismissal per tile, the timer and
 // hover, the swipe through real wheel events, the buttons, and the files it writes.
 #include "annotations/Backdrop.h"
+#include "preview/HeldImage.h"
 #include "preview/PreviewPanel.h"
 #include "preview/PreviewView.h"
 #include "preview/QuickPreview.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTest>
 #include <QToolButton>
 #include <QMouseEvent>
@@ -254,4 +257,24 @@ TEST_F(QuickPreviewTest, SaveWritesTheFileOrSaysSaveFailedAndDismissesEitherWay)
     u->save();
     EXPECT_EQ(Toast::current()->accessibleName(), "Save failed");
     EXPECT_TRUE(u->closing());
+}
+
+// A tile that goes while its capture is being packed (the oldest of six, a swipe right after the
+// capture) takes the packing with it; the packed bytes decode to the same pixels.
+TEST(HeldImageTest, PacksToTheSamePixelsAndMayGoWhilePacking) {
+    const QImage img = capture({64, 48}, qRgb(30, 160, 90));
+    for (int i = 0; i < 300; ++i) {
+        auto* held = new HeldImage(img, 1.0);
+        held->pack();
+        if (i % 3 == 1) QThread::usleep(200);
+        delete held;
+    }
+    HeldImage kept(img, 2.0);
+    kept.pack();
+    QElapsedTimer t;
+    t.start();
+    while (!kept.packed() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(kept.packed());
+    EXPECT_EQ(kept.image().convertToFormat(QImage::Format_RGB32), img);
+    EXPECT_FALSE(kept.png().isEmpty());
 }
