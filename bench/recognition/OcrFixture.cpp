@@ -2,9 +2,13 @@
 // recogniser made of it.
 //   orv_ocr_fixture screen IMAGE.png TEXT.txt   the screenshot and the lines it shows
 //   orv_ocr_fixture cer TEXT.txt OUTPUT.txt     character error rate of OUTPUT, in per cent
-//   orv_ocr_fixture corpus WORKDIR              the drawn corpus in full: planted items covered
-//                                               by the privacy scan, and CER and word recall of
-//                                               ours and of the tesseract command, per screen
+//   orv_ocr_fixture corpus WORKDIR [NAME]       the drawn corpus in full (or the screens whose
+//                                               name matches the expression NAME): planted items covered by the
+//                                               privacy scan, and CER and word recall of ours and
+//                                               of the tesseract command, per screen. The
+//                                               command's text is kept in WORKDIR and reused.
+//                                               With ORV_CORPUS_SHOW=1 each screen's misread
+//                                               lines and missed items are shown too.
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
 #include "recognition/ScreenCorpus.h"
@@ -13,6 +17,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <map>
@@ -25,16 +30,39 @@ QString readAll(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
-QString tesseractCommand(const QImage& image, const QString& dir) {
-    const QString path = dir + "/corpus-screen.png";
+QString tesseractCommand(const QImage& image, const QString& dir, const QString& name) {
+    const QString kept = dir + "/" + name + ".tesseract.txt";
+    if (QFile::exists(kept)) return readAll(kept);
+    const QString path = dir + "/" + name + ".png";
     image.save(path);
     QProcess p;
     p.start("tesseract", {path, "-"});
     if (!p.waitForFinished(120000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const QByteArray out = p.readAllStandardOutput();
+    QFile f(kept);
+    if (p.exitCode() == 0 && f.open(QIODevice::WriteOnly)) f.write(out);
+    QFile::remove(path);
+    return QString::fromUtf8(out);
 }
 
-int corpusSweep(const QString& dir) {
+// The expected lines that the text does not hold as they stand, each with its nearest reading.
+void showMisreadLines(const QStringList& expected, const QString& text) {
+    const QStringList got = text.split('\n', Qt::SkipEmptyParts);
+    for (const QString& want : expected) {
+        if (got.contains(want)) continue;
+        QString nearest;
+        int best = int(want.size()) + 1;
+        for (const QString& g : got)
+            if (const int d = fixtures::editDistance(want, g); d < best) {
+                best = d;
+                nearest = g;
+            }
+        std::printf("    want %s\n    read %s\n", qPrintable(want), qPrintable(nearest));
+    }
+}
+
+int corpusSweep(const QString& dir, const QString& only) {
+    const bool show = qEnvironmentVariableIntValue("ORV_CORPUS_SHOW") != 0;
     struct Totals {
         int planted = 0, covered = 0, touched = 0;
         long chars = 0;
@@ -56,6 +84,8 @@ int corpusSweep(const QString& dir) {
                 for (bool dark : {false, true})
                     for (double scale : {1.0, 2.0}) {
                         const corpus::Screen s = corpus::draw({kind, family, size, dark, scale});
+                        if (!s.name.contains(QRegularExpression(only))) continue;
+                        if (show) s.image.save(dir + "/" + s.name + ".shown.png");
                         const Result<QList<PrivacyFinding>> found = PrivacyScanner::scanSync(s.image);
                         QList<QRect> covers;
                         for (const PrivacyFinding& f : found ? *found : QList<PrivacyFinding>{})
@@ -66,12 +96,18 @@ int corpusSweep(const QString& dir) {
                         for (const corpus::Item& item : s.items) {
                             if (item.kind) {
                                 ++planted;
-                                covered += corpus::uncovered(s.image, item.rect, covers).isEmpty();
+                                const bool whole = corpus::uncovered(s.image, item.rect, covers).isEmpty();
+                                covered += whole;
+                                if (show && !whole) std::printf("    MISSED %s\n", qPrintable(item.text));
                             } else {
-                                touched += corpus::touched(s.image, item.rect, covers);
+                                const bool hit = corpus::touched(s.image, item.rect, covers);
+                                touched += hit;
+                                if (show && hit) std::printf("    TOUCHED %s\n", qPrintable(item.text));
                             }
                         }
-                        const QString ours = OCR::recognizeSync(s.image), theirs = tesseractCommand(s.image, dir);
+                        const QString ours = OCR::recognizeSync(s.image), theirs = tesseractCommand(s.image, dir, s.name);
+                        if (show) showMisreadLines(s.lines, ours);
+                        if (show) std::printf("%s\n", qPrintable(ours));
                         const double cerOurs = fixtures::characterErrorRate(s.lines, ours);
                         const double cerTheirs = fixtures::characterErrorRate(s.lines, theirs);
                         const double recOurs = corpus::wordRecall(s.lines, ours),
@@ -133,7 +169,7 @@ int main(int argc, char** argv) {
         std::printf("%.2f\n", 100.0 * fixtures::characterErrorRate(expected, readAll(args[2])));
         return 0;
     }
-    if (args.size() == 2 && args[0] == "corpus") return corpusSweep(args[1]);
-    std::fprintf(stderr, "usage: orv_ocr_fixture screen IMAGE TEXT | cer TEXT OUTPUT | corpus WORKDIR\n");
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "corpus") return corpusSweep(args[1], args.value(2));
+    std::fprintf(stderr, "usage: orv_ocr_fixture screen IMAGE TEXT | cer TEXT OUTPUT | corpus WORKDIR [NAME]\n");
     return 2;
 }
