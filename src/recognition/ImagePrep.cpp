@@ -121,18 +121,45 @@ QList<QRect> groundRuns(const QImage& crop) {
     return runs;
 }
 
-// Rows at the top and bottom of a stretch that are mostly not its ground are the page around a
-// button or badge: they become ground, or they would read as bars once the stretch is turned.
-void groundEdges(QImage& crop, const QRect& run, int ground) {
-    auto foreign = [&](int y) {
-        const uchar* row = crop.constScanLine(y);
-        int off = 0;
-        for (int x = run.left(); x <= run.right(); ++x) off += std::abs(int(row[x]) - ground) > kInkContrast;
-        return off > 0.8 * run.width();
+// Ink that reaches the top or bottom edge of a prepared line crop and runs most of its height,
+// or along it far wider than a letter, is not a letter of the line: the rounded side of a button,
+// the side of a field's frame, a panel edge or a rule. Left in, the recogniser reads it as "(",
+// "[" or "|". A letter's descender that merely reaches the edge stays. Ink is darker than 128;
+// its soft edge (darker than 200) goes with it.
+void clearEdgeInk(QImage& crop) {
+    const int w = crop.width(), h = crop.height();
+    if (w < 1 || h < 3) return;
+    std::vector<uchar> seen(size_t(w) * size_t(h), 0);
+    std::vector<int> stack, shape;
+    auto fill = [&](int sx, int sy) {
+        if (crop.constScanLine(sy)[sx] >= 128 || seen[size_t(sy) * size_t(w) + size_t(sx)]) return;
+        shape.clear();
+        stack.push_back(sy * w + sx);
+        seen[size_t(sy) * size_t(w) + size_t(sx)] = 1;
+        int top = sy, bottom = sy, left = sx, right = sx;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            shape.push_back(i);
+            const int x = i % w, y = i / w;
+            top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const size_t n = size_t(ny) * size_t(w) + size_t(nx);
+                    if (seen[n] || crop.constScanLine(ny)[nx] >= 200) continue;
+                    seen[n] = 1;
+                    stack.push_back(ny * w + nx);
+                }
+        }
+        if (bottom - top + 1 >= 0.7 * h || right - left + 1 > 3 * h)
+            for (int i : shape) crop.scanLine(i / w)[i % w] = 255;
     };
-    auto clear = [&](int y) { std::fill_n(crop.scanLine(y) + run.left(), run.width(), uchar(ground)); };
-    for (int y = run.top(); y <= run.bottom() && foreign(y); ++y) clear(y);
-    for (int y = run.bottom(); y >= run.top() && foreign(y); --y) clear(y);
+    for (int x = 0; x < w; ++x) {
+        fill(x, 0);
+        fill(x, h - 1);
+    }
 }
 
 }  // namespace
@@ -174,7 +201,6 @@ QImage lineImage(const QImage& gray, const QRect& rect, double factor, int margi
     // Polarity and contrast decided for each stretch of the line that stands on one ground (a
     // line rarely straddles two grounds except on buttons and badges; tiles often do).
     for (const QRect& run : groundRuns(crop)) {
-        groundEdges(crop, run, groundOf(crop, run).level);
         const Ground g = groundOf(crop, run);
         int ground = g.level;
         if (lightOnDark(g)) {
@@ -183,6 +209,7 @@ QImage lineImage(const QImage& gray, const QRect& rect, double factor, int margi
         }
         stretch(crop, run, ground);
     }
+    clearEdgeInk(crop);
     const int ground = 255;
     const QSize size(std::max(1, int(std::lround(r.width() * factor))),
                      std::max(1, int(std::lround(r.height() * factor))));

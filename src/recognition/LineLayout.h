@@ -6,8 +6,8 @@
 #include <QList>
 #include <QRect>
 
-// How recognised pieces of text become the lines a person reads, and how a region that holds
-// several lines is cut into them. Pure geometry on boxes and text: no recogniser involved.
+// How recognised pieces of text become the lines a person reads. Pure geometry on boxes and
+// text: no recogniser involved.
 namespace LineLayout {
 
 // Cuts a line where the gap between two symbols is wider than 1.5 line heights: a label and its
@@ -35,17 +35,5 @@ platform::OcrLine joinedTokens(const platform::OcrLine& line);
 // (closer than one line height) made one: the layout sometimes cuts a row into blocks where its
 // colour changes (a coloured prompt, a link), and a row read in one piece reads better.
 QList<QRect> mergeNeighbours(const QList<QRect>& boxes);
-
-// The bands of rows of `gray` (Grayscale8, dark ink on a light ground) inside `region` that
-// hold ink, split at blank rows: the lines of a region the layout analysis returned as one box.
-// `lineHeight` is the typical line height of the image: blank runs shorter than a fifth of it
-// lie inside a line, bands shorter than a third of it are dropped. A region with a single band
-// comes back whole.
-QList<QRect> inkBands(const QImage& gray, const QRect& region, int lineHeight);
-
-// Boxes around ink of `gray` (Grayscale8, dark on light) that none of `found` covers and that
-// is shaped like a line of text of about `lineHeight`: short values beside aligned keys, single
-// words on panels, labels the layout analysis passed over. Solid shapes and speckle are left.
-QList<QRect> missedText(const QImage& gray, const QList<QRect>& found, int lineHeight);
 
 }  // namespace LineLayout

@@ -1,6 +1,7 @@
 #include "recognition/TextReader.h"
 
 #include "recognition/ImagePrep.h"
+#include "recognition/LineFinder.h"
 #include "recognition/LineLayout.h"
 
 #include <QThread>
@@ -20,7 +21,7 @@ using platform::OcrSymbol;
 // reads small screen text (7-pixel x-height) far better once it is two or three times larger.
 constexpr double kTargetLineHeight = 36.0;
 constexpr double kMaxEnlargement = 4.0;
-constexpr float kLeastConfidence = 30;
+constexpr float kLeastConfidence = 10;
 
 // Independent lines are read at the same time, one recogniser per worker.
 QThreadPool& linePool() {
@@ -70,8 +71,9 @@ OcrLine readOne(const QImage& gray, const LineJob& job, const platform::OcrOptio
         const QRect box = toSource(piece.box, factor, margin, job.rect.topLeft());
         merged.box = merged.box.isEmpty() ? box : merged.box.united(box);
     }
-    // What the recogniser itself doubts this much is the edge of a panel or a pattern read as
-    // letters ("ee ee ee"), not text: real lines of screen text score above 50.
+    // What the recogniser itself doubts this much is a pattern read as letters, not text. Real
+    // lines score above 50, but a run of one digit ("4111 1111 1111 1111", a card number) scores
+    // under 20; frames and panel edges, which once scored under 30, are no longer read as lines.
     if (merged.text.trimmed().isEmpty() || merged.confidence < kLeastConfidence) return {};
     return merged;
 }
@@ -93,34 +95,25 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
         return engine.readLines(gray, platform::OcrLayout::page, options);
     }
 
+    // Lines are found on a copy turned dark on light everywhere, and read from the image itself,
+    // each stretch of a line in the polarity that suits it.
     QImage layout = gray;
     ImagePrep::normalisePolarity(layout);
-    Result<QList<QRect>> found = engine.findLines(layout, options);
-    if (!found) return Lines::failure(found.error());
-    // A box much taller than the typical line is a region the layout analysis did not cut into
-    // lines (it took a terminal or a block of code for a picture): it is cut at its blank rows.
+    const QList<QRect> merged = LineLayout::mergeNeighbours(LineFinder::lines(layout));
+    // A line of capitals and digits, or of short letters only, has a lower ink box than a line
+    // of mixed text in the same font: it is read with the room of a typical line around it, so
+    // that it is enlarged like its neighbours and not to twice their size.
     QList<int> heights;
-    for (const QRect& r : *found) heights.append(r.height());
+    for (const QRect& r : merged) heights.append(r.height());
     std::sort(heights.begin(), heights.end());
-    const int typical = heights.isEmpty() ? 0 : heights[heights.size() / 2];
-    QList<QRect> boxes;
-    for (const QRect& f : *found)
-        boxes += typical > 0 && f.height() > 1.8 * typical ? LineLayout::inkBands(layout, f, typical) : QList<QRect>{f};
-    boxes += LineLayout::missedText(layout, boxes, typical);
-    // A tall box that could not be cut and holds other lines, or one far taller than any heading,
-    // is a panel or a picture, not a line of text.
-    QList<QRect> lines;
-    for (const QRect& b : boxes) {
-        int inside = 0;
-        if (typical > 0 && b.height() > 2.5 * typical)
-            for (const QRect& other : boxes) inside += &other != &b && b.intersects(other);
-        if (inside < 2 && !(typical > 0 && b.height() > 5 * typical)) lines.append(b);
-    }
-    boxes = lines;
+    const int usual = heights.isEmpty() ? 0 : heights[heights.size() / 2];
     QList<LineJob> jobs;
-    for (const QRect& r : LineLayout::mergeNeighbours(boxes)) {
-        // A little room around the line keeps the soft edges of its letters; the layout's boxes
-        // sometimes end inside the last letter, so there is more room at the ends.
+    for (QRect r : merged) {
+        if (r.height() < usual) {
+            const int more = usual - r.height();
+            r.adjust(0, -more / 2, 0, more - more / 2);
+        }
+        // A little room around the line keeps the soft edges of its letters, more at the ends.
         const int pad = std::max(2, r.height() / 10), ends = std::max(2, r.height() / 2);
         jobs.append({r.adjusted(-ends, -pad, ends, pad) & gray.rect()});
     }

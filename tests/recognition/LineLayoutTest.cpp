@@ -1,7 +1,9 @@
-// How recognised pieces become the lines a person reads and the lines the privacy rules see,
-// on hand-made boxes (no recogniser), and how key prefixes read with confusable characters are
-// put right.
+// Where the lines of a screen are (drawn by Qt), how recognised pieces become the lines a person
+// reads and the lines the privacy rules see, on hand-made boxes (no recogniser), and how key
+// prefixes read with confusable characters are put right.
 #include "recognition/Confusables.h"
+#include "recognition/ImagePrep.h"
+#include "recognition/LineFinder.h"
 #include "recognition/LineLayout.h"
 
 #include <QPainter>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -156,45 +159,122 @@ TEST(JoinedTokens, SpacesInsideATokenGoAndWordGapsStay) {
     }
 }
 
-TEST(InkBands, ARegionOfSeveralLinesIsCutAtItsBlankRows) {
-    QImage gray(200, 100, QImage::Format_Grayscale8);
-    gray.fill(255);
-    {
-        QPainter p(&gray);
-        // Two "lines" of strokes, and an "=" whose bars are 3 rows apart, which stays one band.
-        for (int x = 10; x < 150; x += 6) p.fillRect(x, 10, 3, 12, Qt::black);
-        for (int x = 10; x < 150; x += 6) p.fillRect(x, 40, 3, 12, Qt::black);
-        p.fillRect(10, 70, 12, 2, Qt::black);
-        p.fillRect(30, 70, 12, 2, Qt::black);
-        p.fillRect(10, 75, 12, 2, Qt::black);
-        p.fillRect(30, 75, 12, 2, Qt::black);
-        // A panel edge running down the whole region is no text.
-        p.fillRect(190, 0, 2, 100, Qt::black);
+// A screen drawn by Qt, made ready for the line finder as the reader makes it.
+struct Drawn {
+    QImage image{QSize(480, 160), QImage::Format_RGB32};
+    QList<QRect> textRects;  // where each drawn text is, in the order drawn
+
+    Drawn() { image.fill(Qt::white); }
+    void text(QPainter& p, QPoint at, const QString& t, QColor ink = QColor(0x1f, 0x23, 0x28)) {
+        p.setPen(ink);
+        const QFontMetrics fm(p.font());
+        p.drawText(at + QPoint(0, fm.ascent()), t);
+        textRects << QRect(at, QSize(fm.horizontalAdvance(t), fm.height()));
     }
-    const QList<QRect> bands = LineLayout::inkBands(gray, gray.rect(), 14);
-    ASSERT_EQ(bands.size(), 3);
-    EXPECT_EQ(bands[0].top(), 10);
-    EXPECT_EQ(bands[0].bottom(), 21);
-    EXPECT_EQ(bands[1].top(), 40);
-    EXPECT_EQ(bands[2].top(), 70);
-    EXPECT_EQ(bands[2].bottom(), 76);
-    const QRect single(0, 0, 200, 30);
-    EXPECT_EQ(LineLayout::inkBands(gray, single, 14), QList<QRect>{single}) << "one line comes back whole";
+    QList<QRect> lines() const {
+        QImage gray = ImagePrep::toGray(image);
+        ImagePrep::normalisePolarity(gray);
+        return LineFinder::lines(gray);
+    }
+};
+
+// The boxes that overlap `r`.
+QList<QRect> over(const QList<QRect>& boxes, const QRect& r) {
+    QList<QRect> out;
+    for (const QRect& b : boxes)
+        if (b.intersects(r)) out << b;
+    return out;
 }
 
-TEST(MissedText, InkThatNoLineCoversIsFoundAndSpeckleAndSolidShapesAreNot) {
-    QImage gray(400, 200, QImage::Format_Grayscale8);
-    gray.fill(255);
-    {
-        QPainter p(&gray);
-        for (int x = 20; x < 120; x += 6) p.fillRect(x, 20, 3, 10, Qt::black);   // a found line
-        for (int x = 200; x < 240; x += 6) p.fillRect(x, 20, 3, 10, Qt::black);  // a value it missed
-        p.fillRect(20, 100, 120, 60, Qt::black);                                 // a solid block
-        p.fillRect(300, 150, 1, 1, Qt::black);                                   // a speck
+TEST(LineFinder, EachRowOfTextIsOneBoxAndFramesEdgesAndRulesAreNone) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    struct Case {
+        const char* name;
+        std::function<void(Drawn&, QPainter&)> draw;
+    };
+    const Case cases[] = {
+        {"two rows set tightly (line pitch 1.2 line heights)",
+         [](Drawn& d, QPainter& p) {
+             d.text(p, {20, 20}, QStringLiteral("Jane: my email is jane.doe@example.com"));
+             d.text(p, {20, 38}, QStringLiteral("Bot: the deploy of build 7 is done"));
+         }},
+        {"a value in a field's frame",
+         [](Drawn& d, QPainter& p) {
+             p.setPen(QColor(0xd0, 0xd7, 0xde));
+             p.setBrush(QColor(0xf6, 0xf8, 0xfa));
+             p.drawRoundedRect(QRectF(100.5, 20.5, 300, 30), 3, 3);
+             d.text(p, {110, 28}, QStringLiteral("4111 1111 1111 1111"));
+         }},
+        {"text beside a panel edge and above a table rule",
+         [](Drawn& d, QPainter& p) {
+             p.fillRect(0, 0, 150, 160, QColor(0x1e, 0x1f, 0x22));
+             d.text(p, {20, 30}, QStringLiteral("general"), QColor(0xb5, 0xba, 0xc1));
+             d.text(p, {160, 30}, QStringLiteral("Release notes"));
+             p.fillRect(160, 52, 300, 1, QColor(0xd0, 0xd7, 0xde));
+         }},
+        {"white text on a green button",
+         [](Drawn& d, QPainter& p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(0x2d, 0xa4, 0x4e));
+             p.drawRoundedRect(QRectF(40, 20, 110, 30), 6, 6);
+             d.text(p, {54, 27}, QStringLiteral("Approve all"), Qt::white);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawn d;
+        {
+            QPainter p(&d.image);
+            p.setFont(font);
+            c.draw(d, p);
+        }
+        const QList<QRect> boxes = d.lines();
+        for (const QRect& t : d.textRects) {
+            const QList<QRect> hits = over(boxes, t.adjusted(2, 3, -2, -3));
+            ASSERT_EQ(hits.size(), 1) << "one box per row of text";
+            // The box holds the text's ink and reaches neither the next row nor a frame or edge.
+            EXPECT_LE(hits[0].height(), t.height() + 2);
+            EXPECT_GE(hits[0].left(), t.left() - 2);
+            EXPECT_LE(hits[0].right(), t.right() + 2);
+            EXPECT_GE(hits[0].width(), t.width() - 4);
+        }
+        EXPECT_EQ(boxes.size(), d.textRects.size()) << "nothing but the text is a line";
     }
-    const QList<QRect> missed = LineLayout::missedText(gray, {QRect(18, 18, 104, 14)}, 14);
-    ASSERT_EQ(missed.size(), 1);
-    EXPECT_EQ(missed[0], QRect(200, 20, 39, 10));
+}
+
+TEST(LineFinder, TheEqualsSignOfAnAlignedKeyIsOnItsRow) {
+    Drawn d;
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(13);
+    {
+        QPainter p(&d.image);
+        p.setFont(font);
+        d.text(p, {20, 20}, QStringLiteral("host         = 192.168.10.20"));
+    }
+    const QFontMetrics fm(font);
+    const int equals = 20 + fm.horizontalAdvance(QStringLiteral("host         "));
+    const QRect sign(equals, 20, fm.horizontalAdvance('='), fm.height());
+    const QList<QRect> boxes = d.lines();
+    ASSERT_FALSE(over(boxes, sign).isEmpty()) << "the = is read with its row";
+    for (const QRect& b : over(boxes, sign)) EXPECT_LE(b.height(), fm.height() + 2);
+}
+
+TEST(LineFinder, AnImageWithoutTextHasNoLines) {
+    QImage blank(300, 100, QImage::Format_Grayscale8);
+    blank.fill(255);
+    EXPECT_TRUE(LineFinder::lines(blank).isEmpty());
+    QImage panel = blank;
+    {
+        QPainter p(&panel);
+        p.fillRect(0, 0, 100, 100, Qt::black);
+        p.fillRect(120, 10, 2, 80, Qt::black);
+    }
+    ImagePrep::normalisePolarity(panel);
+    const QList<QRect> found = LineFinder::lines(panel);
+    EXPECT_TRUE(found.isEmpty()) << found.size() << " lines, the first at " << found.value(0).x() << ","
+                                 << found.value(0).y() << " " << found.value(0).width() << "x"
+                                 << found.value(0).height();
 }
 
 TEST(Confusables, KeyPrefixesReadWithLookAlikeCharactersArePutRight) {
