@@ -144,15 +144,20 @@ QList<QRect> lines(const QImage& gray) {
         if (b.width() > 4 * letter && b.width() > 8 * b.height()) continue;
         (b.height() >= 0.4 * letter ? letters : marks).push_back(&shapes[i]);
     }
-    std::sort(letters.begin(), letters.end(),
-              [](const Shape* a, const Shape* b) { return a->box.left() < b->box.left(); });
+    std::vector<std::pair<const Shape*, bool>> ordered;  // shape, whether it is a letter
+    for (const Shape* l : letters) ordered.push_back({l, true});
+    for (const Shape* m : marks) ordered.push_back({m, false});
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.first->box.left() < b.first->box.left(); });
 
     // Letters left to right: each joins the line whose band it shares and whose end is nearest
     // on its left, within one and a half line heights (wider gaps are between pieces of text,
-    // which are joined, or not, once they are read).
+    // which are joined, or not, once they are read). Marks that follow a line carry its end
+    // along ("-rw-r--r-- 1": the dashes lead to the "1") but do not widen its band.
     std::vector<Line> found;
     std::vector<size_t> open;  // lines whose end may still take a letter
-    for (const Shape* s : letters) {
+    std::vector<const Shape*> leftOver;
+    for (const auto& [s, isLetter] : ordered) {
         const QRect& b = s->box;
         long best = -1;
         int bestGap = 0;
@@ -165,15 +170,25 @@ QList<QRect> lines(const QImage& gray) {
                 continue;
             }
             ++k;
-            const int overlap = std::min(b.bottom(), l.bottom) - std::max(b.top(), l.top) + 1;
-            if (overlap < 0.5 * std::min(b.height(), band) || gap > 1.5 * std::max(band, b.height())) continue;
-            if (b.height() > 3 * band || band > 3 * b.height()) continue;
+            if (isLetter) {
+                const int overlap = std::min(b.bottom(), l.bottom) - std::max(b.top(), l.top) + 1;
+                if (overlap < 0.5 * std::min(b.height(), band) || gap > 1.5 * std::max(band, b.height())) continue;
+                if (b.height() > 3 * band || band > 3 * b.height()) continue;
+            } else {
+                // Only inside the band: a dot above it may belong to the row above or below,
+                // which the rows found by then decide.
+                const int y = b.center().y();
+                if (y < l.top || y > l.bottom || gap > 1.5 * band) continue;
+            }
             if (best < 0 || gap < bestGap) {
                 best = long(open[k - 1]);
                 bestGap = gap;
             }
         }
-        if (best < 0) {
+        if (!isLetter) {
+            if (best < 0) leftOver.push_back(s);
+            else found[size_t(best)].box |= b;
+        } else if (best < 0) {
             found.push_back({b.top(), b.bottom(), b, 1, bar(b) ? 1 : 0});
             open.push_back(found.size() - 1);
         } else {
@@ -189,7 +204,7 @@ QList<QRect> lines(const QImage& gray) {
     // stands alone in a row of text (the "=" between an aligned key and its value) is a piece of
     // that row by itself, as tall as the row's band.
     const size_t letterLines = found.size();
-    for (const Shape* m : marks) {
+    for (const Shape* m : leftOver) {
         const QPoint c = m->box.center();
         const Line* row = nullptr;
         Line* nearest = nullptr;

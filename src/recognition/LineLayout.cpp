@@ -1,5 +1,7 @@
 #include "recognition/LineLayout.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -14,13 +16,18 @@ namespace {
 
 constexpr double kSplitGap = 1.5;  // line heights: wider is a gap between pieces of text
 constexpr double kJoinGapLimit = 10.0;
-constexpr double kTableGapLimit =
-    14.0;  // line heights, for a row that already spans columns    // line heights: wider is a gap between panels
+// Line heights, for a row of a table: the heights are those of the pieces' ink, which for a
+// header of capitals or a cell of digits at 11 pixels is 9 pixels, while the columns of a table
+// are 130 to 180 pixels apart.
+constexpr double kTableGapLimit = 18.0;
 constexpr double kNearGap = 1.8;  // line heights: any two pieces this close are one line
 // A piece that may lead across a wide gap: a key, a label, a table cell, rather than a line of a
 // column of running text, which is wider.
 constexpr double kShortPiece = 10.0;  // line heights
-constexpr double kShortCell = 12.0;   // line heights, for the next cell of a table row
+// Line heights, for the next cell of a table row: cells whose gap is under a word gap and a
+// half are found as one piece ("bob.jones@mail.net  (415) 555-0132", 16 line heights), while a
+// line of a column of running text is 25 or more.
+constexpr double kShortCell = 20.0;
 // A gap narrower than this share of the line height lies inside a token: word gaps of screen
 // fonts are a third to a half of the line height, the gaps between letters under a sixth.
 constexpr double kTokenGap = 0.2;
@@ -42,7 +49,8 @@ bool sameRow(const QRect& a, const QRect& b) {
     const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
     const int smaller = std::min(a.height(), b.height()), larger = std::max(a.height(), b.height());
     const double centres = std::abs((a.top() + a.bottom()) - (b.top() + b.bottom())) / 2.0;
-    return overlap >= 0.6 * smaller && larger <= 1.7 * smaller && centres <= 0.35 * larger;
+    // Parentheses reach above and below digits: "(415) 555-0132" is twice as high as "10.0.0.12".
+    return overlap >= 0.6 * smaller && larger <= 2.2 * smaller && centres <= 0.35 * larger;
 }
 
 // A plain word of prose ("is", "the", "Send"): letters only, short, lower case or capitalised.
@@ -135,6 +143,19 @@ QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
         }
         return differ >= 0.75 * (bottom - top + 1);
     };
+    // A piece that starts where pieces of two other rows start stands in a column: a form's
+    // labels and fields, a table's cells, aligned keys and values. A short piece and the next in
+    // columns are one row across the gaps of a table, even when the row has no third piece yet.
+    auto inColumn = [&](const OcrLine* p) {
+        int others = 0;
+        const int slack = std::max(2, p->box.height() / 4);
+        for (const OcrLine* q : order)
+            if (q != p && std::abs(q->box.left() - p->box.left()) <= slack && !sameRow(q->box, p->box)) ++others;
+        return others >= 2;
+    };
+    QHash<const OcrLine*, bool> column;
+    for (const OcrLine* p : order) column.insert(p, inColumn(p));
+    QList<const OcrLine*> lastOf;  // per row: its rightmost piece
     for (const OcrLine* p : order) {
         qsizetype best = -1;
         int bestGap = 0;
@@ -145,11 +166,13 @@ QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
             const int h = std::max(left.height(), p->box.height());
             // A row already made of pieces across gaps is a table row: its next cell may be
             // further away than two lone texts that merely share a baseline.
-            const double limit = (pieceCount[r] >= 2 ? kTableGapLimit : kJoinGapLimit) * h;
+            const bool tableRow = pieceCount[r] >= 2;
+            const bool columns = column.value(lastOf[r]) && column.value(p);
+            const double limit = (tableRow || columns ? kTableGapLimit : kJoinGapLimit) * h;
             if (gap < -h / 2 || gap > limit) continue;
             // Across a wider gap only a short piece leads into the next: columns of running text
-            // side by side stay apart.
-            if (gap > kNearGap * h && left.width() > (pieceCount[r] >= 2 ? kShortCell : kShortPiece) * h) continue;
+            // side by side (which stand in columns too) stay apart.
+            if (gap > kNearGap * h && left.width() > (tableRow ? kShortCell : kShortPiece) * h) continue;
             if (gray && edgeBetween(left, p->box)) continue;
             if (best < 0 || gap < bestGap) {
                 best = r;
@@ -159,10 +182,12 @@ QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
         if (best < 0) {
             rows.append(*p);
             lastPiece.append(p->box);
+            lastOf.append(p);
             pieceCount.append(1);
         } else {
             append(rows[best], *p);
             lastPiece[best] = p->box;
+            lastOf[best] = p;
             ++pieceCount[best];
         }
     }

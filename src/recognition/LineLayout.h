@@ -18,9 +18,11 @@ QList<platform::OcrLine> splitAtWideGaps(const platform::OcrLine& line);
 // aligned `key = value` columns, a table row, a form's label and field, "modified:   file". Two
 // pieces closer than 1.8 line heights are always joined. Across a wider gap, up to 10 line
 // heights, only when the left one is at most 10 line heights wide (a key, a label, a table
-// cell), so that columns of running text side by side stay apart; a row that already holds two
-// pieces is a table row, whose cells may be 14 line heights apart and 12 wide. Never across the edge of a panel in `gray` (a sidebar and the page), if an
-// image is given. The result is in no particular order.
+// cell), so that columns of running text side by side stay apart. Up to 18 line heights when
+// both pieces start where pieces of two other rows start (a form's labels and fields) or the row
+// already holds two pieces; the latter, a table row, takes cells up to 20 line heights wide.
+// Never across the edge of a panel in `gray` (a sidebar and the page), if an image is given.
+// The result is in no particular order.
 QList<platform::OcrLine> joinRows(const QList<platform::OcrLine>& pieces, const QImage* gray = nullptr);
 
 // The line as the privacy rules should see it: a space between two symbols is dropped where the

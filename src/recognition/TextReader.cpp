@@ -46,9 +46,8 @@ struct LineJob {
     QRect rect;  // in the source image
 };
 
-// One line of the source, read on its own; empty when nothing could be read there.
-OcrLine readOne(const QImage& gray, const LineJob& job, const platform::OcrOptions& options) {
-    const double factor = std::clamp(kTargetLineHeight / std::max(1, job.rect.height()), 1.0, kMaxEnlargement);
+// One line of the source read at one enlargement; empty when nothing could be read there.
+OcrLine readAt(const QImage& gray, const LineJob& job, double factor, const platform::OcrOptions& options) {
     const int margin = int(std::lround(kTargetLineHeight / 3));
     const QImage img = ImagePrep::lineImage(gray, job.rect, factor, margin);
     OcrLine merged;
@@ -76,6 +75,18 @@ OcrLine readOne(const QImage& gray, const LineJob& job, const platform::OcrOptio
     // under 20; frames and panel edges, which once scored under 30, are no longer read as lines.
     if (merged.text.trimmed().isEmpty() || merged.confidence < kLeastConfidence) return {};
     return merged;
+}
+
+// One line of the source, read on its own; empty when nothing could be read there.
+OcrLine readOne(const QImage& gray, const LineJob& job, const platform::OcrOptions& options) {
+    const double factor = std::clamp(kTargetLineHeight / std::max(1, job.rect.height()), 1.0, kMaxEnlargement);
+    OcrLine line = readAt(gray, job, factor, options);
+    if (!line.text.isEmpty()) return line;
+    // The line model now and then reads nothing at all in a short line of bold letters that it
+    // reads well at another size ("Name", "Email" in a table's header): a line with ink but no
+    // text is read once more at about two thirds the size.
+    const double smaller = std::max(1.0, factor * 0.65);
+    return smaller < factor ? readAt(gray, job, smaller, options) : line;
 }
 
 }  // namespace

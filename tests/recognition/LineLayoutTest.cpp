@@ -75,6 +75,16 @@ TEST(JoinRows, PiecesOfOneRowBecomeOneLineAndColumnsOfProseStayApart) {
         {"headings_far_apart",
          {line("Left column", {20, 40}), line("Right column", {20 + 83 + 160, 40})},
          {"Left column", "Right column"}},
+        // A form: labels in one column, fields in another, 12 line heights apart, as far as the
+        // lone texts above that stay apart.
+        {"labels_and_fields_in_columns",
+         {line("Email", {20, 40}), line("jane@example.com", {20 + 39 + 168, 40}), line("Phone", {20, 80}),
+          line("555-0132", {20 + 39 + 168, 80}), line("IBAN", {20, 120}), line("GB82 WEST", {20 + 39 + 168, 120})},
+         {"Email jane@example.com", "Phone 555-0132", "IBAN GB82 WEST"}},
+        // Parentheses reach above and below the digits beside them.
+        {"a_cell_of_digits_beside_parentheses",
+         {line("(415) 555-0132", {20, 40}, 20), line("10.0.0.12", {20 + 111 + 40, 45}, 10)},
+         {"(415) 555-0132 10.0.0.12"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
