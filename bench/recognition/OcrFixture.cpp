@@ -9,6 +9,7 @@
 //                                               command's text is kept in WORKDIR and reused.
 //                                               With ORV_CORPUS_SHOW=1 each screen's misread
 //                                               lines and missed items are shown too.
+#include "recognition/LineLayout.h"
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
 #include "recognition/ScreenCorpus.h"
@@ -61,6 +62,15 @@ void showMisreadLines(const QStringList& expected, const QString& text) {
     }
 }
 
+// The lines the privacy scan read where an item is drawn, as read and as the rules see them.
+void showScanReading(const QImage& image, const QRect& where) {
+    const Result<QList<platform::OcrLine>> lines = TextReader::read(image, PrivacyScanner::settings());
+    for (const platform::OcrLine& l : lines ? *lines : QList<platform::OcrLine>{})
+        if (l.box.intersects(where))
+            std::printf("      scan read %s\n      rules see %s\n", qPrintable(l.text),
+                        qPrintable(LineLayout::joinedTokens(l).text));
+}
+
 int corpusSweep(const QString& dir, const QString& only) {
     const bool show = qEnvironmentVariableIntValue("ORV_CORPUS_SHOW") != 0;
     struct Totals {
@@ -98,7 +108,10 @@ int corpusSweep(const QString& dir, const QString& only) {
                                 ++planted;
                                 const bool whole = corpus::uncovered(s.image, item.rect, covers).isEmpty();
                                 covered += whole;
-                                if (show && !whole) std::printf("    MISSED %s\n", qPrintable(item.text));
+                                if (show && !whole) {
+                                    std::printf("    MISSED %s\n", qPrintable(item.text));
+                                    showScanReading(s.image, item.rect);
+                                }
                             } else {
                                 const bool hit = corpus::touched(s.image, item.rect, covers);
                                 touched += hit;

@@ -27,12 +27,40 @@ char16_t fold(char16_t c) {
 
 bool tokenChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'); }
 
+bool stroke(QChar c) { return c == QLatin1Char('|') || c == QLatin1Char('/') || c == QLatin1Char('\\'); }
+
+// Access key IDs hold upper-case letters and digits only: the 16 after the prefix get upper-case
+// I and O for l, | and o.
+void accessKeyBody(QString& out, qsizetype from) {
+    for (qsizetype k = from; k < std::min(out.size(), from + 16); ++k) {
+        const QChar c = out[k];
+        if (c == QLatin1Char('l') || c == QLatin1Char('|')) out[k] = QLatin1Char('I');
+        else if (c == QLatin1Char('o')) out[k] = QLatin1Char('O');
+    }
+}
+
+// An access key ID whose prefix was read with one letter wrong that is no look-alike ("AAIA"
+// for "AKIA"): its shape decides, an "A" and "IA" around one capital, then exactly 16 capitals
+// and digits, and the token ends there. Returns where the scan goes on.
+qsizetype accessKeyWithOneLetterOff(QString& out, qsizetype p) {
+    constexpr qsizetype n = 20;
+    if (p + n > out.size() || (p + n < out.size() && tokenChar(out[p + n]))) return p;
+    if (out[p] != QLatin1Char('A') || out[p + 2] != QLatin1Char('I') || out[p + 3] != QLatin1Char('A')) return p;
+    for (qsizetype k = p + 1; k < p + n; ++k) {
+        const QChar c = out[k];
+        if (!(c.isDigit() || (c.isUpper() && c.unicode() < 128))) return p;
+    }
+    if (out[p + 1] != QLatin1Char('K') && out[p + 1] != QLatin1Char('S')) out[p + 1] = QLatin1Char('K');
+    return p + n - 1;
+}
+
 }  // namespace
 
 QString repaired(const QString& text) {
     QString out = text;
     for (qsizetype p = 0; p < out.size(); ++p) {
         if (p > 0 && tokenChar(out[p - 1])) continue;
+        bool matched = false;
         for (const char* prefix : kPrefixes) {
             const qsizetype n = qsizetype(std::char_traits<char>::length(prefix));
             if (p + n > out.size()) continue;
@@ -47,16 +75,18 @@ QString repaired(const QString& text) {
             if (!exact)
                 for (qsizetype k = 0; k < n; ++k) out[p + k] = QLatin1Char(prefix[k]);
             if (prefix[0] == 'A' && prefix[1] != 'I') {
-                // Access key IDs hold upper-case letters and digits only.
-                for (qsizetype k = p + n; k < std::min(out.size(), p + n + 16); ++k) {
-                    const QChar c = out[k];
-                    if (c == QLatin1Char('l') || c == QLatin1Char('|')) out[k] = QLatin1Char('I');
-                    else if (c == QLatin1Char('o')) out[k] = QLatin1Char('O');
-                }
+                accessKeyBody(out, p + n);
+            } else {
+                // No key alphabet holds "|", "/" or "\": in the body of a key they are an I, l
+                // or 1 read as a stroke.
+                for (qsizetype k = p + n; k < out.size() && !out[k].isSpace(); ++k)
+                    if (stroke(out[k])) out[k] = QLatin1Char('l');
             }
             p += n - 1;
+            matched = true;
             break;
         }
+        if (!matched) p = accessKeyWithOneLetterOff(out, p);
     }
     return out;
 }

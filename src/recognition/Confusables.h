@@ -8,8 +8,11 @@ namespace Confusables {
 
 // `text` with each token that begins with a key prefix read with confusable characters (such as
 // "Alza" for "AIza", "AKlA" for "AKIA", "sk live " for "sk_live_") given the prefix as
-// published, and the body of a cloud access key ID (upper case and digits only) given upper-case
-// I and O for l and o. Every replacement keeps the length, so offsets into the text stay valid.
+// published, the body of a cloud access key ID (upper case and digits only) given upper-case
+// I and O for l and o, and the body of other keys "l" for "|", "/" and "\\", which no key
+// alphabet holds. A token shaped exactly like an access key ID whose second letter is off
+// ("AAIA" and 16 capitals and digits) is given its "K". Every replacement keeps the length, so
+// offsets into the text stay valid.
 // Text without such a prefix comes back unchanged.
 QString repaired(const QString& text);
 

@@ -153,6 +153,12 @@ QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
             if (q != p && std::abs(q->box.left() - p->box.left()) <= slack && !sameRow(q->box, p->box)) ++others;
         return others >= 2;
     };
+    // The unit of gaps: the higher of the two pieces, and at least the usual height of a piece
+    // here, since a piece of capitals or digits has lower ink than the text around it.
+    QList<int> heights;
+    for (const OcrLine* p : order) heights.append(p->box.height());
+    std::sort(heights.begin(), heights.end());
+    const int usual = heights.isEmpty() ? 0 : heights[heights.size() / 2];
     QHash<const OcrLine*, bool> column;
     for (const OcrLine* p : order) column.insert(p, inColumn(p));
     QList<const OcrLine*> lastOf;  // per row: its rightmost piece
@@ -163,7 +169,7 @@ QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
             const QRect& left = lastPiece[r];
             if (!sameRow(left, p->box)) continue;
             const int gap = p->box.left() - (left.right() + 1);
-            const int h = std::max(left.height(), p->box.height());
+            const int h = std::max({left.height(), p->box.height(), usual});
             // A row already made of pieces across gaps is a table row: its next cell may be
             // further away than two lone texts that merely share a baseline.
             const bool tableRow = pieceCount[r] >= 2;

@@ -44,6 +44,7 @@ QRect toSource(const QRect& r, double factor, int margin, const QPoint& origin) 
 
 struct LineJob {
     QRect rect;  // in the source image
+    QRect band;  // the rows and columns of the line's ink as found, in the source image
 };
 
 // One line of the source read at one enlargement; empty when nothing could be read there.
@@ -81,7 +82,16 @@ OcrLine readAt(const QImage& gray, const LineJob& job, double factor, const plat
 OcrLine readOne(const QImage& gray, const LineJob& job, const platform::OcrOptions& options) {
     const double factor = std::clamp(kTargetLineHeight / std::max(1, job.rect.height()), 1.0, kMaxEnlargement);
     OcrLine line = readAt(gray, job, factor, options);
-    if (!line.text.isEmpty()) return line;
+    if (!line.text.isEmpty()) {
+        // A line of marks only ("=" between an aligned key and its value, "--") has symbol boxes
+        // a few pixels high; it stands as high as the row it was found in, so that it is joined
+        // with the row's other pieces.
+        if (line.box.height() < 0.6 * job.band.height()) {
+            line.box.setTop(std::min(line.box.top(), job.band.top()));
+            line.box.setBottom(std::max(line.box.bottom(), job.band.bottom()));
+        }
+        return line;
+    }
     // The line model now and then reads nothing at all in a short line of bold letters that it
     // reads well at another size ("Name", "Email" in a table's header): a line with ink but no
     // text is read once more at about two thirds the size.
@@ -119,14 +129,15 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
     std::sort(heights.begin(), heights.end());
     const int usual = heights.isEmpty() ? 0 : heights[heights.size() / 2];
     QList<LineJob> jobs;
-    for (QRect r : merged) {
+    for (const QRect& found : merged) {
+        QRect r = found;
         if (r.height() < usual) {
             const int more = usual - r.height();
             r.adjust(0, -more / 2, 0, more - more / 2);
         }
         // A little room around the line keeps the soft edges of its letters, more at the ends.
         const int pad = std::max(2, r.height() / 10), ends = std::max(2, r.height() / 2);
-        jobs.append({r.adjusted(-ends, -pad, ends, pad) & gray.rect()});
+        jobs.append({r.adjusted(-ends, -pad, ends, pad) & gray.rect(), found});
     }
     const std::function<OcrLine(const LineJob&)> work = [&](const LineJob& job) { return readOne(gray, job, options); };
     const QList<OcrLine> read = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), jobs, work);

@@ -299,6 +299,12 @@ TEST(Confusables, KeyPrefixesReadWithLookAlikeCharactersArePutRight) {
         {"curl 'Key: sk live 4eC39Hq'", "curl 'Key: sk_live_4eC39Hq'"},
         {"GITHUB_TOKEN=ghp Alb2C3", "GITHUB_TOKEN=ghp_Alb2C3"},
         {"AS1A4EXAMPLEKEY", "ASIA4EXAMPLEKEY"},
+        // Strokes no key alphabet holds, and an access key ID with its second letter off.
+        {"key AIzaSyD-a7eZSWOj|KFMBWY", "key AIzaSyD-a7eZSWOjlKFMBWY"},
+        {"eyJhbGciOiJ9.eyJzdWIi.dozjgNryP4J3j/VmNH ok", "eyJhbGciOiJ9.eyJzdWIi.dozjgNryP4J3jlVmNH ok"},
+        {"key is AAIAIOSFODNN7EXAMPLE for", "key is AKIAIOSFODNN7EXAMPLE for"},
+        {"AAIAIOSFODNN7EXAMPLE2 and ABCAIOSFODNN7EXAMPLE", "AAIAIOSFODNN7EXAMPLE2 and ABCAIOSFODNN7EXAMPLE"},
+        {"path src/server/config.py", "path src/server/config.py"},
         // Only where a prefix opens a token, and nothing else is touched.
         {"Alzheimer and alza", "Alzheimer and alza"},
         {"BAKlA and the lOl", "BAKlA and the lOl"},
