@@ -27,7 +27,7 @@ char16_t fold(char16_t c) {
 
 bool tokenChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'); }
 
-bool stroke(QChar c) { return c == QLatin1Char('|') || c == QLatin1Char('/') || c == QLatin1Char('\\'); }
+bool stroke(QChar c) { return QStringView(u"|/\\)]}").contains(c); }
 
 // Access key IDs hold upper-case letters and digits only: the 16 after the prefix get upper-case
 // I and O for l, | and o.
@@ -39,19 +39,25 @@ void accessKeyBody(QString& out, qsizetype from) {
     }
 }
 
-// An access key ID whose prefix was read with one letter wrong that is no look-alike ("AAIA"
-// for "AKIA"): its shape decides, an "A" and "IA" around one capital, then exactly 16 capitals
-// and digits, and the token ends there. Returns where the scan goes on.
+// An access key ID whose prefix was read with one letter wrong that is no look-alike ("AAIA" or
+// "AKTA" for "AKIA"): its shape decides, an "A", three capitals of which two are those of the
+// prefix, then exactly 16 capitals and digits, and the token ends there. Returns where the scan
+// goes on.
 qsizetype accessKeyWithOneLetterOff(QString& out, qsizetype p) {
     constexpr qsizetype n = 20;
-    if (p + n > out.size() || (p + n < out.size() && tokenChar(out[p + n]))) return p;
-    if (out[p] != QLatin1Char('A') || out[p + 2] != QLatin1Char('I') || out[p + 3] != QLatin1Char('A')) return p;
+    if (p + n > out.size() || (p + n < out.size() && tokenChar(out[p + n])) || out[p] != QLatin1Char('A')) return p;
     for (qsizetype k = p + 1; k < p + n; ++k) {
         const QChar c = out[k];
         if (!(c.isDigit() || (c.isUpper() && c.unicode() < 128))) return p;
     }
-    if (out[p + 1] != QLatin1Char('K') && out[p + 1] != QLatin1Char('S')) out[p + 1] = QLatin1Char('K');
-    return p + n - 1;
+    for (const char* prefix : {"AKIA", "ASIA"}) {
+        int off = 0;
+        for (qsizetype k = 1; k < 4; ++k) off += out[p + k] != QLatin1Char(prefix[k]);
+        if (off > 1) continue;
+        for (qsizetype k = 1; k < 4; ++k) out[p + k] = QLatin1Char(prefix[k]);
+        return p + n - 1;
+    }
+    return p;
 }
 
 }  // namespace

@@ -183,13 +183,16 @@ QImage toGray(const QImage& image) {
 }
 
 void normalisePolarity(QImage& gray) {
-    // Tiles small enough to follow the edges of sidebars and buttons, large enough to hold both
-    // ground and ink of a line of screen text.
+    // Tiles small enough to follow the edges of sidebars and buttons. A tile is turned when its
+    // ground is dark, whatever its ink does: a ground then gets the same treatment in every
+    // tile it fills, so a button that straddles tiles turns as one piece. (Deciding by the ink
+    // of each tile turned the top of a green button and not its bottom, whose page was dark,
+    // leaving solid blocks that joined its text into one shape.)
     constexpr int kTile = 16;
     for (int ty = 0; ty < gray.height(); ty += kTile) {
         for (int tx = 0; tx < gray.width(); tx += kTile) {
             const QRect tile = QRect(tx, ty, kTile, kTile) & gray.rect();
-            if (lightOnDark(groundOf(gray, tile))) invert(gray, tile);
+            if (groundOf(gray, tile).level < 128) invert(gray, tile);
         }
     }
 }

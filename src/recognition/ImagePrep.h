@@ -11,7 +11,9 @@ namespace ImagePrep {
 // Grey levels of the image as a person sees them: transparent parts are shown over white.
 QImage toGray(const QImage& image);
 
-// Turns light-on-dark text dark-on-light, region by region, in place. The image is Grayscale8.
+// Turns dark grounds light, region by region, in place, so that text on them is darker than its
+// ground nearly everywhere (light text on a light coloured ground stays light; each line is
+// turned again on its own in lineImage). The image is Grayscale8.
 void normalisePolarity(QImage& gray);
 
 // Gray (Grayscale8) cut to `rect`, enlarged by `factor` with smooth interpolation and set on a

@@ -46,10 +46,9 @@ QImage redacted(const QImage& image, const QList<QRect>& covers) {
     return out;
 }
 
-// Not yet met on every screen of this corpus (a key read with a wrong letter on 11-pixel serif
-// text, an address in a config file, and the character error rate of tables and configs):
-// disabled until they are, and run with --gtest_also_run_disabled_tests for the table.
-TEST(Corpus, DISABLED_EveryPlantedItemIsFullyCoveredAndNoLookAlikeTouched) {
+// One row per drawn item: screen, kind, item -> covered, MISSED (with the columns left
+// readable), left or TOUCHED. Any miss or touched look-alike fails.
+TEST(Corpus, EveryPlantedItemIsFullyCoveredAndNoLookAlikeTouched) {
     int planted = 0, covered = 0;
     QStringList misses;
     std::printf("  %-40s %-8s %-42s %s\n", "screen", "kind", "item", "result");
@@ -85,6 +84,10 @@ TEST(Corpus, DISABLED_EveryPlantedItemIsFullyCoveredAndNoLookAlikeTouched) {
     EXPECT_TRUE(misses.isEmpty()) << misses.join('\n').toStdString();
 }
 
+// Not yet met on every screen: words made of look-alike glyphs in random tokens ("a1b2c3d" read
+// "alb2c3d", "IjKl" read "IjKI", "W0jk" read "WOjk") keep the chat screens' character error
+// rate at 2 to 4 % and their word recall near 0.95. Disabled until they are; run it with
+// --gtest_also_run_disabled_tests for the table.
 TEST(Corpus, DISABLED_TextIsReadAsDrawn) {
     long errors = 0, chars = 0;
     for (const Look& look : kLooks) {

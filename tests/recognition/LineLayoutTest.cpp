@@ -303,7 +303,9 @@ TEST(Confusables, KeyPrefixesReadWithLookAlikeCharactersArePutRight) {
         {"key AIzaSyD-a7eZSWOj|KFMBWY", "key AIzaSyD-a7eZSWOjlKFMBWY"},
         {"eyJhbGciOiJ9.eyJzdWIi.dozjgNryP4J3j/VmNH ok", "eyJhbGciOiJ9.eyJzdWIi.dozjgNryP4J3jlVmNH ok"},
         {"key is AAIAIOSFODNN7EXAMPLE for", "key is AKIAIOSFODNN7EXAMPLE for"},
-        {"AAIAIOSFODNN7EXAMPLE2 and ABCAIOSFODNN7EXAMPLE", "AAIAIOSFODNN7EXAMPLE2 and ABCAIOSFODNN7EXAMPLE"},
+        {"AKTAT44QH8DHBEXAMPLE", "AKIAT44QH8DHBEXAMPLE"},
+        {"Session eyJhbGciOiJ9.ey}zdWIiOilx.dozjgNryP4)3jVm", "Session eyJhbGciOiJ9.eylzdWIiOilx.dozjgNryP4l3jVm"},
+        {"AAIAIOSFODNN7EXAMPLE2 and ABCDIOSFODNN7EXAMPLE", "AAIAIOSFODNN7EXAMPLE2 and ABCDIOSFODNN7EXAMPLE"},
         {"path src/server/config.py", "path src/server/config.py"},
         // Only where a prefix opens a token, and nothing else is touched.
         {"Alzheimer and alza", "Alzheimer and alza"},
