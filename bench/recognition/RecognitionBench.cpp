@@ -1,5 +1,8 @@
 // PrivacyScanner::detect on one line of screen text (the scanner runs it on every recognised
-// line), and recognition of a whole text-heavy screenshot inside the process (recognisers loaded).
+// line), and recognition of a whole text-heavy screenshot inside the process (recognisers
+// loaded), and finding its lines alone.
+#include "recognition/ImagePrep.h"
+#include "recognition/LineFinder.h"
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
 #include "recognition/TextFixtures.h"
@@ -70,6 +73,17 @@ void BM_RecognizeScreen(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(OCR::recognizeSync(image));
 }
 BENCHMARK(BM_RecognizeScreen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Finding the lines of the same screenshot, the part of recognition before any line is read.
+void BM_FindLines(benchmark::State& state) {
+    const QImage gray = ImagePrep::toGray(fixtures::screen().image);
+    for (auto _ : state) {
+        QImage layout = gray;
+        ImagePrep::normalisePolarity(layout);
+        benchmark::DoNotOptimize(LineFinder::lines(layout));
+    }
+}
+BENCHMARK(BM_FindLines)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
