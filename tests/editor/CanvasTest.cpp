@@ -159,7 +159,9 @@ TEST(CanvasDrawing, EachToolCreatesItsKindAndTooSmallDragsMakeNothing) {
         EXPECT_EQ(int(a.kind.index()), r.kindIndex);
         EXPECT_EQ(a.width, 3 * 2.0);  // 3 points at scale 2
         EXPECT_EQ(a.color, QColor(255, 59, 48));
-        if (const auto* px = kindAt<kind::Pixelate>(fx.c(), 0)) EXPECT_FALSE(px->patch.isNull());
+        if (const auto* px = kindAt<kind::Pixelate>(fx.c(), 0)) {
+            EXPECT_FALSE(px->patch.isNull());
+        }
         if (const auto* ar = kindAt<kind::Arrow>(fx.c(), 0)) {
             EXPECT_NEAR(ar->tail.x(), r.from.x(), 1e-9);
             EXPECT_NEAR(ar->tip.y(), r.to.y(), 1e-9);

@@ -399,7 +399,9 @@ TEST_F(Editor, WindowStartsInsideTheScreenAtEveryScale) {
     // At its smallest the row still leaves the status line room for a message.
     for (QWidget* w : editor->window()->findChildren<QWidget*>("editorToolbar"))
         for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (c->isVisible()) EXPECT_GE(c->x(), 0) << c->metaObject()->className();
+            if (c->isVisible()) {
+                EXPECT_GE(c->x(), 0) << c->metaObject()->className();
+            }
     editor->flash("Copied to clipboard");
     EXPECT_GE(editor->window()->findChild<QLabel*>("status")->width(), 120);
     saveArtefact("narrowest");

@@ -103,7 +103,9 @@ TEST(Corpus, DISABLED_TextIsReadAsDrawn) {
         std::printf("  %-44s CER %5.2f %%  word recall %.3f\n", qPrintable(s.name), 100 * cer, recall);
         const std::string shown = "expected:\n" + s.lines.join('\n').toStdString() + "\nread:\n" + text.toStdString();
         EXPECT_LE(cer, 0.03) << shown;
-        if (s.userInterface) EXPECT_GE(recall, 0.98) << shown;
+        if (s.userInterface) {
+            EXPECT_GE(recall, 0.98) << shown;
+        }
     }
     std::printf("  overall CER %.2f %% over %ld characters\n", 100.0 * errors / chars, chars);
     EXPECT_LE(double(errors) / chars, 0.02);
