@@ -63,12 +63,6 @@ public:
     // The language codes whose data is installed in the folder the options point to.
     virtual QStringList installedLanguages(const OcrOptions& options) = 0;
 
-    // Boxes of the text lines of an image (Grayscale8, dark text on a light ground), in its
-    // pixels with a top-left origin, in no particular order. Blocks the layout analysis takes for
-    // pictures are included (a box may then hold several lines). Layout only, nothing is recognised;
-    // the options only choose which loaded recogniser does the work.
-    virtual Result<QList<QRect>> findLines(const QImage& gray, const OcrOptions& options) = 0;
-
     // Recognises the text of a Grayscale8 image.
     virtual Result<QList<OcrLine>> readLines(const QImage& gray, OcrLayout layout, const OcrOptions& options) = 0;
 };

@@ -10,9 +10,6 @@ public:
     explicit UnavailableOcr(QString why) : why_("Text recognition is not available: " + std::move(why)) {}
     Status available(const OcrOptions&) override { return Status::failure(why_); }
     QStringList installedLanguages(const OcrOptions&) override { return {}; }
-    Result<QList<QRect>> findLines(const QImage&, const OcrOptions&) override {
-        return Result<QList<QRect>>::failure(why_);
-    }
     Result<QList<OcrLine>> readLines(const QImage&, OcrLayout, const OcrOptions&) override {
         return Result<QList<OcrLine>>::failure(why_);
     }

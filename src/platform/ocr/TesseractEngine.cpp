@@ -103,31 +103,6 @@ public:
         return out;
     }
 
-    Result<QList<QRect>> findLines(const QImage& gray, const OcrOptions& options) override {
-        if (gray.format() != QImage::Format_Grayscale8) return Result<QList<QRect>>::failure("not a grayscale image");
-        Result<Lease> lease = take(options);
-        if (!lease) return Result<QList<QRect>>::failure(lease.error());
-        tesseract::TessBaseAPI& api = *lease->api;
-        oneThreadHere();
-        api.SetPageSegMode(tesseract::PSM_AUTO);
-        setImage(api, gray);
-        QList<QRect> lines;
-        std::unique_ptr<tesseract::PageIterator> it(api.AnalyseLayout());
-        if (it) {
-            do {
-                if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
-                // Blocks taken for pictures are kept too: on screens they are terminals, coloured
-                // buttons and code, and the caller drops what holds no text once it is read.
-                if (it->BlockType() == tesseract::PT_NOISE) continue;
-                int l = 0, t = 0, r = 0, b = 0;
-                if (it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b) && r > l && b > t)
-                    lines.append(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
-            } while (it->Next(tesseract::RIL_TEXTLINE));
-        }
-        api.Clear();
-        return lines;
-    }
-
     Result<QList<OcrLine>> readLines(const QImage& gray, OcrLayout layout, const OcrOptions& options) override {
         if (gray.format() != QImage::Format_Grayscale8) return Result<QList<OcrLine>>::failure("not a grayscale image");
         Result<Lease> lease = take(options);
