@@ -198,6 +198,11 @@ QString tesseractCommand(const QImage& image, const QString& dir, const QString&
     const QString path = dir + "/" + name + ".png";
     if (!image.save(path)) return {};
     QProcess p;
+    // One OpenMP thread gives the same text; on two cores its spinning threads made each run
+    // take 7 s instead of 1 s.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OMP_THREAD_LIMIT", "1");
+    p.setProcessEnvironment(env);
     p.start("tesseract", {path, "-"});
     if (!p.waitForFinished(120000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
