@@ -342,11 +342,15 @@ TEST_F(RecordingFileTest, WithoutASoundServerTheRecordingGoesOnSilentAndSaysSoOn
 // error is said as such, and the recording keeps what it wrote.
 TEST_F(RecordingFileTest, FileSizeLimitEndsTheRecordingWithTheReasonAndKeepsWhatWasWritten) {
     Pattern pattern(QRect(0, 0, 600, 300));  // pictures that change, so the file grows
-    const probe::HelperRun run = probe::runHelper({"record", "--seconds", "20", "--file-limit", "150000"});
+    // Well above one fragment (a second of this screen: about 90 KB at scale 1 and 150 KB at
+    // scale 2), so that the limit cuts a movie that already has complete fragments.
+    const qint64 limit = 400000;
+    const probe::HelperRun run =
+        probe::runHelper({"record", "--seconds", "20", "--file-limit", QString::number(limit)});
     EXPECT_TRUE(run.value("error").contains("largest file size")) << run.lines.join("\n").toStdString();
     const QString file = run.value("finished");
     ASSERT_FALSE(file.isEmpty()) << "what was written is kept and handed on";
-    EXPECT_LE(QFileInfo(file).size(), 150000);
+    EXPECT_LE(QFileInfo(file).size(), limit);
     EXPECT_GE(probe::videoPts(file).size(), 1);
     EXPECT_EQ(probe::stream(probe::streams(file), "video")["codec_name"].toString(), "h264");
 }
