@@ -12,12 +12,16 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -289,6 +293,49 @@ TEST_F(Tray, RecordingVerbsAndQuittingLeaveCompleteMovies) {
     }
     ASSERT_EQ(movies().size(), 2);
     for (const QString& m : movies()) EXPECT_GT(seconds(m), 0.8) << m.toStdString();
+}
+
+// The file-size limit (ulimit -f) reached by a recording: the signal it raises does not kill the
+// program; it says why the recording stopped, keeps a playable movie within the limit and runs on.
+TEST_F(Tray, FileSizeLimitStopsTheRecordingWithAMessageAndKeepsAPlayableMovie) {
+    Prefs::setBool("recordSystemAudio", false);
+    Prefs::setInt("frameRate", 30);
+    const QString folder = home.file("Videos/Orvindel");
+    // Noise changing ten times a second makes a movie that grows past the limit within seconds.
+    QWidget noise;
+    noise.setGeometry(100, 100, 400, 300);
+    QImage frame(noise.size(), QImage::Format_RGB32);
+    QLabel picture(&noise);
+    picture.setGeometry(noise.rect());
+    QTimer changes;
+    QObject::connect(&changes, &QTimer::timeout, [&] {
+        for (int y = 0; y < frame.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(frame.scanLine(y));
+            for (int x = 0; x < frame.width(); ++x) line[x] = QRandomGenerator::global()->generate() | 0xff000000u;
+        }
+        picture.setPixmap(QPixmap::fromImage(frame));
+    });
+    changes.start(100);
+    noise.show();
+    constexpr qint64 limitBytes = 800 * 512;
+    TrayInstance app("ulimit -f 800");
+    ASSERT_TRUE(app.ready);
+    ASSERT_EQ(runOrvindel({"record-screen"}).exitCode, 0);
+    const auto shown = [] {
+        return !tool("xdotool", {"search", "--onlyvisible", "--name", "^Orvindel$"}).isEmpty();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shown, 30000)) << "no message about the stopped recording";
+    EXPECT_EQ(app.process.state(), QProcess::Running) << "the program did not survive the limit";
+    const QStringList movies = QDir(folder).entryList({"*.mov"}, QDir::Files);
+    ASSERT_EQ(movies.size(), 1);
+    const QString movie = folder + "/" + movies.first();
+    EXPECT_LE(QFileInfo(movie).size(), limitBytes);
+    const int frames = tool("ffprobe", {"-v", "error", "-select_streams", "v", "-count_packets", "-show_entries",
+                                        "stream=nb_read_packets", "-of", "csv=p=0", movie})
+                           .toInt();
+    EXPECT_GT(frames, 0) << "nothing playable was kept";
+    ASSERT_EQ(runOrvindel({"quit"}).exitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.process.state() == QProcess::NotRunning; }, 8000));
 }
 
 TEST(TrayKeys, HeldCombinationActsOncePerPress) {

@@ -4,9 +4,12 @@
 
 #include <QTest>
 
-TrayInstance::TrayInstance() {
+TrayInstance::TrayInstance(const QString& shellFirst) {
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(qEnvironmentVariable("ORV_BINARY"), {});
+    if (shellFirst.isEmpty())
+        process.start(qEnvironmentVariable("ORV_BINARY"), {});
+    else
+        process.start("sh", {"-c", shellFirst + "; exec \"$0\"", qEnvironmentVariable("ORV_BINARY")});
     ready = QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000);
 }
 
