@@ -230,6 +230,20 @@ TEST_F(QuickPreviewTest, DragFileIsWrittenOnceAndUnwritableFolderGivesNone) {
     EXPECT_FALSE(blocked->dragFile().has_value());
     EXPECT_FALSE(blocked->closing());
     EXPECT_TRUE(QuickPreview::stack().tiles().contains(blocked));
+    // Dragged with the mouse it starts no drag, and the release is a click that opens the editor.
+    std::optional<QImage> edited;
+    QuickPreview::onEdit = [&](const QImage& image, double) { edited = image; };
+    PreviewView* v = blocked->view();
+    QTest::mousePress(v, Qt::LeftButton, {}, QPoint(60, 40));
+    QMouseEvent pulled(QEvent::MouseMove, QPointF(72, 40), v->mapToGlobal(QPointF(72, 40)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &pulled);
+    EXPECT_FALSE(v->dragging());
+    EXPECT_FALSE(blocked->closing());
+    QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(72, 40));
+    ASSERT_TRUE(edited.has_value());
+    EXPECT_EQ(edited->convertToFormat(QImage::Format_RGB32), shot);
+    QuickPreview::onEdit = nullptr;
     QFile::remove(folder);
     ASSERT_TRUE(QDir().rename(folder + ".kept", folder));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
