@@ -1,7 +1,7 @@
 # make run     build and start Orvindel (on a private virtual desktop when there is no display)
 # make test    install what is needed, build, and run every test (unit, sanitizers, gui at scale 1 and 2,
-#              and the two-monitor cases on two monitors, on X11; then in a headless Wayland session
-#              at scale 1 and 2)
+#              and the two-monitor cases on two monitors, on X11; then in a headless Wayland session;
+#              each at scale 1 and 2)
 #              (builds are unity builds: several sources per compiler run, for speed)
 # make bench   run the benchmarks and the side-by-side comparisons with peer tools
 # make install install the program, its modules, desktop entry, icons, AppStream metadata, manual page
@@ -42,6 +42,7 @@ gui: build
 	@tools/test-session -- ctest --test-dir $(BUILD) -L gui --output-on-failure
 	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L gui --output-on-failure
 	@tools/test-session --dual -- ctest --test-dir $(BUILD) -L dual --output-on-failure
+	@tools/test-session --dual --scale 2 -- ctest --test-dir $(BUILD) -L dual --output-on-failure
 	@tools/test-session --wayland -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 	@tools/test-session --wayland --scale 2 -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 
