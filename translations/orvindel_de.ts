@@ -93,6 +93,52 @@
     </message>
 </context>
 <context>
+    <name>AudioCapture</name>
+    <message>
+        <source>system audio</source>
+        <translation>Systemton</translation>
+    </message>
+    <message>
+        <source>microphone</source>
+        <translation>Mikrofon</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>Recording without %1: no sound could be recorded.</source>
+        <translation>Aufzeichnung ohne %1: Es konnte kein Ton aufgezeichnet werden.</translation>
+    </message>
+    <message>
+        <source>The AAC encoder is not available in this FFmpeg.</source>
+        <translation>Der AAC-Encoder ist in diesem FFmpeg nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the sound encoder.</source>
+        <translation>Nicht genug Speicher für den Ton-Encoder.</translation>
+    </message>
+    <message>
+        <source>Cannot start the AAC encoder: %1</source>
+        <translation>Der AAC-Encoder kann nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>The sound encoder failed: %1</source>
+        <translation>Der Ton-Encoder ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The sound could not be recorded to the end.</source>
+        <translation>Der Ton konnte nicht bis zum Ende aufgezeichnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>Backdrop</name>
+    <message>
+        <source>The background could not be saved to %1.</source>
+        <translation>Der Hintergrund konnte nicht in %1 gespeichert werden.</translation>
+    </message>
+</context>
+<context>
     <name>BackdropPanel</name>
     <message>
         <source>Background</source>
@@ -351,6 +397,36 @@
     </message>
 </context>
 <context>
+    <name>FfmpegScreenRecording</name>
+    <message>
+        <source>The screen could not be recorded any further: %1</source>
+        <translation>Der Bildschirm konnte nicht weiter aufgezeichnet werden: %1</translation>
+    </message>
+    <message>
+        <source>This recording has already been started.</source>
+        <translation>Diese Aufzeichnung wurde bereits gestartet.</translation>
+    </message>
+    <message>
+        <source>The area to record is empty.</source>
+        <translation>Der aufzuzeichnende Bereich ist leer.</translation>
+    </message>
+    <message>
+        <source>The frame rate must be between 1 and 240.</source>
+        <translation>Die Bildrate muss zwischen 1 und 240 liegen.</translation>
+    </message>
+</context>
+<context>
+    <name>Folders</name>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write into %1: no free file name.</source>
+        <translation>In %1 kann nicht geschrieben werden: kein freier Dateiname.</translation>
+    </message>
+</context>
+<context>
     <name>GeneralPane</name>
     <message>
         <source>Launch Orvindel at login</source>
@@ -406,6 +482,135 @@
     </message>
 </context>
 <context>
+    <name>ImageReader</name>
+    <message>
+        <source>No such file: %1</source>
+        <translation>Datei nicht vorhanden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Not a regular file: %1</source>
+        <translation>Keine reguläre Datei: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ImageUtil</name>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The image is empty.</source>
+        <translation>Das Bild ist leer.</translation>
+    </message>
+    <message>
+        <source>Could not encode the image for %1.</source>
+        <translation>Das Bild für %1 konnte nicht kodiert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>InstanceChannel</name>
+    <message>
+        <source>cannot create the lock file %1</source>
+        <translation>die Sperrdatei %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>another instance is running</source>
+        <translation>eine andere Instanz läuft bereits</translation>
+    </message>
+</context>
+<context>
+    <name>LoginItem</name>
+    <message>
+        <source>Cannot remove %1</source>
+        <translation>%1 kann nicht entfernt werden</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder of %1</source>
+        <translation>Der Ordner für %1 kann nicht angelegt werden</translation>
+    </message>
+</context>
+<context>
+    <name>MediaLoader</name>
+    <message>
+        <source>the movie module is of another version</source>
+        <translation>das Videomodul hat eine andere Version</translation>
+    </message>
+    <message>
+        <source>Recording is not available: %1</source>
+        <translation>Aufzeichnung nicht verfügbar: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleLoader</name>
+    <message>
+        <source>the module %1 is not installed</source>
+        <translation>das Modul %1 ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>the module %1 could not be loaded (%2)</source>
+        <translation>das Modul %1 konnte nicht geladen werden (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>MovWriter</name>
+    <message>
+        <source>The disk is full: the recording was stopped. What was recorded until then is kept in %1.</source>
+        <translation>Der Datenträger ist voll: Die Aufzeichnung wurde beendet. Was bis dahin aufgezeichnet wurde, bleibt in %1 erhalten.</translation>
+    </message>
+    <message>
+        <source>The movie reached the largest file size allowed here: the recording was stopped. What was recorded until then is kept in %1.</source>
+        <translation>Das Video hat die hier höchstens erlaubte Dateigröße erreicht: Die Aufzeichnung wurde beendet. Was bis dahin aufgezeichnet wurde, bleibt in %1 erhalten.</translation>
+    </message>
+    <message>
+        <source>Cannot write the movie %1: %2</source>
+        <translation>Das Video %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>The QuickTime writer is not available: %1</source>
+        <translation>QuickTime-Dateien können nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the movie writer.</source>
+        <translation>Nicht genug Speicher zum Schreiben des Videos.</translation>
+    </message>
+    <message>
+        <source>Not enough memory for a movie track.</source>
+        <translation>Nicht genug Speicher für eine Spur des Videos.</translation>
+    </message>
+    <message>
+        <source>Cannot set up a movie track: %1</source>
+        <translation>Eine Spur des Videos kann nicht eingerichtet werden: %1</translation>
+    </message>
+    <message>
+        <source>Writing the movie header</source>
+        <translation>Schreiben des Dateikopfs</translation>
+    </message>
+    <message>
+        <source>The movie is already closed.</source>
+        <translation>Das Video ist bereits geschlossen.</translation>
+    </message>
+    <message>
+        <source>Writing the movie</source>
+        <translation>Schreiben des Videos</translation>
+    </message>
+    <message>
+        <source>Finishing the movie</source>
+        <translation>Abschließen des Videos</translation>
+    </message>
+</context>
+<context>
     <name>OCR</name>
     <message>
         <source>No text found</source>
@@ -421,6 +626,17 @@
             <numerusform>Text kopiert (%n Zeile)</numerusform>
             <numerusform>Text kopiert (%n Zeilen)</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>OcrLoader</name>
+    <message>
+        <source>Text recognition is not available: %1</source>
+        <translation>Texterkennung nicht verfügbar: %1</translation>
+    </message>
+    <message>
+        <source>the module gave no engine</source>
+        <translation>das Modul stellt keine Texterkennung bereit</translation>
     </message>
 </context>
 <context>
@@ -508,6 +724,202 @@
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>PlatformLoader</name>
+    <message>
+        <source>Screen capture is switched off (ORV_PLATFORM=null).</source>
+        <translation>Die Bildschirmaufnahme ist ausgeschaltet (ORV_PLATFORM=null).</translation>
+    </message>
+    <message>
+        <source>No display: Orvindel needs a Wayland or X11 session to capture the screen.</source>
+        <translation>Keine Anzeige: Orvindel braucht eine Wayland- oder X11-Sitzung, um den Bildschirm aufzunehmen.</translation>
+    </message>
+    <message>
+        <source>Screen capture is not supported on this display server yet (Qt platform &apos;%1&apos;); use an X11 session.</source>
+        <translation>Die Bildschirmaufnahme wird auf diesem Anzeigeserver noch nicht unterstützt (Qt-Plattform „%1“); verwenden Sie eine X11-Sitzung.</translation>
+    </message>
+</context>
+<context>
+    <name>PointerControl</name>
+    <message>
+        <source>Auto-scroll needs an X11 session</source>
+        <translation>Automatisches Scrollen braucht eine X11-Sitzung</translation>
+    </message>
+    <message>
+        <source>Auto-scroll needs the X server&apos;s XTEST extension</source>
+        <translation>Automatisches Scrollen braucht die XTEST-Erweiterung des X-Servers</translation>
+    </message>
+</context>
+<context>
+    <name>PortalPointer</name>
+    <message>
+        <source>Auto-scroll is not available in this Wayland session: scroll the page yourself</source>
+        <translation>Automatisches Scrollen ist in dieser Wayland-Sitzung nicht verfügbar: die Seite selbst scrollen</translation>
+    </message>
+    <message>
+        <source>Auto-scroll was refused by the desktop: scroll the page yourself</source>
+        <translation>Die Arbeitsumgebung hat automatisches Scrollen abgelehnt: die Seite selbst scrollen</translation>
+    </message>
+</context>
+<context>
+    <name>PortalRequest</name>
+    <message>
+        <source>no session bus</source>
+        <translation>kein Sitzungsbus</translation>
+    </message>
+</context>
+<context>
+    <name>PortalScreenCast</name>
+    <message>
+        <source>Recording the screen was refused (the desktop asked, and the answer was no).</source>
+        <translation>Die Aufzeichnung des Bildschirms wurde abgelehnt (die Arbeitsumgebung hat nachgefragt, und die Antwort war Nein).</translation>
+    </message>
+    <message>
+        <source>The desktop portal could not share the screen.</source>
+        <translation>Das Desktop-Portal konnte den Bildschirm nicht freigeben.</translation>
+    </message>
+    <message>
+        <source>The desktop portal did not answer in time.</source>
+        <translation>Das Desktop-Portal hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>Recording needs the desktop portal&apos;s ScreenCast interface, which did not answer: %1</source>
+        <translation>Die Aufzeichnung braucht die ScreenCast-Schnittstelle des Desktop-Portals, die nicht geantwortet hat: %1</translation>
+    </message>
+    <message>
+        <source>The screen cast failed: %1.</source>
+        <translation>Die Bildschirmübertragung ist fehlgeschlagen: %1.</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>The screen cast ended: the desktop stopped sharing the screen.</source>
+        <translation>Die Bildschirmübertragung ist beendet: Die Arbeitsumgebung gibt den Bildschirm nicht mehr frei.</translation>
+    </message>
+    <message>
+        <source>The desktop portal opened no screen-cast session.</source>
+        <translation>Das Desktop-Portal hat keine Sitzung für die Bildschirmübertragung geöffnet.</translation>
+    </message>
+    <message>
+        <source>The desktop shared no screen.</source>
+        <translation>Die Arbeitsumgebung hat keinen Bildschirm freigegeben.</translation>
+    </message>
+    <message>
+        <source>The desktop portal gave no PipeWire connection: %1</source>
+        <translation>Das Desktop-Portal hat keine PipeWire-Verbindung geliefert: %1</translation>
+    </message>
+    <message>
+        <source>The desktop portal gave no PipeWire connection.</source>
+        <translation>Das Desktop-Portal hat keine PipeWire-Verbindung geliefert.</translation>
+    </message>
+    <message>
+        <source>PipeWire could not be started.</source>
+        <translation>PipeWire konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Cannot connect to PipeWire for the screen cast.</source>
+        <translation>Keine Verbindung zu PipeWire für die Bildschirmübertragung möglich.</translation>
+    </message>
+    <message>
+        <source>The screen cast could not be received: %1.</source>
+        <translation>Die Bildschirmübertragung konnte nicht empfangen werden: %1.</translation>
+    </message>
+    <message>
+        <source>The screen cast delivered no picture.</source>
+        <translation>Die Bildschirmübertragung hat kein Bild geliefert.</translation>
+    </message>
+    <message>
+        <source>The screen cast is not open.</source>
+        <translation>Die Bildschirmübertragung ist nicht geöffnet.</translation>
+    </message>
+    <message>
+        <source>The area to record lies outside the shared screen.</source>
+        <translation>Der aufzuzeichnende Bereich liegt außerhalb des freigegebenen Bildschirms.</translation>
+    </message>
+</context>
+<context>
+    <name>PortalScreenGrabber</name>
+    <message>
+        <source>Taking the screenshot was refused (the desktop asked, and the answer was no).</source>
+        <translation>Das Bildschirmfoto wurde abgelehnt (die Arbeitsumgebung hat nachgefragt, und die Antwort war Nein).</translation>
+    </message>
+    <message>
+        <source>The desktop portal could not take the screenshot.</source>
+        <translation>Das Desktop-Portal konnte das Bildschirmfoto nicht aufnehmen.</translation>
+    </message>
+    <message>
+        <source>The desktop portal did not deliver the screenshot in time.</source>
+        <translation>Das Desktop-Portal hat das Bildschirmfoto nicht rechtzeitig geliefert.</translation>
+    </message>
+    <message>
+        <source>Screen capture needs the desktop portal&apos;s Screenshot interface, which did not answer: %1</source>
+        <translation>Die Bildschirmaufnahme braucht die Screenshot-Schnittstelle des Desktop-Portals, die nicht geantwortet hat: %1</translation>
+    </message>
+    <message>
+        <source>The desktop portal gave the screenshot in a form Orvindel cannot read.</source>
+        <translation>Das Desktop-Portal hat das Bildschirmfoto in einer Form geliefert, die Orvindel nicht lesen kann.</translation>
+    </message>
+    <message>
+        <source>The desktop portal&apos;s screenshot could not be read: %1</source>
+        <translation>Das Bildschirmfoto des Desktop-Portals konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The area to capture is empty.</source>
+        <translation>Der aufzunehmende Bereich ist leer.</translation>
+    </message>
+    <message>
+        <source>The area to capture lies outside the screens.</source>
+        <translation>Der aufzunehmende Bereich liegt außerhalb der Bildschirme.</translation>
+    </message>
+</context>
+<context>
+    <name>PosterFrame</name>
+    <message>
+        <source>The movie&apos;s picture format cannot be converted.</source>
+        <translation>Das Bildformat des Videos kann nicht umgewandelt werden.</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the poster frame.</source>
+        <translation>Nicht genug Speicher für das Vorschaubild.</translation>
+    </message>
+    <message>
+        <source>Cannot open the movie %1: %2</source>
+        <translation>Das Video %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read the movie %1: %2</source>
+        <translation>Das Video %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The movie %1 has no picture that can be decoded.</source>
+        <translation>Das Video %1 enthält kein Bild, das sich dekodieren lässt.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to decode the movie.</source>
+        <translation>Nicht genug Speicher zum Dekodieren des Videos.</translation>
+    </message>
+    <message>
+        <source>Cannot decode the movie: %1</source>
+        <translation>Das Video kann nicht dekodiert werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Prefs</name>
+    <message>
+        <source>The preferences file could not be read (%1); it was moved to %2 and the defaults are used.</source>
+        <translation>Die Einstellungsdatei konnte nicht gelesen werden (%1); sie wurde nach %2 verschoben, und die Standardeinstellungen werden verwendet.</translation>
+    </message>
+    <message>
+        <source>The preferences file %1 could not be read (%2) and could not be moved aside (%3); the defaults are used and the file is left as it is, so settings cannot be saved until it is mended or removed.</source>
+        <translation>Die Einstellungsdatei %1 konnte nicht gelesen werden (%2) und ließ sich nicht beiseitelegen (%3); die Standardeinstellungen werden verwendet und die Datei bleibt, wie sie ist. Einstellungen lassen sich daher erst speichern, wenn sie repariert oder entfernt ist.</translation>
+    </message>
+    <message>
+        <source>not a JSON object</source>
+        <translation>kein JSON-Objekt</translation>
     </message>
 </context>
 <context>
@@ -849,6 +1261,21 @@
     </message>
 </context>
 <context>
+    <name>Session</name>
+    <message>
+        <source>Cannot connect to the Wayland display %1.</source>
+        <translation>Keine Verbindung zur Wayland-Anzeige %1 möglich.</translation>
+    </message>
+    <message>
+        <source>No display for QT_QPA_PLATFORM=%1: its WAYLAND_DISPLAY or DISPLAY is not set.</source>
+        <translation>Keine Anzeige für QT_QPA_PLATFORM=%1: WAYLAND_DISPLAY bzw. DISPLAY ist nicht gesetzt.</translation>
+    </message>
+    <message>
+        <source>No display: neither WAYLAND_DISPLAY nor DISPLAY is set (Orvindel needs a Wayland or X11 session).</source>
+        <translation>Keine Anzeige: Weder WAYLAND_DISPLAY noch DISPLAY ist gesetzt (Orvindel braucht eine Wayland- oder X11-Sitzung).</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWindowController</name>
     <message>
         <source>Orvindel Settings</source>
@@ -945,6 +1372,17 @@
     </message>
 </context>
 <context>
+    <name>TesseractEngine</name>
+    <message>
+        <source>the language data %1.traineddata is missing from %2 (Debian package tesseract-ocr-%1)</source>
+        <translation>die Sprachdaten %1.traineddata fehlen in %2 (Debian-Paket tesseract-ocr-%1)</translation>
+    </message>
+    <message>
+        <source>the language data in %1 could not be loaded</source>
+        <translation>die Sprachdaten in %1 konnten nicht geladen werden</translation>
+    </message>
+</context>
+<context>
     <name>TrayHost</name>
     <message>
         <source>No system tray: run “orvindel settings” or “orvindel --help”</source>
@@ -960,6 +1398,14 @@
     <message>
         <source>Orvindel is not running.</source>
         <translation>Orvindel läuft nicht.</translation>
+    </message>
+    <message>
+        <source>Cannot start: %1</source>
+        <translation>Start nicht möglich: %1</translation>
+    </message>
+    <message>
+        <source>Cannot start: another Orvindel holds %1 but does not answer</source>
+        <translation>Start nicht möglich: Ein anderes Orvindel hält %1, antwortet aber nicht</translation>
     </message>
 </context>
 <context>
@@ -1067,6 +1513,193 @@ Befehle:
     <message>
         <source>usage: orvindel %1   (takes no arguments)</source>
         <translation>Aufruf: orvindel %1   (ohne Argumente)</translation>
+    </message>
+    <message>
+        <source>Not enough memory to frame %1.</source>
+        <translation>Nicht genug Speicher, um %1 mit dem Hintergrund zu versehen.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: the name must end in .png, .jpg or .jpeg.</source>
+        <translation>%1 kann nicht geschrieben werden: Der Name muss auf .png, .jpg oder .jpeg enden.</translation>
+    </message>
+    <message>
+        <source>The output %1 would replace the input; choose another name.</source>
+        <translation>Die Ausgabe %1 würde die Eingabe ersetzen; wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <source>The key &apos;%1&apos; is not set.</source>
+        <translation>Der Schlüssel &apos;%1&apos; ist nicht gesetzt.</translation>
+    </message>
+    <message>
+        <source>Cannot write the preferences file %1.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Text recognition is unavailable: %1</source>
+        <translation>Texterkennung nicht verfügbar: %1</translation>
+    </message>
+    <message>
+        <source>Text recognition failed: %1</source>
+        <translation>Texterkennung fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Cannot look for private information: %1</source>
+        <translation>Suche nach privaten Daten nicht möglich: %1</translation>
+    </message>
+    <message>
+        <source>No screen to capture.</source>
+        <translation>Kein Bildschirm zum Aufnehmen.</translation>
+    </message>
+    <message>
+        <source>The screen could not be captured.</source>
+        <translation>Der Bildschirm konnte nicht aufgenommen werden.</translation>
+    </message>
+    <message>
+        <source>Nothing captured: the frames could not be stitched.</source>
+        <translation>Nichts aufgenommen: Die Bilder konnten nicht zusammengesetzt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>VideoEncoder</name>
+    <message>
+        <source>The H.264 encoder (libx264) is not available in this FFmpeg.</source>
+        <translation>Der H.264-Encoder (libx264) ist in diesem FFmpeg nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the video encoder.</source>
+        <translation>Nicht genug Speicher für den Video-Encoder.</translation>
+    </message>
+    <message>
+        <source>Cannot start the H.264 encoder: %1</source>
+        <translation>Der H.264-Encoder kann nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>Not enough memory for a video frame.</source>
+        <translation>Nicht genug Speicher für ein Videobild.</translation>
+    </message>
+    <message>
+        <source>Cannot convert the screen picture for the video encoder.</source>
+        <translation>Das Bildschirmbild kann nicht für den Video-Encoder umgewandelt werden.</translation>
+    </message>
+    <message>
+        <source>The H.264 encoder failed: %1</source>
+        <translation>Der H.264-Encoder ist fehlgeschlagen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>WaylandServices</name>
+    <message>
+        <source>Global shortcuts are not available in this Wayland session. Bind the commands in your desktop&apos;s keyboard settings instead: `orvindel full`, `orvindel area`, `orvindel ocr`, `orvindel record-area`, `orvindel record-screen` and `orvindel scroll` (see the README&apos;s Wayland section).</source>
+        <translation>Globale Tastenkürzel sind in dieser Wayland-Sitzung nicht verfügbar. Legen Sie stattdessen die Befehle in den Tastatureinstellungen Ihrer Arbeitsumgebung fest: `orvindel full`, `orvindel area`, `orvindel ocr`, `orvindel record-area`, `orvindel record-screen` und `orvindel scroll` (siehe den Abschnitt zu Wayland in der README).</translation>
+    </message>
+    <message>
+        <source>Screen capture needs the compositor&apos;s wlroots screen-copy protocol, which this Wayland session does not offer, and there is no desktop portal (org.freedesktop.portal.Screenshot) either: install xdg-desktop-portal and your desktop&apos;s portal backend.</source>
+        <translation>Die Bildschirmaufnahme braucht das wlroots-Protokoll screen-copy des Compositors, das diese Wayland-Sitzung nicht bietet, und es gibt auch kein Desktop-Portal (org.freedesktop.portal.Screenshot): Installieren Sie xdg-desktop-portal und das Portal-Backend Ihrer Arbeitsumgebung.</translation>
+    </message>
+    <message>
+        <source>Recording the screen needs the desktop portal&apos;s ScreenCast interface (org.freedesktop.portal.ScreenCast) or a compositor with the wlroots screen-copy protocol; this Wayland session offers neither.</source>
+        <translation>Die Aufzeichnung des Bildschirms braucht die ScreenCast-Schnittstelle des Desktop-Portals (org.freedesktop.portal.ScreenCast) oder einen Compositor mit dem wlroots-Protokoll screen-copy; diese Wayland-Sitzung bietet keins von beiden.</translation>
+    </message>
+    <message>
+        <source>Automatic scrolling is not available in this Wayland session: scroll the page yourself, Orvindel stitches what it sees.</source>
+        <translation>Automatisches Scrollen ist in dieser Wayland-Sitzung nicht verfügbar: Scrollen Sie die Seite selbst, Orvindel setzt zusammen, was es sieht.</translation>
+    </message>
+</context>
+<context>
+    <name>WlrScreenGrabber</name>
+    <message>
+        <source>Cannot connect to the Wayland display.</source>
+        <translation>Keine Verbindung zur Wayland-Anzeige möglich.</translation>
+    </message>
+    <message>
+        <source>The compositor does not offer the screen-copy protocol.</source>
+        <translation>Der Compositor bietet das Protokoll screen-copy nicht an.</translation>
+    </message>
+    <message>
+        <source>The compositor reports no outputs.</source>
+        <translation>Der Compositor meldet keine Bildschirme.</translation>
+    </message>
+    <message>
+        <source>The connection to the Wayland compositor was lost.</source>
+        <translation>Die Verbindung zum Wayland-Compositor ist abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The compositor refused to copy the screen.</source>
+        <translation>Der Compositor hat das Kopieren des Bildschirms abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The compositor offers the screen in an unsupported pixel format (%1).</source>
+        <translation>Der Compositor liefert den Bildschirm in einem nicht unterstützten Pixelformat (%1).</translation>
+    </message>
+    <message>
+        <source>No memory to copy the screen into.</source>
+        <translation>Kein Speicher frei, um den Bildschirm zu kopieren.</translation>
+    </message>
+    <message>
+        <source>The compositor could not copy the screen.</source>
+        <translation>Der Compositor konnte den Bildschirm nicht kopieren.</translation>
+    </message>
+    <message>
+        <source>The area to capture is empty.</source>
+        <translation>Der aufzunehmende Bereich ist leer.</translation>
+    </message>
+    <message>
+        <source>The area to capture lies on no output.</source>
+        <translation>Der aufzunehmende Bereich liegt auf keinem Bildschirm.</translation>
+    </message>
+</context>
+<context>
+    <name>X11Display</name>
+    <message>
+        <source>No display: DISPLAY is not set (Orvindel needs an X11 session).</source>
+        <translation>Keine Anzeige: DISPLAY ist nicht gesetzt (Orvindel braucht eine X11-Sitzung).</translation>
+    </message>
+    <message>
+        <source>Cannot open the X display %1.</source>
+        <translation>Die X-Anzeige %1 kann nicht geöffnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>X11ScreenGrabber</name>
+    <message>
+        <source>X error %1 (request %2)</source>
+        <translation>X-Fehler %1 (Anfrage %2)</translation>
+    </message>
+    <message>
+        <source>No X display is set (DISPLAY is empty).</source>
+        <translation>Keine X-Anzeige gesetzt (DISPLAY ist leer).</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the X display %1.</source>
+        <translation>Keine Verbindung zur X-Anzeige %1 möglich.</translation>
+    </message>
+    <message>
+        <source>The X screen has colour depth %1; only 24 and 32 are supported.</source>
+        <translation>Der X-Bildschirm hat die Farbtiefe %1; nur 24 und 32 werden unterstützt.</translation>
+    </message>
+    <message>
+        <source>Screen grab failed: %1</source>
+        <translation>Bildschirmaufnahme fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Not enough memory for a screen image.</source>
+        <translation>Nicht genug Speicher für ein Bildschirmbild.</translation>
+    </message>
+    <message>
+        <source>The X display went away.</source>
+        <translation>Die Verbindung zur X-Anzeige ist verloren gegangen.</translation>
+    </message>
+    <message>
+        <source>no reply</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>Screen grab returned too little data.</source>
+        <translation>Die Bildschirmaufnahme hat zu wenige Daten geliefert.</translation>
+    </message>
+    <message>
+        <source>The area to grab is empty.</source>
+        <translation>Der aufzunehmende Bereich ist leer.</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "store/Prefs.h"
 
 #include <QColorSpace>
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -86,7 +87,9 @@ Status Backdrop::save() const {
     ok = Prefs::setDouble("bd.padding", padding) && ok;
     ok = Prefs::setDouble("bd.radius", radius) && ok;
     ok = Prefs::setBool("bd.shadow", shadow) && ok;
-    if (!ok) return Status::failure(QString("The background could not be saved to %1.").arg(Prefs::storePath()));
+    if (!ok)
+        return Status::failure(QCoreApplication::translate("Backdrop", "The background could not be saved to %1.")
+                                   .arg(Prefs::storePath()));
     return Done{};
 }
 

@@ -61,13 +61,13 @@ Result<bool> InstanceChannel::claim() {
     const QLockFile::LockError error = lock_->error();
     lock_.reset();
     if (error == QLockFile::LockFailedError) return false;
-    return Result<bool>::failure("cannot create the lock file " + lockPath());
+    return Result<bool>::failure(tr("cannot create the lock file %1").arg(lockPath()));
 }
 
 Status InstanceChannel::listen() {
     const Result<bool> claimed = claim();
     if (!claimed) return Status::failure(claimed.error());
-    if (!*claimed) return Status::failure("another instance is running");
+    if (!*claimed) return Status::failure(tr("another instance is running"));
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     const QString path = socketPath();

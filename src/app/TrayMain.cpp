@@ -11,6 +11,7 @@
 #include "platform/ScreenGrabber.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -62,21 +63,21 @@ void quitOnTermination(AppDelegate& delegate) {
 
 int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
     waitForExit(afterPid);
-    if (Status s = platform::sessionReachable(); !s) return cli::fail(s.error());
-    qputenv("QT_QPA_PLATFORM", platform::qtPlatformFor(platform::currentSession()));
-
     const QString handed = verb.isEmpty() ? QString("ping") : verb;
     InstanceChannel channel;
     // Ask a running instance first; it needs no GUI of ours.
     {
         QCoreApplication probe(argc, argv);
         Translations::install();
+        // Checked with the translations loaded, so that the cause is told in the person's language.
+        if (Status s = platform::sessionReachable(); !s) return cli::fail(s.error());
         if (InstanceChannel::forward(handed)) {
             if (verb.isEmpty()) cli::out(QCoreApplication::translate("TrayMain", "Orvindel is already running."));
             return cli::kOk;
         }
         const Result<bool> claimed = channel.claim();
-        if (!claimed) return cli::fail("Cannot start: " + claimed.error());
+        if (!claimed)
+            return cli::fail(QCoreApplication::translate("TrayMain", "Cannot start: %1").arg(claimed.error()));
         if (!*claimed) {
             // Another starter holds the lock: it is starting (or too busy to answer at once), so
             // the verb goes to it as soon as it listens.
@@ -84,8 +85,9 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
                 if (verb.isEmpty()) cli::out(QCoreApplication::translate("TrayMain", "Orvindel is already running."));
                 return cli::kOk;
             }
-            return cli::fail("Cannot start: another Orvindel holds " + InstanceChannel::lockPath() +
-                             " but does not answer");
+            return cli::fail(
+                QCoreApplication::translate("TrayMain", "Cannot start: another Orvindel holds %1 but does not answer")
+                    .arg(InstanceChannel::lockPath()));
         }
         if (verb == "quit") {
             cli::out(QCoreApplication::translate("TrayMain", "Orvindel is not running."));
@@ -94,6 +96,7 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
         }
     }
 
+    qputenv("QT_QPA_PLATFORM", platform::qtPlatformFor(platform::currentSession()));
     QApplication app(argc, argv);
     QApplication::setApplicationName("orvindel");
     Translations::install();
@@ -101,7 +104,8 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
     // No display name: Qt would append it to every window title ("Orvindel Settings — Orvindel").
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (Status s = channel.listen(); !s) return cli::fail("Cannot start: " + s.error());
+    if (Status s = channel.listen(); !s)
+        return cli::fail(QCoreApplication::translate("TrayMain", "Cannot start: %1").arg(s.error()));
 
     // Before our first window: what lies under our windows must be kept from now on.
     // Without it captures fail with the capture-error alert, which names the cause; say it once here too.

@@ -131,7 +131,14 @@ int main(int argc, char** argv) {
     case Needs::display: {
         const bool help = argc > 2 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0);
         if (!help) {
-            if (Status s = platform::sessionReachable(); !s) return cli::fail(s.error());
+            if (Status reachable = platform::sessionReachable(); !reachable) {
+                // The cause in the person's language: loading the translations needs an application,
+                // and the check is asked again only when there is a catalogue to tell it with.
+                QCoreApplication core(appArgc, argv);
+                if (Translations::install())
+                    if (Status again = platform::sessionReachable(); !again) reachable = again;
+                return cli::fail(reachable.error());
+            }
             qputenv("QT_QPA_PLATFORM", platform::qtPlatformFor(platform::currentSession()));
         } else {
             qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,6 @@
 #include "imageio/ImageReader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 
@@ -52,21 +53,26 @@ private:
 Result<QImage> read(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return Result<QImage>::failure(QString("No such file: %1").arg(path));
-        return Result<QImage>::failure(
-            QString("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Result<QImage>::failure(QCoreApplication::translate("ImageReader", "No such file: %1").arg(path));
+        return Result<QImage>::failure(QCoreApplication::translate("ImageReader", "Cannot read %1: %2")
+                                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
-    if (!S_ISREG(st.st_mode)) return Result<QImage>::failure(QString("Not a regular file: %1").arg(path));
+    if (!S_ISREG(st.st_mode))
+        return Result<QImage>::failure(QCoreApplication::translate("ImageReader", "Not a regular file: %1").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result<QImage>::failure(QString("Cannot read %1: %2").arg(path, file.errorString()));
+        return Result<QImage>::failure(
+            QCoreApplication::translate("ImageReader", "Cannot read %1: %2").arg(path, file.errorString()));
     QImageReader reader(&file);
     QImage image;
     {
         const SilentStderr silent;
         image = reader.read();
     }
-    if (image.isNull()) return Result<QImage>::failure(QString("Cannot read %1: %2").arg(path, reader.errorString()));
+    if (image.isNull())
+        return Result<QImage>::failure(
+            QCoreApplication::translate("ImageReader", "Cannot read %1: %2").arg(path, reader.errorString()));
     return image;
 }
 

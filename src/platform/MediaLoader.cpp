@@ -9,6 +9,7 @@
 #include "platform/wayland/WaylandServices.h"
 #include "platform/wayland/WlrFrameStream.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace platform {
@@ -30,7 +31,7 @@ const Loaded& media() {
         }
         const MediaBackend* b = reinterpret_cast<Entry>(*entry)();
         if (b && b->version == kMediaBackendVersion) l.backend = b;
-        else l.error = "the movie module is of another version";
+        else l.error = QCoreApplication::translate("MediaLoader", "the movie module is of another version");
         return l;
     }();
     return loaded;
@@ -40,7 +41,7 @@ class UnavailableRecording final : public ScreenRecording {
 public:
     explicit UnavailableRecording(QString why) : why_(std::move(why)) {}
     Status start(const ScreenRecordingOptions&) override {
-        return Status::failure("Recording is not available: " + why_);
+        return Status::failure(QCoreApplication::translate("MediaLoader", "Recording is not available: %1").arg(why_));
     }
     ScreenRecordingSummary stop() override { return {}; }
     std::chrono::steady_clock::time_point firstFrameTime() const override { return {}; }

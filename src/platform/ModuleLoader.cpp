@@ -28,8 +28,11 @@ Result<void*> loadModuleEntry(const QString& fileName, const char* entry) {
         qCDebug(lcPlatform, "module %s not loaded: %s", qUtf8Printable(path), qUtf8Printable(lib.errorString()));
         tried << lib.errorString();
     }
-    if (tried.isEmpty()) return Result<void*>::failure(QString("the module %1 is not installed").arg(fileName));
-    return Result<void*>::failure(QString("the module %1 could not be loaded (%2)").arg(fileName, tried.join("; ")));
+    if (tried.isEmpty())
+        return Result<void*>::failure(
+            QCoreApplication::translate("ModuleLoader", "the module %1 is not installed").arg(fileName));
+    return Result<void*>::failure(QCoreApplication::translate("ModuleLoader", "the module %1 could not be loaded (%2)")
+                                      .arg(fileName, tried.join("; ")));
 }
 
 }  // namespace platform

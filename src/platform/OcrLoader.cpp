@@ -2,12 +2,15 @@
 #include "platform/ModuleLoader.h"
 #include "platform/OcrEngine.h"
 
+#include <QCoreApplication>
+
 namespace platform {
 namespace {
 
 class UnavailableOcr final : public OcrEngine {
 public:
-    explicit UnavailableOcr(QString why) : why_("Text recognition is not available: " + std::move(why)) {}
+    explicit UnavailableOcr(QString why)
+        : why_(QCoreApplication::translate("OcrLoader", "Text recognition is not available: %1").arg(why)) {}
     Status available(const OcrOptions&) override { return Status::failure(why_); }
     QStringList installedLanguages(const OcrOptions&) override { return {}; }
     Result<QList<OcrLine>> readLines(const QImage&, OcrLayout, const OcrOptions&) override {
@@ -27,7 +30,8 @@ OcrEngine& ocrEngine() {
         if (entry) {
             if (OcrEngine* e = reinterpret_cast<Entry>(*entry)()) return e;
         }
-        static UnavailableOcr unavailable(entry ? QString("the module gave no engine") : entry.error());
+        static UnavailableOcr unavailable(entry ? QCoreApplication::translate("OcrLoader", "the module gave no engine")
+                                                : entry.error());
         return &unavailable;
     }();
     return *engine;

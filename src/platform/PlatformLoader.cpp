@@ -12,6 +12,7 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11ScreenGrabber.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <cxxabi.h>
@@ -40,7 +41,8 @@ ScreenGrabber& screenGrabber() {
         const QByteArray forced = qgetenv("ORV_PLATFORM");
         const QString qpa = QGuiApplication::platformName();
         if (forced == "null")
-            return std::make_unique<NullScreenGrabber>("Screen capture is switched off (ORV_PLATFORM=null).");
+            return std::make_unique<NullScreenGrabber>(
+                QCoreApplication::translate("PlatformLoader", "Screen capture is switched off (ORV_PLATFORM=null)."));
         if (forced == "x11" || qpa == "xcb") return std::make_unique<x11::X11ScreenGrabber>();
         if (qpa == "wayland") {
             const bool preferPortal = qgetenv("ORV_WAYLAND_STILLS") == "portal";
@@ -56,10 +58,11 @@ ScreenGrabber& screenGrabber() {
             return std::make_unique<NullScreenGrabber>(plan.stillsMissing);
         }
         if (qpa.isEmpty() || qpa == "offscreen" || qpa == "minimal")
-            return std::make_unique<NullScreenGrabber>(
-                "No display: Orvindel needs a Wayland or X11 session to capture the screen.");
+            return std::make_unique<NullScreenGrabber>(QCoreApplication::translate(
+                "PlatformLoader", "No display: Orvindel needs a Wayland or X11 session to capture the screen."));
         return std::make_unique<NullScreenGrabber>(
-            QString(
+            QCoreApplication::translate(
+                "PlatformLoader",
                 "Screen capture is not supported on this display server yet (Qt platform '%1'); use an X11 session.")
                 .arg(qpa));
     }());

@@ -3,6 +3,8 @@
 #include "platform/Display.h"
 #include "platform/Log.h"
 
+#include <QCoreApplication>
+
 #include <wayland-client-core.h>
 
 #include <optional>
@@ -53,8 +55,8 @@ Status sessionReachable() {
     case SessionKind::Wayland: {
         wl_display* d = wl_display_connect(nullptr);
         if (!d)
-            return Status::failure(
-                QString("Cannot connect to the Wayland display %1.").arg(qEnvironmentVariable("WAYLAND_DISPLAY")));
+            return Status::failure(QCoreApplication::translate("Session", "Cannot connect to the Wayland display %1.")
+                                       .arg(qEnvironmentVariable("WAYLAND_DISPLAY")));
         wl_display_disconnect(d);
         return Done{};
     }
@@ -62,10 +64,13 @@ Status sessionReachable() {
     }
     const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
     if (qpa.startsWith("xcb") || qpa.startsWith("wayland"))
-        return Status::failure(QString("No display for QT_QPA_PLATFORM=%1: its WAYLAND_DISPLAY or DISPLAY is not set.")
-                                   .arg(qEnvironmentVariable("QT_QPA_PLATFORM")));
-    return Status::failure(
-        "No display: neither WAYLAND_DISPLAY nor DISPLAY is set (Orvindel needs a Wayland or X11 session).");
+        return Status::failure(
+            QCoreApplication::translate("Session",
+                                        "No display for QT_QPA_PLATFORM=%1: its WAYLAND_DISPLAY or DISPLAY is not set.")
+                .arg(qEnvironmentVariable("QT_QPA_PLATFORM")));
+    return Status::failure(QCoreApplication::translate(
+        "Session",
+        "No display: neither WAYLAND_DISPLAY nor DISPLAY is set (Orvindel needs a Wayland or X11 session)."));
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "store/Prefs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -51,10 +52,11 @@ Result<QString> claimUnique(const QString& folder, const QString& fileName,
         const int error = claim(QFile::encodeName(candidate));
         if (error == 0) return candidate;
         if (error != EEXIST)
-            return Result<QString>::failure(
-                QString("Cannot create %1: %2").arg(candidate, QString::fromLocal8Bit(std::strerror(error))));
+            return Result<QString>::failure(QCoreApplication::translate("Folders", "Cannot create %1: %2")
+                                                .arg(candidate, QString::fromLocal8Bit(std::strerror(error))));
     }
-    return Result<QString>::failure(QString("Cannot write into %1: no free file name.").arg(folder));
+    return Result<QString>::failure(
+        QCoreApplication::translate("Folders", "Cannot write into %1: no free file name.").arg(folder));
 }
 
 int moveNoReplace(const QByteArray& from, const QByteArray& to) {

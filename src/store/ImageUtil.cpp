@@ -6,6 +6,7 @@
 #include "store/Prefs.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
@@ -27,7 +28,8 @@ namespace {
 int dotsPerMeter(double scale) { return int(std::lround(72.0 * scale / 0.0254)); }
 
 QString writeFailure(const QString& path, int error) {
-    return QString("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    return QCoreApplication::translate("ImageUtil", "Cannot write %1: %2")
+        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // The bytes in a new temporary file beside `path`, not waited for on the disk; returns its name.
@@ -133,13 +135,16 @@ Status writeAtomically(const QString& path, const QByteArray& data, bool syncToD
     if (!syncToDisk) return writeReplacing(path, data);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QString("Cannot write %1: %2").arg(path, file.errorString()));
+        return Status::failure(
+            QCoreApplication::translate("ImageUtil", "Cannot write %1: %2").arg(path, file.errorString()));
     if (file.write(data) != data.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        return Status::failure(QString("Cannot write %1: %2").arg(path, why));
+        return Status::failure(QCoreApplication::translate("ImageUtil", "Cannot write %1: %2").arg(path, why));
     }
-    if (!file.commit()) return Status::failure(QString("Cannot write %1: %2").arg(path, file.errorString()));
+    if (!file.commit())
+        return Status::failure(
+            QCoreApplication::translate("ImageUtil", "Cannot write %1: %2").arg(path, file.errorString()));
     return Done{};
 }
 
@@ -147,11 +152,13 @@ namespace {
 
 Result<QByteArray> encodeFor(const QImage& image, double scale, const QString& path) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        return Result<QByteArray>::failure("The image is empty.");
+        return Result<QByteArray>::failure(QCoreApplication::translate("ImageUtil", "The image is empty."));
     const QString ext = QFileInfo(path).suffix().toLower();
     QByteArray data =
         (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::jpegQuality()) : pngData(image, scale);
-    if (data.isEmpty()) return Result<QByteArray>::failure(QString("Could not encode the image for %1.").arg(path));
+    if (data.isEmpty())
+        return Result<QByteArray>::failure(
+            QCoreApplication::translate("ImageUtil", "Could not encode the image for %1.").arg(path));
     return data;
 }
 

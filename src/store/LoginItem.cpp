@@ -28,10 +28,12 @@ bool isEnabled() { return QFile::exists(entryPath()); }
 Status setEnabled(bool enabled) {
     const QString path = entryPath();
     if (!enabled) {
-        if (QFile::exists(path) && !QFile::remove(path)) return Status::failure("Cannot remove " + path);
+        if (QFile::exists(path) && !QFile::remove(path))
+            return Status::failure(QCoreApplication::translate("LoginItem", "Cannot remove %1").arg(path));
         return Done{};
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return Status::failure("Cannot create the folder of " + path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return Status::failure(QCoreApplication::translate("LoginItem", "Cannot create the folder of %1").arg(path));
     const QString entry = QString(
                               "[Desktop Entry]\nType=Application\nName=Orvindel\nComment=Screen capture in the tray\n"
                               "Exec=%1\nIcon=orvindel\nTerminal=false\nX-GNOME-Autostart-enabled=true\n")

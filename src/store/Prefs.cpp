@@ -4,6 +4,7 @@
 #include "store/Log.h"
 #include "platform/Sound.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -62,9 +63,11 @@ void quarantine(Cache& c, const QString& path, const QString& why) {
     c.damagedInPlace = !aside;
     const QString notice =
         aside
-            ? QString("The preferences file could not be read (%1); it was moved to %2 and the defaults are used.")
+            ? QCoreApplication::translate(
+                  "Prefs", "The preferences file could not be read (%1); it was moved to %2 and the defaults are used.")
                   .arg(why, *aside)
-            : QString(
+            : QCoreApplication::translate(
+                  "Prefs",
                   "The preferences file %1 could not be read (%2) and could not be moved aside (%3); the defaults "
                   "are used and the file is left as it is, so settings cannot be saved until it is mended or removed.")
                   .arg(path, why, aside.error());
@@ -96,7 +99,9 @@ QJsonObject load(Cache& c) {
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
     f.close();
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        quarantine(c, path, err.error != QJsonParseError::NoError ? err.errorString() : "not a JSON object");
+        quarantine(c, path,
+                   err.error != QJsonParseError::NoError ? err.errorString()
+                                                         : QCoreApplication::translate("Prefs", "not a JSON object"));
         c.valid = false;
         return {};
     }

@@ -8,6 +8,9 @@
 
 #include <unistd.h>
 
+#include <map>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 TEST(DefaultsVerb, WriteReadDelete) {
@@ -75,6 +78,55 @@ TEST(ShotVerb, WithoutADisplayFailsClearly) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.err.contains("display", Qt::CaseInsensitive)) << r.err.toStdString();
         EXPECT_EQ(r.err.count('\n'), 1);
+    }
+}
+
+// The cause comes in the person's language, also when it is found before the program has a
+// display to open: the catalogue must be loaded before the check.
+TEST(ShotVerb, TellsWhyThereIsNoDisplayInThePersonsLanguage) {
+    TempHome home;
+    const char* const vars[] = {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::map<QByteArray, std::optional<QByteArray>> saved;
+    for (const char* v : vars)
+        saved[v] = qEnvironmentVariableIsSet(v) ? std::optional<QByteArray>(qgetenv(v)) : std::nullopt;
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* lang;
+        const char* display;  // nullptr: not set
+        QStringList wanted;   // in the one line on stderr
+    } cases[] = {
+        {"shot without a display, German", {"shot", "-o", home.file("a.png")}, "de_DE.UTF-8", nullptr, {"Anzeige"}},
+        {"shot on a display that does not answer, German",
+         {"shot", "-o", home.file("a.png")},
+         "de_DE.UTF-8",
+         ":987",
+         {"Anzeige", ":987"}},
+        {"tray verb without a display, German", {"area"}, "de_DE.UTF-8", nullptr, {"Anzeige"}},
+        {"shot on a display that does not answer, English",
+         {"shot", "-o", home.file("a.png")},
+         "C",
+         ":987",
+         {"display", ":987"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "WAYLAND_DISPLAY"}) qunsetenv(v);
+        qputenv("LANG", c.lang);
+        if (c.display) qputenv("DISPLAY", c.display);
+        else qunsetenv("DISPLAY");
+        const ProcessResult r = runOrvindel(c.args);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        for (const QString& w : c.wanted) EXPECT_TRUE(r.err.contains(w)) << r.err.toStdString();
+        if (QByteArray(c.lang).startsWith("de")) {
+            EXPECT_FALSE(r.err.contains("display")) << r.err.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(home.file("a.png")));
+    }
+    for (const auto& [name, value] : saved) {
+        if (value) qputenv(name.constData(), *value);
+        else qunsetenv(name.constData());
     }
 }
 

@@ -98,7 +98,8 @@ int backdrop(const QStringList& args) {
     if (!image) return cli::fail(image.error());
     const double s = scale ? *scale : ImageReader::recordedScale(*image);
     const QImage framed = b.apply(*image, s);
-    if (framed.isNull()) return cli::fail(QString("Not enough memory to frame %1.").arg(input));
+    if (framed.isNull())
+        return cli::fail(QCoreApplication::translate("Verbs", "Not enough memory to frame %1.").arg(input));
     Result<QString> written = ImageUtil::write(framed, s, output);
     if (!written) return cli::fail(written.error());
     return cli::kOk;

@@ -58,10 +58,15 @@ bool sameFile(const QString& a, const QString& b) {
 std::optional<int> checkOutput(const QString& output, const QStringList& inputs, const QString& usage) {
     const QString ext = QFileInfo(output).suffix().toLower();
     if (ext != "png" && ext != "jpg" && ext != "jpeg")
-        return misuse(QString("Cannot write %1: the name must end in .png, .jpg or .jpeg.").arg(output), usage);
+        return misuse(QCoreApplication::translate("Verbs", "Cannot write %1: the name must end in .png, .jpg or .jpeg.")
+                          .arg(output),
+                      usage);
     for (const QString& input : inputs)
         if (sameFile(output, input))
-            return misuse(QString("The output %1 would replace the input; choose another name.").arg(output), usage);
+            return misuse(
+                QCoreApplication::translate("Verbs", "The output %1 would replace the input; choose another name.")
+                    .arg(output),
+                usage);
     return std::nullopt;
 }
 

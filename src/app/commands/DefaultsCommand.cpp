@@ -73,7 +73,8 @@ int defaults(const QStringList& args) {
             cli::out(QString::fromUtf8(QJsonDocument(Prefs::all()).toJson(QJsonDocument::Indented)).trimmed());
             return cli::kOk;
         }
-        if (!Prefs::contains(words[1])) return cli::fail(QString("The key '%1' is not set.").arg(words[1]));
+        if (!Prefs::contains(words[1]))
+            return cli::fail(QCoreApplication::translate("Verbs", "The key '%1' is not set.").arg(words[1]));
         cli::out(show(Prefs::value(words[1])));
         return cli::kOk;
     }
@@ -84,13 +85,16 @@ int defaults(const QStringList& args) {
         if (v.isUndefined())
             return cli::misuse(QString("'%1' is not a valid %2 value; nothing was written").arg(text, type), kUsage);
         if (!Prefs::set(words[1], v))
-            return cli::fail(QString("Cannot write the preferences file %1.").arg(Prefs::storePath()));
+            return cli::fail(
+                QCoreApplication::translate("Verbs", "Cannot write the preferences file %1.").arg(Prefs::storePath()));
         return cli::kOk;
     }
     if (op == "delete" && words.size() == 2) {
-        if (!Prefs::contains(words[1])) return cli::fail(QString("The key '%1' is not set.").arg(words[1]));
+        if (!Prefs::contains(words[1]))
+            return cli::fail(QCoreApplication::translate("Verbs", "The key '%1' is not set.").arg(words[1]));
         if (!Prefs::remove(words[1]))
-            return cli::fail(QString("Cannot write the preferences file %1.").arg(Prefs::storePath()));
+            return cli::fail(
+                QCoreApplication::translate("Verbs", "Cannot write the preferences file %1.").arg(Prefs::storePath()));
         return cli::kOk;
     }
     return cli::misuse("wrong arguments", kUsage);

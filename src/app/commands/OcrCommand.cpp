@@ -20,9 +20,10 @@ int ocr(const QStringList& args) {
     Result<QImage> image = ImageReader::read(files[0]);
     if (!image) return cli::fail(image.error());
     const TextReader::Settings settings = OCR::settings();
-    if (Status s = OCR::available(settings); !s) return cli::fail("Text recognition is unavailable: " + s.error());
+    if (Status s = OCR::available(settings); !s)
+        return cli::fail(QCoreApplication::translate("Verbs", "Text recognition is unavailable: %1").arg(s.error()));
     const Result<QString> read = OCR::tryRecognize(*image, settings);
-    if (!read) return cli::fail("Text recognition failed: " + read.error());
+    if (!read) return cli::fail(QCoreApplication::translate("Verbs", "Text recognition failed: %1").arg(read.error()));
     const QString& text = *read;
     if (text.isEmpty()) {
         std::fputs("No text found\n", stderr);

@@ -73,7 +73,9 @@ int redact(const QStringList& args) {
 
     // A scan that could not run must not pass the image off as clean.
     const Result<QList<PrivacyFinding>> scanned = PrivacyScanner::scanSync(image);
-    if (!scanned) return cli::fail("Cannot look for private information: " + scanned.error());
+    if (!scanned)
+        return cli::fail(
+            QCoreApplication::translate("Verbs", "Cannot look for private information: %1").arg(scanned.error()));
     const QList<PrivacyFinding>& findings = *scanned;
     QImage covered = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (const PrivacyFinding& f : findings) cover(covered, f.rect, scale);

@@ -27,10 +27,10 @@ int shot(const QStringList& args) {
     }
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return cli::fail("No screen to capture.");
+    if (!screen) return cli::fail(QCoreApplication::translate("Verbs", "No screen to capture."));
     Result<QList<FrozenScreen>> frozen = CaptureController::snapshot({screen});
     if (!frozen) return cli::fail(frozen.error());
-    if (frozen->isEmpty()) return cli::fail("The screen could not be captured.");
+    if (frozen->isEmpty()) return cli::fail(QCoreApplication::translate("Verbs", "The screen could not be captured."));
     const FrozenScreen& f = frozen->first();
     Result<QString> written = ImageUtil::write(f.image, f.scale(), target);
     if (!written) return cli::fail(written.error());

@@ -100,7 +100,8 @@ int stitch(const QStringList& args) {
     }
 
     const std::optional<QImage> image = stitcher.result();
-    if (!image) return cli::fail("Nothing captured: the frames could not be stitched.");
+    if (!image)
+        return cli::fail(QCoreApplication::translate("Verbs", "Nothing captured: the frames could not be stitched."));
     Result<QString> written = ImageUtil::write(*image, o.scale, o.output);
     if (!written) return cli::fail(written.error());
     cli::out(*written);

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <pulse/error.h>
@@ -85,18 +86,25 @@ QString AudioCapture::open(bool microphone, bool systemAudio) {
         source->stream.reset(s);
         sources_.push_back(std::move(source));
     };
-    if (systemAudio) add("system audio", "@DEFAULT_MONITOR@");
-    if (microphone) add("microphone", nullptr);
+    if (systemAudio) add(QCoreApplication::translate("AudioCapture", "system audio"), "@DEFAULT_MONITOR@");
+    if (microphone) add(QCoreApplication::translate("AudioCapture", "microphone"), nullptr);
     if (problems.isEmpty()) return {};
-    return QString("Recording without %1: no sound could be recorded.").arg(problems.join(" and "));
+    const QString missing = problems.size() == 2
+                                ? QCoreApplication::translate("AudioCapture", "%1 and %2").arg(problems[0], problems[1])
+                                : problems[0];
+    return QCoreApplication::translate("AudioCapture", "Recording without %1: no sound could be recorded.")
+        .arg(missing);
 }
 
 Status AudioCapture::openEncoder(bool globalHeader) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    if (!codec) return Status::failure("The AAC encoder is not available in this FFmpeg.");
+    if (!codec)
+        return Status::failure(
+            QCoreApplication::translate("AudioCapture", "The AAC encoder is not available in this FFmpeg."));
     codec_.reset(avcodec_alloc_context3(codec));
     frame_.reset(av_frame_alloc());
-    if (!codec_ || !frame_ || !packet_) return Status::failure("Not enough memory for the sound encoder.");
+    if (!codec_ || !frame_ || !packet_)
+        return Status::failure(QCoreApplication::translate("AudioCapture", "Not enough memory for the sound encoder."));
     AVCodecContext* c = codec_.get();
     c->sample_rate = kRate;
     c->sample_fmt = AV_SAMPLE_FMT_FLTP;
@@ -105,12 +113,14 @@ Status AudioCapture::openEncoder(bool globalHeader) {
     c->time_base = AVRational{1, kRate};
     if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int r = avcodec_open2(c, codec, nullptr); r < 0)
-        return Status::failure("Cannot start the AAC encoder: " + avErrorText(r));
+        return Status::failure(
+            QCoreApplication::translate("AudioCapture", "Cannot start the AAC encoder: %1").arg(avErrorText(r)));
     frame_->format = c->sample_fmt;
     frame_->nb_samples = c->frame_size;
     frame_->sample_rate = kRate;
     av_channel_layout_copy(&frame_->ch_layout, &c->ch_layout);
-    if (av_frame_get_buffer(frame_.get(), 0) < 0) return Status::failure("Not enough memory for the sound encoder.");
+    if (av_frame_get_buffer(frame_.get(), 0) < 0)
+        return Status::failure(QCoreApplication::translate("AudioCapture", "Not enough memory for the sound encoder."));
     return Done{};
 }
 
@@ -176,7 +186,8 @@ void AudioCapture::readLoop(Source& source) {
 Status AudioCapture::encodeFrame(int64_t position) {
     const int n = codec_->frame_size;
     if (int r = av_frame_make_writable(frame_.get()); r < 0)
-        return Status::failure("The sound encoder failed: " + avErrorText(r));
+        return Status::failure(
+            QCoreApplication::translate("AudioCapture", "The sound encoder failed: %1").arg(avErrorText(r)));
     auto* left = reinterpret_cast<float*>(frame_->data[0]);
     auto* right = reinterpret_cast<float*>(frame_->data[1]);
     std::fill(left, left + n, 0.0f);
@@ -204,11 +215,14 @@ Status AudioCapture::encodeFrame(int64_t position) {
     // zero; a fragmented movie cannot hold that, so the track starts priming-late (21 ms) instead.
     frame_->pts = position + codec_->initial_padding;
     if (int r = avcodec_send_frame(codec_.get(), frame_.get()); r < 0)
-        return Status::failure("The sound encoder failed: " + avErrorText(r));
+        return Status::failure(
+            QCoreApplication::translate("AudioCapture", "The sound encoder failed: %1").arg(avErrorText(r)));
     for (;;) {
         const int r = avcodec_receive_packet(codec_.get(), packet_.get());
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return Done{};
-        if (r < 0) return Status::failure("The sound encoder failed: " + avErrorText(r));
+        if (r < 0)
+            return Status::failure(
+                QCoreApplication::translate("AudioCapture", "The sound encoder failed: %1").arg(avErrorText(r)));
         Status st = sink_(packet_.get());
         av_packet_unref(packet_.get());
         if (!st) return st;
@@ -259,14 +273,19 @@ Status AudioCapture::stop(Clock::time_point end) {
         if (s->thread.joinable()) s->thread.join();
     if (mixer_.joinable()) mixer_.join();
     std::lock_guard guard(mutex_);
-    if (failed_) return Status::failure("The sound could not be recorded to the end.");
+    if (failed_)
+        return Status::failure(
+            QCoreApplication::translate("AudioCapture", "The sound could not be recorded to the end."));
     if (Status st = mixUntil(positionOf(end)); !st) return st;
     if (int r = avcodec_send_frame(codec_.get(), nullptr); r < 0)
-        return Status::failure("The sound encoder failed: " + avErrorText(r));
+        return Status::failure(
+            QCoreApplication::translate("AudioCapture", "The sound encoder failed: %1").arg(avErrorText(r)));
     for (;;) {
         const int r = avcodec_receive_packet(codec_.get(), packet_.get());
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
-        if (r < 0) return Status::failure("The sound encoder failed: " + avErrorText(r));
+        if (r < 0)
+            return Status::failure(
+                QCoreApplication::translate("AudioCapture", "The sound encoder failed: %1").arg(avErrorText(r)));
         Status st = sink_(packet_.get());
         av_packet_unref(packet_.get());
         if (!st) return st;

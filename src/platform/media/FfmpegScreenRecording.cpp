@@ -2,6 +2,7 @@
 
 #include "platform/ScreenGrabber.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -38,7 +39,10 @@ void FfmpegScreenRecording::fail(const QString& reason) {
 
 Result<FramePtr> FfmpegScreenRecording::grabFrame(int64_t index) {
     Result<QImage> picture = screen_.grab(options_.sourceRect);
-    if (!picture) return Result<FramePtr>::failure("The screen could not be recorded any further: " + picture.error());
+    if (!picture)
+        return Result<FramePtr>::failure(
+            QCoreApplication::translate("FfmpegScreenRecording", "The screen could not be recorded any further: %1")
+                .arg(picture.error()));
     if (pointer_) pointer_->drawInto(*picture, options_.sourceRect);
     FramePtr spare;
     {
@@ -52,13 +56,16 @@ Result<FramePtr> FfmpegScreenRecording::grabFrame(int64_t index) {
 }
 
 Status FfmpegScreenRecording::start(const ScreenRecordingOptions& options) {
-    if (started_) return Status::failure("This recording has already been started.");
+    if (started_)
+        return Status::failure(
+            QCoreApplication::translate("FfmpegScreenRecording", "This recording has already been started."));
     options_ = options;
     if (options.sourceRect.isEmpty() || options.outputSize.isEmpty() || options.outputSize.width() % 2 ||
         options.outputSize.height() % 2)
-        return Status::failure("The area to record is empty.");
+        return Status::failure(QCoreApplication::translate("FfmpegScreenRecording", "The area to record is empty."));
     if (options.frameRate <= 0 || options.frameRate > 240)
-        return Status::failure("The frame rate must be between 1 and 240.");
+        return Status::failure(
+            QCoreApplication::translate("FfmpegScreenRecording", "The frame rate must be between 1 and 240."));
 
     // Sound first: whether there is a sound track is part of the file's header.
     QString notice;

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -54,17 +55,21 @@ int64_t MovWriter::seekCallback(void* opaque, int64_t offset, int whence) {
 
 QString MovWriter::failureText(const QString& what, int code) const {
     if (writeErrno_ && isFullDisk(writeErrno_))
-        return QString("The disk is full: the recording was stopped. What was recorded until then is kept in %1.")
+        return QCoreApplication::translate(
+                   "MovWriter",
+                   "The disk is full: the recording was stopped. What was recorded until then is kept in %1.")
             .arg(path_);
     // The process's file-size limit (ulimit -f); SIGXFSZ is ignored so that it arrives here.
     if (writeErrno_ == EFBIG)
-        return QString(
+        return QCoreApplication::translate(
+                   "MovWriter",
                    "The movie reached the largest file size allowed here: the recording was stopped. What was "
                    "recorded until then is kept in %1.")
             .arg(path_);
     if (writeErrno_)
-        return QString("Cannot write the movie %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(writeErrno_)));
-    return QString("%1 failed: %2").arg(what, avErrorText(code));
+        return QCoreApplication::translate("MovWriter", "Cannot write the movie %1: %2")
+            .arg(path_, QString::fromLocal8Bit(std::strerror(writeErrno_)));
+    return QCoreApplication::translate("MovWriter", "%1 failed: %2").arg(what, avErrorText(code));
 }
 
 Status MovWriter::open(const QString& path, const ClaimName& claimName) {
@@ -72,8 +77,8 @@ Status MovWriter::open(const QString& path, const ClaimName& claimName) {
     claimName_ = claimName ? claimName : ClaimName([path](const std::function<int(const QByteArray&)>& claim) {
         const int error = claim(QFile::encodeName(path));
         if (error == 0) return Result<QString>(path);
-        return Result<QString>::failure(
-            QString("Cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        return Result<QString>::failure(QCoreApplication::translate("MovWriter", "Cannot create %1: %2")
+                                            .arg(path, QString::fromLocal8Bit(std::strerror(error))));
     });
     fd_ = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (fd_ < 0) {
@@ -88,13 +93,14 @@ Status MovWriter::open(const QString& path, const ClaimName& claimName) {
     }
 
     if (int r = avformat_alloc_output_context2(&format_, nullptr, "mov", nullptr); r < 0 || !format_)
-        return Status::failure("The QuickTime writer is not available: " + avErrorText(r));
+        return Status::failure(
+            QCoreApplication::translate("MovWriter", "The QuickTime writer is not available: %1").arg(avErrorText(r)));
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     io_ = avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &MovWriter::writeCallback,
                              &MovWriter::seekCallback);
     if (!io_) {
         av_free(buffer);
-        return Status::failure("Not enough memory for the movie writer.");
+        return Status::failure(QCoreApplication::translate("MovWriter", "Not enough memory for the movie writer."));
     }
     format_->pb = io_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -103,9 +109,12 @@ Status MovWriter::open(const QString& path, const ClaimName& claimName) {
 
 Result<AVStream*> MovWriter::addStream(const AVCodecContext* encoder) {
     AVStream* s = avformat_new_stream(format_, nullptr);
-    if (!s) return Result<AVStream*>::failure("Not enough memory for a movie track.");
+    if (!s)
+        return Result<AVStream*>::failure(
+            QCoreApplication::translate("MovWriter", "Not enough memory for a movie track."));
     if (int r = avcodec_parameters_from_context(s->codecpar, encoder); r < 0)
-        return Result<AVStream*>::failure("Cannot set up a movie track: " + avErrorText(r));
+        return Result<AVStream*>::failure(
+            QCoreApplication::translate("MovWriter", "Cannot set up a movie track: %1").arg(avErrorText(r)));
     s->time_base = encoder->time_base;
     return s;
 }
@@ -118,9 +127,12 @@ Status MovWriter::writeHeader() {
     av_dict_set(&opts, "movflags", "frag_keyframe+empty_moov", 0);
     const int r = avformat_write_header(format_, &opts);
     av_dict_free(&opts);
-    if (r < 0) return Status::failure(failureText("Writing the movie header", r));
+    if (r < 0)
+        return Status::failure(failureText(QCoreApplication::translate("MovWriter", "Writing the movie header"), r));
     avio_flush(io_);
-    if (io_->error < 0) return Status::failure(failureText("Writing the movie header", io_->error));
+    if (io_->error < 0)
+        return Status::failure(
+            failureText(QCoreApplication::translate("MovWriter", "Writing the movie header"), io_->error));
     headerWritten_ = true;
     headerBytes_ = written_;
     return Done{};
@@ -140,7 +152,8 @@ Status MovWriter::claimName() {
 
 Status MovWriter::write(AVPacket* packet, const AVCodecContext* encoder, AVStream* stream) {
     std::lock_guard guard(mutex_);
-    if (!format_ || !headerWritten_) return Status::failure("The movie is already closed.");
+    if (!format_ || !headerWritten_)
+        return Status::failure(QCoreApplication::translate("MovWriter", "The movie is already closed."));
     // Each video frame lasts one tick of the encoder's time base (one frame period).
     if (packet->duration == 0 && encoder->codec_type == AVMEDIA_TYPE_VIDEO) packet->duration = 1;
     av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
@@ -149,10 +162,12 @@ Status MovWriter::write(AVPacket* packet, const AVCodecContext* encoder, AVStrea
     // Not interleaved on purpose: every fragment reaches the file when the next keyframe arrives
     // instead of waiting for the slower track.
     const int r = av_write_frame(format_, packet);
-    if (r < 0) return Status::failure(failureText("Writing the movie", r));
+    if (r < 0) return Status::failure(failureText(QCoreApplication::translate("MovWriter", "Writing the movie"), r));
     if (keyframe) {
         avio_flush(io_);
-        if (io_->error < 0) return Status::failure(failureText("Writing the movie", io_->error));
+        if (io_->error < 0)
+            return Status::failure(
+                failureText(QCoreApplication::translate("MovWriter", "Writing the movie"), io_->error));
         // Start the write-back now so that a power cut loses at most the last fragment or so.
         ::fdatasync(fd_);
         // The first fragment is in: from now on the movie is worth a name.
@@ -168,9 +183,13 @@ Status MovWriter::close() {
     if (format_) {
         if (headerWritten_) {
             const int r = av_write_trailer(format_);
-            if (r < 0) result = Status::failure(failureText("Finishing the movie", r));
+            if (r < 0)
+                result =
+                    Status::failure(failureText(QCoreApplication::translate("MovWriter", "Finishing the movie"), r));
             avio_flush(io_);
-            if (result && io_->error < 0) result = Status::failure(failureText("Finishing the movie", io_->error));
+            if (result && io_->error < 0)
+                result = Status::failure(
+                    failureText(QCoreApplication::translate("MovWriter", "Finishing the movie"), io_->error));
             // A movie shorter than a fragment gets its name now; one without frames never does.
             if (!named_ && fd_ >= 0 && written_ > headerBytes_)
                 if (Status s = claimName(); !s && result) result = s;
@@ -184,8 +203,8 @@ Status MovWriter::close() {
     }
     if (fd_ >= 0) {
         if (::fsync(fd_) != 0 && result && errno != EINVAL)
-            result = Status::failure(
-                QString("Cannot write the movie %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+            result = Status::failure(QCoreApplication::translate("MovWriter", "Cannot write the movie %1: %2")
+                                         .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
         ::close(fd_);
         fd_ = -1;
     }

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTransform>
 
@@ -38,9 +39,13 @@ Result<QImage> toImage(const AVFrame* frame, int maxSide, int rotation) {
     const int h = std::max(1, int(std::lround(frame->height * k)));
     SwsPtr sws(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_BGRA,
                               SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!sws) return Result<QImage>::failure("The movie's picture format cannot be converted.");
+    if (!sws)
+        return Result<QImage>::failure(
+            QCoreApplication::translate("PosterFrame", "The movie's picture format cannot be converted."));
     QImage image(w, h, QImage::Format_RGB32);
-    if (image.isNull()) return Result<QImage>::failure("Not enough memory for the poster frame.");
+    if (image.isNull())
+        return Result<QImage>::failure(
+            QCoreApplication::translate("PosterFrame", "Not enough memory for the poster frame."));
     uint8_t* dst[] = {image.bits()};
     const int stride[] = {int(image.bytesPerLine())};
     sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, stride);
@@ -54,21 +59,26 @@ Result<QImage> readPosterFrame(const QString& moviePath, int maxSide) {
     AVFormatContext* raw = nullptr;
     const QByteArray path = QFile::encodeName(moviePath);
     if (int r = avformat_open_input(&raw, path.constData(), nullptr, nullptr); r < 0)
-        return R::failure(QString("Cannot open the movie %1: %2").arg(moviePath, avErrorText(r)));
+        return R::failure(
+            QCoreApplication::translate("PosterFrame", "Cannot open the movie %1: %2").arg(moviePath, avErrorText(r)));
     InputPtr input(raw);
     if (int r = avformat_find_stream_info(input.get(), nullptr); r < 0)
-        return R::failure(QString("Cannot read the movie %1: %2").arg(moviePath, avErrorText(r)));
+        return R::failure(
+            QCoreApplication::translate("PosterFrame", "Cannot read the movie %1: %2").arg(moviePath, avErrorText(r)));
     const AVCodec* codec = nullptr;
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (index < 0 || !codec)
-        return R::failure(QString("The movie %1 has no picture that can be decoded.").arg(moviePath));
+        return R::failure(QCoreApplication::translate("PosterFrame", "The movie %1 has no picture that can be decoded.")
+                              .arg(moviePath));
     AVStream* stream = input->streams[index];
     CodecContextPtr decoder(avcodec_alloc_context3(codec));
-    if (!decoder) return R::failure("Not enough memory to decode the movie.");
+    if (!decoder)
+        return R::failure(QCoreApplication::translate("PosterFrame", "Not enough memory to decode the movie."));
     avcodec_parameters_to_context(decoder.get(), stream->codecpar);
     decoder->thread_count = 2;
     if (int r = avcodec_open2(decoder.get(), codec, nullptr); r < 0)
-        return R::failure("Cannot decode the movie: " + avErrorText(r));
+        return R::failure(
+            QCoreApplication::translate("PosterFrame", "Cannot decode the movie: %1").arg(avErrorText(r)));
 
     const int64_t target = int64_t(kPosterTime / av_q2d(stream->time_base));
     const int64_t startPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
@@ -76,7 +86,8 @@ Result<QImage> readPosterFrame(const QString& moviePath, int maxSide) {
 
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc()), kept(av_frame_alloc());
-    if (!packet || !frame || !kept) return R::failure("Not enough memory to decode the movie.");
+    if (!packet || !frame || !kept)
+        return R::failure(QCoreApplication::translate("PosterFrame", "Not enough memory to decode the movie."));
     bool have = false;
     // Decodes until the frame on screen at the poster time; a shorter movie gives its last frame.
     auto take = [&]() -> bool {
@@ -103,7 +114,9 @@ Result<QImage> readPosterFrame(const QString& moviePath, int maxSide) {
         avcodec_send_packet(decoder.get(), nullptr);
         take();
     }
-    if (!have) return R::failure(QString("The movie %1 has no picture that can be decoded.").arg(moviePath));
+    if (!have)
+        return R::failure(QCoreApplication::translate("PosterFrame", "The movie %1 has no picture that can be decoded.")
+                              .arg(moviePath));
     return toImage(kept.get(), std::max(1, maxSide), rotationOf(stream));
 }
 

@@ -7,13 +7,18 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <QCoreApplication>
+
 namespace platform::media {
 
 Status VideoEncoder::open(QSize outputSize, int frameRate, bool globalHeader) {
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-    if (!codec) return Status::failure("The H.264 encoder (libx264) is not available in this FFmpeg.");
+    if (!codec)
+        return Status::failure(QCoreApplication::translate(
+            "VideoEncoder", "The H.264 encoder (libx264) is not available in this FFmpeg."));
     codec_.reset(avcodec_alloc_context3(codec));
-    if (!codec_ || !packet_) return Status::failure("Not enough memory for the video encoder.");
+    if (!codec_ || !packet_)
+        return Status::failure(QCoreApplication::translate("VideoEncoder", "Not enough memory for the video encoder."));
     AVCodecContext* c = codec_.get();
     c->width = outputSize.width();
     c->height = outputSize.height();
@@ -36,7 +41,8 @@ Status VideoEncoder::open(QSize outputSize, int frameRate, bool globalHeader) {
     av_opt_set(c->priv_data, "crf", "23", 0);
     av_opt_set(c->priv_data, "profile", "high", 0);
     if (int r = avcodec_open2(c, codec, nullptr); r < 0)
-        return Status::failure("Cannot start the H.264 encoder: " + avErrorText(r));
+        return Status::failure(
+            QCoreApplication::translate("VideoEncoder", "Cannot start the H.264 encoder: %1").arg(avErrorText(r)));
     return Done{};
 }
 
@@ -55,12 +61,15 @@ Result<FramePtr> VideoEncoder::convert(const QImage& picture, int64_t frameIndex
         frame = std::move(reuse);
     if (!frame) {
         frame.reset(av_frame_alloc());
-        if (!frame) return Result<FramePtr>::failure("Not enough memory for a video frame.");
+        if (!frame)
+            return Result<FramePtr>::failure(
+                QCoreApplication::translate("VideoEncoder", "Not enough memory for a video frame."));
         frame->format = c->pix_fmt;
         frame->width = c->width;
         frame->height = c->height;
         if (av_frame_get_buffer(frame.get(), 0) < 0)
-            return Result<FramePtr>::failure("Not enough memory for a video frame.");
+            return Result<FramePtr>::failure(
+                QCoreApplication::translate("VideoEncoder", "Not enough memory for a video frame."));
     }
     if (source == QSize(c->width, c->height) && picture.format() == QImage::Format_RGB32) {
         bgraToYuv420(picture.constBits(), int(picture.bytesPerLine()), c->width, c->height, frame->data[0],
@@ -69,7 +78,9 @@ Result<FramePtr> VideoEncoder::convert(const QImage& picture, int64_t frameIndex
         if (!sws_ || source != sourceSize_) {
             sws_.reset(sws_getContext(source.width(), source.height(), AV_PIX_FMT_BGRA, c->width, c->height, c->pix_fmt,
                                       SWS_BICUBIC, nullptr, nullptr, nullptr));
-            if (!sws_) return Result<FramePtr>::failure("Cannot convert the screen picture for the video encoder.");
+            if (!sws_)
+                return Result<FramePtr>::failure(QCoreApplication::translate(
+                    "VideoEncoder", "Cannot convert the screen picture for the video encoder."));
             const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
             sws_setColorspaceDetails(sws_.get(), coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
             sourceSize_ = source;
@@ -88,7 +99,9 @@ Status VideoEncoder::drain(const PacketSink& sink) {
     for (;;) {
         const int r = avcodec_receive_packet(codec_.get(), packet_.get());
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return Done{};
-        if (r < 0) return Status::failure("The H.264 encoder failed: " + avErrorText(r));
+        if (r < 0)
+            return Status::failure(
+                QCoreApplication::translate("VideoEncoder", "The H.264 encoder failed: %1").arg(avErrorText(r)));
         Status s = sink(packet_.get());
         av_packet_unref(packet_.get());
         if (!s) return s;
@@ -97,13 +110,15 @@ Status VideoEncoder::drain(const PacketSink& sink) {
 
 Status VideoEncoder::encode(const AVFrame* frame, const PacketSink& sink) {
     if (int r = avcodec_send_frame(codec_.get(), frame); r < 0)
-        return Status::failure("The H.264 encoder failed: " + avErrorText(r));
+        return Status::failure(
+            QCoreApplication::translate("VideoEncoder", "The H.264 encoder failed: %1").arg(avErrorText(r)));
     return drain(sink);
 }
 
 Status VideoEncoder::finish(const PacketSink& sink) {
     if (int r = avcodec_send_frame(codec_.get(), nullptr); r < 0 && r != AVERROR_EOF)
-        return Status::failure("The H.264 encoder failed: " + avErrorText(r));
+        return Status::failure(
+            QCoreApplication::translate("VideoEncoder", "The H.264 encoder failed: %1").arg(avErrorText(r)));
     return drain(sink);
 }
 

@@ -1,6 +1,7 @@
 // The text recogniser on Tesseract 5 (LSTM engine).
 #include "platform/OcrEngine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,9 +89,11 @@ public:
         const QString folder = dataFolder(options);
         const QString first = options.languages.value(0, QStringLiteral("eng"));
         if (!installed(folder, first)) {
-            return Status::failure(QString("the language data %1.traineddata is missing from %2 (Debian package "
-                                           "tesseract-ocr-%1)")
-                                       .arg(first, QDir::toNativeSeparators(folder)));
+            return Status::failure(
+                QCoreApplication::translate("TesseractEngine",
+                                            "the language data %1.traineddata is missing from %2 (Debian package "
+                                            "tesseract-ocr-%1)")
+                    .arg(first, QDir::toNativeSeparators(folder)));
         }
         return Done{};
     }
@@ -188,7 +191,8 @@ private:
         if (api->Init(folder.constData(), langs.constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values,
                       false) != 0) {
             return Result<ApiPtr>::failure(
-                QString("the language data in %1 could not be loaded").arg(QDir::toNativeSeparators(setup.folder)));
+                QCoreApplication::translate("TesseractEngine", "the language data in %1 could not be loaded")
+                    .arg(QDir::toNativeSeparators(setup.folder)));
         }
         silence(*api);
         return api;

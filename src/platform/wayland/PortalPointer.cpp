@@ -3,6 +3,7 @@
 #include "platform/wayland/PortalRequest.h"
 #include "platform/wayland/WaylandServices.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -17,7 +18,10 @@ constexpr const char* kRemoteDesktop = "org.freedesktop.portal.RemoteDesktop";
 constexpr double kPointsPerNotch = 50;  // as on X11: one notch scrolls about 50 points
 constexpr uint kPointerDevice = 2;
 
-QString manual() { return "Auto-scroll is not available in this Wayland session: scroll the page yourself"; }
+QString manual() {
+    return QCoreApplication::translate(
+        "PortalPointer", "Auto-scroll is not available in this Wayland session: scroll the page yourself");
+}
 
 }  // namespace
 
@@ -44,7 +48,8 @@ Status PortalPointer::available() {
                                                                           "org.freedesktop.portal.Session", "Close"),
                                            QDBus::NoBlock);
         if (started.outcome == PortalAnswer::Outcome::Refused)
-            return Status::failure("Auto-scroll was refused by the desktop: scroll the page yourself");
+            return Status::failure(QCoreApplication::translate(
+                "PortalPointer", "Auto-scroll was refused by the desktop: scroll the page yourself"));
         return Status::failure(manual());
     }
     session_ = session;

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
@@ -38,7 +39,7 @@ PortalAnswer portalRequest(const QString& interface, const QString& method, QLis
     PortalAnswer answer;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        answer.detail = "no session bus";
+        answer.detail = QCoreApplication::translate("PortalRequest", "no session bus");
         return answer;
     }
     const QString token = portalToken();

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/wayland/PortalRequest.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -39,12 +40,20 @@ CastAnswer castRequest(const QString& method, QList<QVariant> args, QVariantMap 
     switch (a.outcome) {
     case PortalAnswer::Outcome::Granted: return {{}, a.results};
     case PortalAnswer::Outcome::Refused:
-        return {"Recording the screen was refused (the desktop asked, and the answer was no).", {}};
-    case PortalAnswer::Outcome::Failed: return {"The desktop portal could not share the screen.", {}};
-    case PortalAnswer::Outcome::NoAnswer: return {"The desktop portal did not answer in time.", {}};
+        return {QCoreApplication::translate(
+                    "PortalScreenCast", "Recording the screen was refused (the desktop asked, and the answer was no)."),
+                {}};
+    case PortalAnswer::Outcome::Failed:
+        return {QCoreApplication::translate("PortalScreenCast", "The desktop portal could not share the screen."), {}};
+    case PortalAnswer::Outcome::NoAnswer:
+        return {QCoreApplication::translate("PortalScreenCast", "The desktop portal did not answer in time."), {}};
     case PortalAnswer::Outcome::Unreachable: break;
     }
-    return {"Recording needs the desktop portal's ScreenCast interface, which did not answer: " + a.detail, {}};
+    return {
+        QCoreApplication::translate(
+            "PortalScreenCast", "Recording needs the desktop portal's ScreenCast interface, which did not answer: %1")
+            .arg(a.detail),
+        {}};
 }
 
 uint portalProperty(const char* name) {
@@ -100,13 +109,17 @@ struct PortalScreenCast::Stream {
         qCDebug(lcWayland, "screen-cast stream %s%s%s", pw_stream_state_as_string(state), message ? ": " : "",
                 message ? message : "");
         if (state == PW_STREAM_STATE_ERROR)
-            s->fail(QString("The screen cast failed: %1.").arg(QString::fromUtf8(message ? message : "unknown error")));
+            s->fail(QCoreApplication::translate("PortalScreenCast", "The screen cast failed: %1.")
+                        .arg(message ? QString::fromUtf8(message)
+                                     : QCoreApplication::translate("PortalScreenCast", "unknown error")));
         else if (state == PW_STREAM_STATE_UNCONNECTED)
-            s->fail("The screen cast ended: the desktop stopped sharing the screen.");
+            s->fail(QCoreApplication::translate("PortalScreenCast",
+                                                "The screen cast ended: the desktop stopped sharing the screen."));
         else if (state == PW_STREAM_STATE_PAUSED && s->wasStreaming())
             // The shared screen's node went away (sharing stopped, or the portal is gone): PipeWire
             // unlinks the stream rather than ending it.
-            s->fail("The screen cast ended: the desktop stopped sharing the screen.");
+            s->fail(QCoreApplication::translate("PortalScreenCast",
+                                                "The screen cast ended: the desktop stopped sharing the screen."));
         else if (state == PW_STREAM_STATE_STREAMING) {
             std::lock_guard guard(s->mutex);
             s->streaming = true;
@@ -191,7 +204,9 @@ Status PortalScreenCast::open(bool withPointer) {
     CastAnswer created = castRequest("CreateSession", {}, {{"session_handle_token", portalToken()}}, kAsk);
     if (!created.error.isEmpty()) return Status::failure(created.error);
     sessionHandle_ = created.results.value("session_handle").toString();
-    if (sessionHandle_.isEmpty()) return Status::failure("The desktop portal opened no screen-cast session.");
+    if (sessionHandle_.isEmpty())
+        return Status::failure(
+            QCoreApplication::translate("PortalScreenCast", "The desktop portal opened no screen-cast session."));
 
     // Cursor modes: 1 hidden, 2 drawn into the frames.
     const uint cursorModes = portalProperty("AvailableCursorModes");
@@ -217,7 +232,9 @@ Status PortalScreenCast::open(bool withPointer) {
         haveNode = true;
     }
     streams.endArray();
-    if (!haveNode) return closeSession(), Status::failure("The desktop shared no screen.");
+    if (!haveNode)
+        return closeSession(),
+               Status::failure(QCoreApplication::translate("PortalScreenCast", "The desktop shared no screen."));
 
     qCDebug(lcWayland, "screen cast of PipeWire node %u", node);
     QDBusMessage remote = QDBusMessage::createMethodCall(kPortal, kPortalPath, kScreenCast, "OpenPipeWireRemote");
@@ -225,9 +242,13 @@ Status PortalScreenCast::open(bool withPointer) {
     const QDBusMessage fdReply = QDBusConnection::sessionBus().call(remote, QDBus::Block, 10000);
     if (fdReply.type() != QDBusMessage::ReplyMessage)
         return closeSession(),
-               Status::failure("The desktop portal gave no PipeWire connection: " + fdReply.errorMessage());
+               Status::failure(
+                   QCoreApplication::translate("PortalScreenCast", "The desktop portal gave no PipeWire connection: %1")
+                       .arg(fdReply.errorMessage()));
     const int fd = dup(fdReply.arguments().value(0).value<QDBusUnixFileDescriptor>().fileDescriptor());
-    if (fd < 0) return closeSession(), Status::failure("The desktop portal gave no PipeWire connection.");
+    if (fd < 0)
+        return closeSession(), Status::failure(QCoreApplication::translate(
+                                   "PortalScreenCast", "The desktop portal gave no PipeWire connection."));
 
     pw_init(nullptr, nullptr);
     auto s = std::make_unique<Stream>();
@@ -235,17 +256,20 @@ Status PortalScreenCast::open(bool withPointer) {
     s->context = s->loop ? pw_context_new(pw_thread_loop_get_loop(s->loop), nullptr, 0) : nullptr;
     if (!s->context) {
         close(fd);
-        return closeSession(), Status::failure("PipeWire could not be started.");
+        return closeSession(),
+               Status::failure(QCoreApplication::translate("PortalScreenCast", "PipeWire could not be started."));
     }
     if (pw_thread_loop_start(s->loop) < 0) {
         close(fd);
-        return closeSession(), Status::failure("PipeWire could not be started.");
+        return closeSession(),
+               Status::failure(QCoreApplication::translate("PortalScreenCast", "PipeWire could not be started."));
     }
     pw_thread_loop_lock(s->loop);
     s->core = pw_context_connect_fd(s->context, fd, nullptr, 0);  // takes the descriptor
     if (!s->core) {
         pw_thread_loop_unlock(s->loop);
-        return closeSession(), Status::failure("Cannot connect to PipeWire for the screen cast.");
+        return closeSession(), Status::failure(QCoreApplication::translate(
+                                   "PortalScreenCast", "Cannot connect to PipeWire for the screen cast."));
     }
     s->stream = pw_stream_new(s->core, "Orvindel recording",
                               pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
@@ -278,8 +302,9 @@ Status PortalScreenCast::open(bool withPointer) {
                           pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
     pw_thread_loop_unlock(s->loop);
     if (rc < 0)
-        return closeSession(),
-               Status::failure(QString("The screen cast could not be received: %1.").arg(spa_strerror(rc)));
+        return closeSession(), Status::failure(QCoreApplication::translate("PortalScreenCast",
+                                                                           "The screen cast could not be received: %1.")
+                                                   .arg(spa_strerror(rc)));
     stream_ = std::move(s);
 
     // Returns once the first frame is there, so that the recording starts with a picture.
@@ -289,7 +314,8 @@ Status PortalScreenCast::open(bool withPointer) {
         lock.unlock();
         stream_.reset();
         closeSession();
-        return Status::failure("The screen cast delivered no picture.");
+        return Status::failure(
+            QCoreApplication::translate("PortalScreenCast", "The screen cast delivered no picture."));
     }
     if (!stream_->error.isEmpty()) {
         const QString why = stream_->error;
@@ -307,7 +333,8 @@ QRect PortalScreenCast::nativeGeometry(const QScreen* screen) {
 }
 
 Result<QImage> PortalScreenCast::grab(const QRect& nativeRect) {
-    if (!stream_) return Result<QImage>::failure("The screen cast is not open.");
+    if (!stream_)
+        return Result<QImage>::failure(QCoreApplication::translate("PortalScreenCast", "The screen cast is not open."));
     QImage frame;
     {
         std::lock_guard guard(stream_->mutex);
@@ -324,7 +351,8 @@ Result<QImage> PortalScreenCast::grab(const QRect& nativeRect) {
         frame = frame.scaled(screenRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect inFrame = nativeRect.translated(-screenRect.topLeft()) & QRect(QPoint(0, 0), frame.size());
     if (inFrame.size() != nativeRect.size())
-        return Result<QImage>::failure("The area to record lies outside the shared screen.");
+        return Result<QImage>::failure(
+            QCoreApplication::translate("PortalScreenCast", "The area to record lies outside the shared screen."));
     if (inFrame == QRect(QPoint(0, 0), frame.size())) return frame;
     return frame.copy(inFrame);
 }

@@ -3,6 +3,7 @@
 #include "platform/wayland/OwnWindowsHidden.h"
 #include "platform/wayland/PortalRequest.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -22,27 +23,41 @@ Result<QImage> PortalScreenGrabber::takeScreenshot(int timeoutMs) {
     switch (a.outcome) {
     case PortalAnswer::Outcome::Granted: break;
     case PortalAnswer::Outcome::Refused:
-        return R::failure("Taking the screenshot was refused (the desktop asked, and the answer was no).");
-    case PortalAnswer::Outcome::Failed: return R::failure("The desktop portal could not take the screenshot.");
+        return R::failure(QCoreApplication::translate(
+            "PortalScreenGrabber", "Taking the screenshot was refused (the desktop asked, and the answer was no)."));
+    case PortalAnswer::Outcome::Failed:
+        return R::failure(
+            QCoreApplication::translate("PortalScreenGrabber", "The desktop portal could not take the screenshot."));
     case PortalAnswer::Outcome::NoAnswer:
-        return R::failure("The desktop portal did not deliver the screenshot in time.");
+        return R::failure(QCoreApplication::translate("PortalScreenGrabber",
+                                                      "The desktop portal did not deliver the screenshot in time."));
     case PortalAnswer::Outcome::Unreachable:
-        return R::failure("Screen capture needs the desktop portal's Screenshot interface, which did not answer: " +
-                          a.detail);
+        return R::failure(
+            QCoreApplication::translate(
+                "PortalScreenGrabber",
+                "Screen capture needs the desktop portal's Screenshot interface, which did not answer: %1")
+                .arg(a.detail));
     }
     const QUrl url(a.results.value("uri").toString());
-    if (!url.isLocalFile()) return R::failure("The desktop portal gave the screenshot in a form Orvindel cannot read.");
+    if (!url.isLocalFile())
+        return R::failure(QCoreApplication::translate(
+            "PortalScreenGrabber", "The desktop portal gave the screenshot in a form Orvindel cannot read."));
     const QString file = url.toLocalFile();
     QImageReader reader(file);
     QImage image = reader.read();
     // The file was made for this request alone; the picture now lives in memory.
     QFile::remove(file);
-    if (image.isNull()) return R::failure("The desktop portal's screenshot could not be read: " + reader.errorString());
+    if (image.isNull())
+        return R::failure(
+            QCoreApplication::translate("PortalScreenGrabber", "The desktop portal's screenshot could not be read: %1")
+                .arg(reader.errorString()));
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
 Result<QImage> PortalScreenGrabber::grab(const QRect& nativeRect) {
-    if (nativeRect.isEmpty()) return Result<QImage>::failure("The area to capture is empty.");
+    if (nativeRect.isEmpty())
+        return Result<QImage>::failure(
+            QCoreApplication::translate("PortalScreenGrabber", "The area to capture is empty."));
     Result<QImage> shot = [] {
         OwnWindowsHidden hidden;
         return takeScreenshot(120000);
@@ -59,7 +74,8 @@ Result<QImage> PortalScreenGrabber::grab(const QRect& nativeRect) {
         image = image.scaled(desktop.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect inImage = nativeRect.translated(-desktop.topLeft());
     if (!QRect(QPoint(0, 0), image.size()).contains(inImage))
-        return Result<QImage>::failure("The area to capture lies outside the screens.");
+        return Result<QImage>::failure(
+            QCoreApplication::translate("PortalScreenGrabber", "The area to capture lies outside the screens."));
     return image.copy(inImage);
 }
 

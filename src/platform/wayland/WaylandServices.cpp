@@ -2,6 +2,7 @@
 
 #include "platform/wayland/WlrScreenGrabber.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -9,9 +10,11 @@
 namespace platform::wayland {
 
 QString bindVerbsHint() {
-    return "Global shortcuts are not available in this Wayland session. Bind the commands in your desktop's "
-           "keyboard settings instead: `orvindel full`, `orvindel area`, `orvindel ocr`, `orvindel record-area`, "
-           "`orvindel record-screen` and `orvindel scroll` (see the README's Wayland section).";
+    return QCoreApplication::translate(
+        "WaylandServices",
+        "Global shortcuts are not available in this Wayland session. Bind the commands in your desktop's "
+        "keyboard settings instead: `orvindel full`, `orvindel area`, `orvindel ocr`, `orvindel record-area`, "
+        "`orvindel record-screen` and `orvindel scroll` (see the README's Wayland section).");
 }
 
 WaylandPlan planFor(const WaylandServices& s, bool portalStills, bool portalRecording) {
@@ -22,10 +25,11 @@ WaylandPlan planFor(const WaylandServices& s, bool portalStills, bool portalReco
         plan.stills = StillsRoute::Screencopy;
     } else {
         plan.stills = StillsRoute::None;
-        plan.stillsMissing =
+        plan.stillsMissing = QCoreApplication::translate(
+            "WaylandServices",
             "Screen capture needs the compositor's wlroots screen-copy protocol, which this Wayland "
             "session does not offer, and there is no desktop portal (org.freedesktop.portal.Screenshot) "
-            "either: install xdg-desktop-portal and your desktop's portal backend.";
+            "either: install xdg-desktop-portal and your desktop's portal backend.");
     }
     // Frames for movies come from the compositor's copies, or from the portal's screen cast; the
     // portal's one-shot screenshots are far too slow for that.
@@ -35,10 +39,11 @@ WaylandPlan planFor(const WaylandServices& s, bool portalStills, bool portalReco
         plan.recording = RecordingRoute::Screencopy;
     } else {
         plan.recording = RecordingRoute::None;
-        plan.recordingMissing =
+        plan.recordingMissing = QCoreApplication::translate(
+            "WaylandServices",
             "Recording the screen needs the desktop portal's ScreenCast interface "
             "(org.freedesktop.portal.ScreenCast) or a compositor with the wlroots screen-copy "
-            "protocol; this Wayland session offers neither.";
+            "protocol; this Wayland session offers neither.");
     }
     if (s.globalShortcutsPortal) {
         plan.shortcuts = ShortcutsRoute::Portal;
@@ -51,8 +56,9 @@ WaylandPlan planFor(const WaylandServices& s, bool portalStills, bool portalReco
     } else {
         plan.scrolling = ScrollRoute::Manual;
         plan.scrollingNote =
-            "Automatic scrolling is not available in this Wayland session: scroll the page "
-            "yourself, Orvindel stitches what it sees.";
+            QCoreApplication::translate("WaylandServices",
+                                        "Automatic scrolling is not available in this Wayland session: scroll the page "
+                                        "yourself, Orvindel stitches what it sees.");
     }
     return plan;
 }

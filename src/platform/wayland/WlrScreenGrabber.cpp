@@ -4,6 +4,7 @@
 
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -125,7 +126,7 @@ void WlrScreenGrabber::onGlobalRemove(void* data, wl_registry*, uint32_t name) {
 WlrScreenGrabber::WlrScreenGrabber() {
     display_ = wl_display_connect(nullptr);
     if (!display_) {
-        error_ = "Cannot connect to the Wayland display.";
+        error_ = QCoreApplication::translate("WlrScreenGrabber", "Cannot connect to the Wayland display.");
         return;
     }
     static const wl_registry_listener listener = {&WlrScreenGrabber::onGlobal, &WlrScreenGrabber::onGlobalRemove};
@@ -134,8 +135,11 @@ WlrScreenGrabber::WlrScreenGrabber() {
     // Globals first, then the outputs' descriptions that binding them sent.
     wl_display_roundtrip(display_);
     wl_display_roundtrip(display_);
-    if (!manager_ || !shm_) error_ = "The compositor does not offer the screen-copy protocol.";
-    else if (outputs_.empty()) error_ = "The compositor reports no outputs.";
+    if (!manager_ || !shm_)
+        error_ =
+            QCoreApplication::translate("WlrScreenGrabber", "The compositor does not offer the screen-copy protocol.");
+    else if (outputs_.empty())
+        error_ = QCoreApplication::translate("WlrScreenGrabber", "The compositor reports no outputs.");
 }
 
 WlrScreenGrabber::~WlrScreenGrabber() {
@@ -176,12 +180,16 @@ Result<QImage> WlrScreenGrabber::copyOutput(Output& output) {
     };
     // The compositor first describes the buffer it wants (all of it by buffer_done from version 3).
     while (!copy.failed && !(v3 ? copy.bufferDone : copy.haveBuffer))
-        if (wl_display_dispatch(display_) < 0) return fail("The connection to the Wayland compositor was lost.");
-    if (copy.failed || !copy.haveBuffer) return fail("The compositor refused to copy the screen.");
+        if (wl_display_dispatch(display_) < 0)
+            return fail(
+                QCoreApplication::translate("WlrScreenGrabber", "The connection to the Wayland compositor was lost."));
+    if (copy.failed || !copy.haveBuffer)
+        return fail(QCoreApplication::translate("WlrScreenGrabber", "The compositor refused to copy the screen."));
     const std::optional<QImage::Format> format = imageFormat(copy.format);
     if (!format)
-        return fail(
-            QString("The compositor offers the screen in an unsupported pixel format (%1).").arg(copy.format, 0, 16));
+        return fail(QCoreApplication::translate("WlrScreenGrabber",
+                                                "The compositor offers the screen in an unsupported pixel format (%1).")
+                        .arg(copy.format, 0, 16));
 
     if (!buffer_ || buffer_->width != copy.width || buffer_->height != copy.height || buffer_->stride != copy.stride ||
         buffer_->format != copy.format) {
@@ -195,12 +203,12 @@ Result<QImage> WlrScreenGrabber::copyOutput(Output& output) {
         const int fd = memfd_create("orvindel-grab", MFD_CLOEXEC);
         if (fd < 0 || ftruncate(fd, off_t(b->size)) < 0) {
             if (fd >= 0) close(fd);
-            return fail("No memory to copy the screen into.");
+            return fail(QCoreApplication::translate("WlrScreenGrabber", "No memory to copy the screen into."));
         }
         b->data = mmap(nullptr, b->size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (b->data == MAP_FAILED) {
             close(fd);
-            return fail("No memory to copy the screen into.");
+            return fail(QCoreApplication::translate("WlrScreenGrabber", "No memory to copy the screen into."));
         }
         wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, int32_t(b->size));
         b->buffer = wl_shm_pool_create_buffer(pool, 0, copy.width, copy.height, copy.stride, copy.format);
@@ -210,8 +218,11 @@ Result<QImage> WlrScreenGrabber::copyOutput(Output& output) {
     }
     zwlr_screencopy_frame_v1_copy(frame, buffer_->buffer);
     while (!copy.ready && !copy.failed)
-        if (wl_display_dispatch(display_) < 0) return fail("The connection to the Wayland compositor was lost.");
-    if (copy.failed) return fail("The compositor could not copy the screen.");
+        if (wl_display_dispatch(display_) < 0)
+            return fail(
+                QCoreApplication::translate("WlrScreenGrabber", "The connection to the Wayland compositor was lost."));
+    if (copy.failed)
+        return fail(QCoreApplication::translate("WlrScreenGrabber", "The compositor could not copy the screen."));
     zwlr_screencopy_frame_v1_destroy(frame);
 
     QImage view(static_cast<const uchar*>(buffer_->data), buffer_->width, buffer_->height, buffer_->stride, *format);
@@ -222,7 +233,9 @@ Result<QImage> WlrScreenGrabber::copyOutput(Output& output) {
 }
 
 Result<QImage> WlrScreenGrabber::grab(const QRect& nativeRect) {
-    if (nativeRect.isEmpty()) return Result<QImage>::failure("The area to capture is empty.");
+    if (nativeRect.isEmpty())
+        return Result<QImage>::failure(
+            QCoreApplication::translate("WlrScreenGrabber", "The area to capture is empty."));
     OwnWindowsHidden hidden;
     std::lock_guard guard(mutex_);
     return grabLocked(nativeRect);
@@ -233,7 +246,9 @@ Result<QImage> WlrScreenGrabber::grabLocked(const QRect& nativeRect) {
     std::vector<Output*> touched;
     for (auto& o : outputs_)
         if (o->native().intersects(nativeRect)) touched.push_back(o.get());
-    if (touched.empty()) return Result<QImage>::failure("The area to capture lies on no output.");
+    if (touched.empty())
+        return Result<QImage>::failure(
+            QCoreApplication::translate("WlrScreenGrabber", "The area to capture lies on no output."));
 
     // The common case, an area of one output, is one copy out of that output's picture.
     if (touched.size() == 1 && touched.front()->native().contains(nativeRect)) {

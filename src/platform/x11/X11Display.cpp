@@ -2,6 +2,7 @@
 #include "platform/x11/XcbHandles.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <cstring>
@@ -10,10 +11,13 @@ namespace platform {
 
 Status displayReachable() {
     const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty()) return Status::failure("No display: DISPLAY is not set (Orvindel needs an X11 session).");
+    if (display.isEmpty())
+        return Status::failure(QCoreApplication::translate(
+            "X11Display", "No display: DISPLAY is not set (Orvindel needs an X11 session)."));
     x11::XcbConnection c(xcb_connect(nullptr, nullptr));
     if (!c || xcb_connection_has_error(c.get()))
-        return Status::failure(QString("Cannot open the X display %1.").arg(QString::fromLocal8Bit(display)));
+        return Status::failure(QCoreApplication::translate("X11Display", "Cannot open the X display %1.")
+                                   .arg(QString::fromLocal8Bit(display)));
     return Done{};
 }
 

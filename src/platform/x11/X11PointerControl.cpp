@@ -3,6 +3,7 @@
 #include "platform/wayland/PortalPointer.h"
 #include "platform/x11/XcbHandles.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <xcb/xtest.h>
@@ -26,9 +27,11 @@ xcb_connection_t* qtConnection() {
 Status available() {
     if (qGuiApp && QGuiApplication::platformName() == "wayland") return wayland::PortalPointer::instance().available();
     xcb_connection_t* c = qtConnection();
-    if (!c) return Status::failure("Auto-scroll needs an X11 session");
+    if (!c) return Status::failure(QCoreApplication::translate("PointerControl", "Auto-scroll needs an X11 session"));
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_test_id);
-    if (!ext || !ext->present) return Status::failure("Auto-scroll needs the X server's XTEST extension");
+    if (!ext || !ext->present)
+        return Status::failure(
+            QCoreApplication::translate("PointerControl", "Auto-scroll needs the X server's XTEST extension"));
     return Done{};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/x11/X11ScreenGrabber.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -42,7 +43,9 @@ void makeOpaque(uchar* pixels, size_t bytes) {
 }
 
 QString xcbErrorText(const xcb_generic_error_t* e) {
-    return QString("X error %1 (request %2)").arg(e->error_code).arg(e->major_code);
+    return QCoreApplication::translate("X11ScreenGrabber", "X error %1 (request %2)")
+        .arg(e->error_code)
+        .arg(e->major_code);
 }
 
 }  // namespace
@@ -133,8 +136,10 @@ Status X11ScreenGrabber::connect() {
     if (!conn_ || xcb_connection_has_error(conn_.get())) {
         conn_.reset();
         const QByteArray display = qgetenv("DISPLAY");
-        return Status::failure(display.isEmpty() ? QString("No X display is set (DISPLAY is empty).")
-                                                 : QString("Cannot connect to the X display %1.").arg(display));
+        return Status::failure(
+            display.isEmpty()
+                ? QCoreApplication::translate("X11ScreenGrabber", "No X display is set (DISPLAY is empty).")
+                : QCoreApplication::translate("X11ScreenGrabber", "Cannot connect to the X display %1.").arg(display));
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn_.get()));
     for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
@@ -232,7 +237,9 @@ Result<QImage> X11ScreenGrabber::grabFrameBuffer(const QRect& rect) {
     const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
     if (rootDepth_ != 24 && rootDepth_ != 32)
         return Result<QImage>::failure(
-            QString("The X screen has colour depth %1; only 24 and 32 are supported.").arg(rootDepth_));
+            QCoreApplication::translate("X11ScreenGrabber",
+                                        "The X screen has colour depth %1; only 24 and 32 are supported.")
+                .arg(rootDepth_));
 
     bool serverRefused = false;
     if (std::optional<ShmPool::Segment> segment = haveShm_ ? pool_->take(bytes, serverRefused) : std::nullopt) {
@@ -251,12 +258,15 @@ Result<QImage> X11ScreenGrabber::grabFrameBuffer(const QRect& rect) {
         }
         pool_->give(*segment);
         if (err && err->error_code != XCB_MATCH)
-            return Result<QImage>::failure("Screen grab failed: " + xcbErrorText(err.get()));
+            return Result<QImage>::failure(
+                QCoreApplication::translate("X11ScreenGrabber", "Screen grab failed: %1").arg(xcbErrorText(err.get())));
     }
     if (serverRefused) haveShm_ = false;  // a remote display: plain GetImage from now on
 
     QImage image(rect.size(), QImage::Format_RGB32);
-    if (image.isNull()) return Result<QImage>::failure("Not enough memory for a screen image.");
+    if (image.isNull())
+        return Result<QImage>::failure(
+            QCoreApplication::translate("X11ScreenGrabber", "Not enough memory for a screen image."));
     xcb_generic_error_t* e = nullptr;
     XcbPtr<xcb_get_image_reply_t> reply(
         xcb_get_image_reply(conn_.get(),
@@ -265,12 +275,16 @@ Result<QImage> X11ScreenGrabber::grabFrameBuffer(const QRect& rect) {
                             &e));
     XcbPtr<xcb_generic_error_t> err(e);
     if (!reply) {
-        if (xcb_connection_has_error(conn_.get())) return Result<QImage>::failure("The X display went away.");
-        return Result<QImage>::failure("Screen grab failed: " + (err ? xcbErrorText(err.get()) : QString("no reply")));
+        if (xcb_connection_has_error(conn_.get()))
+            return Result<QImage>::failure(QCoreApplication::translate("X11ScreenGrabber", "The X display went away."));
+        return Result<QImage>::failure(
+            QCoreApplication::translate("X11ScreenGrabber", "Screen grab failed: %1")
+                .arg(err ? xcbErrorText(err.get()) : QCoreApplication::translate("X11ScreenGrabber", "no reply")));
     }
     const uchar* src = xcb_get_image_data(reply.get());
     if (size_t(xcb_get_image_data_length(reply.get())) < bytes)
-        return Result<QImage>::failure("Screen grab returned too little data.");
+        return Result<QImage>::failure(
+            QCoreApplication::translate("X11ScreenGrabber", "Screen grab returned too little data."));
     for (int y = 0; y < rect.height(); ++y)
         copyOpaque(image.scanLine(y), src + size_t(y) * size_t(rect.width()) * 4, rect.width());
     return image;
@@ -369,7 +383,8 @@ void X11ScreenGrabber::paintUnder(QImage& image, const QRect& rect, const QRegio
 Result<QImage> X11ScreenGrabber::grab(const QRect& nativeRect) {
     std::lock_guard guard(mutex_);
     if (Status s = connect(); !s) return Result<QImage>::failure(s.error());
-    if (nativeRect.isEmpty()) return Result<QImage>::failure("The area to grab is empty.");
+    if (nativeRect.isEmpty())
+        return Result<QImage>::failure(QCoreApplication::translate("X11ScreenGrabber", "The area to grab is empty."));
     Result<QImage> image = grabFrameBuffer(nativeRect);
     if (!image || !prepared_ || !haveComposite_) return image;
 
