@@ -753,6 +753,33 @@
     </message>
 </context>
 <context>
+    <name>PortalHotKeys</name>
+    <message>
+        <source>Capture the screen</source>
+        <translation>Bildschirm aufnehmen</translation>
+    </message>
+    <message>
+        <source>Capture an area or a window</source>
+        <translation>Bereich oder Fenster aufnehmen</translation>
+    </message>
+    <message>
+        <source>Copy the text of an area</source>
+        <translation>Text eines Bereichs kopieren</translation>
+    </message>
+    <message>
+        <source>Record an area</source>
+        <translation>Bereich aufzeichnen</translation>
+    </message>
+    <message>
+        <source>Record the screen</source>
+        <translation>Bildschirm aufzeichnen</translation>
+    </message>
+    <message>
+        <source>Scrolling capture</source>
+        <translation>Scrollende Aufnahme</translation>
+    </message>
+</context>
+<context>
     <name>PortalPointer</name>
     <message>
         <source>Auto-scroll is not available in this Wayland session: scroll the page yourself</source>
@@ -1557,6 +1584,102 @@ Befehle:
     <message>
         <source>Nothing captured: the frames could not be stitched.</source>
         <translation>Nichts aufgenommen: Die Bilder konnten nicht zusammengesetzt werden.</translation>
+    </message>
+    <message>
+        <source>a %1 of %2 points is more than the %3 the background panel allows; %3 is used.</source>
+        <translation>ein %1 von %2 Punkt ist mehr als die %3, die das Hintergrundfeld erlaubt; %3 wird verwendet.</translation>
+    </message>
+    <message>
+        <source>missing IMAGE</source>
+        <translation>IMAGE fehlt</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>unerwartetes Argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>missing -o OUT</source>
+        <translation>-o OUT fehlt</translation>
+    </message>
+    <message>
+        <source>--style needs a number from -1 to 9</source>
+        <translation>--style braucht eine Zahl von -1 bis 9</translation>
+    </message>
+    <message>
+        <source>--%1 needs a number of points from 0</source>
+        <translation>--%1 braucht einen Wert in Punkt ab 0</translation>
+    </message>
+    <message>
+        <source>--shadow needs on or off</source>
+        <translation>--shadow braucht on oder off</translation>
+    </message>
+    <message>
+        <source>--scale needs a number above 0 and at most 16</source>
+        <translation>--scale braucht eine Zahl über 0 und höchstens 16</translation>
+    </message>
+    <message>
+        <source>padding</source>
+        <translation>Rand</translation>
+    </message>
+    <message>
+        <source>radius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>missing read, write or delete</source>
+        <translation>read, write oder delete fehlt</translation>
+    </message>
+    <message>
+        <source>-%1 belongs to write</source>
+        <translation>-%1 gehört zu write</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid %2 value; nothing was written</source>
+        <translation>&apos;%1&apos; ist kein gültiger Wert für %2; nichts wurde geschrieben</translation>
+    </message>
+    <message>
+        <source>wrong arguments</source>
+        <translation>falsche Argumente</translation>
+    </message>
+    <message>
+        <source>no image given</source>
+        <translation>kein Bild angegeben</translation>
+    </message>
+    <message>
+        <source>expected one image</source>
+        <translation>genau ein Bild erwartet</translation>
+    </message>
+    <message>
+        <source>No text found</source>
+        <translation>Kein Text gefunden</translation>
+    </message>
+    <message>
+        <source>No private info found</source>
+        <translation>Keine privaten Daten gefunden</translation>
+    </message>
+    <message>
+        <source>--scale wants a number above 0 and at most 16, not &apos;%1&apos;</source>
+        <translation>--scale braucht eine Zahl über 0 und höchstens 16, nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--ignore-right wants a pixel count, not &apos;%1&apos;</source>
+        <translation>--ignore-right braucht eine Anzahl Pixel, nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>no output file: give -o OUT</source>
+        <translation>keine Ausgabedatei: -o OUT angeben</translation>
+    </message>
+    <message>
+        <source>no frames to stitch</source>
+        <translation>keine Bilder zum Zusammensetzen</translation>
+    </message>
+    <message>
+        <source>%1: skipped, %2×%3 px is not the first frame&apos;s %4×%5 px.</source>
+        <translation>%1: übersprungen, %2×%3 px ist nicht die Größe des ersten Bildes (%4×%5 px).</translation>
+    </message>
+    <message>
+        <source>unknown verb &apos;%1&apos;</source>
+        <translation>unbekannter Befehl &apos;%1&apos;</translation>
     </message>
 </context>
 <context>

@@ -112,7 +112,13 @@ int main(int argc, char** argv) {
     for (const Verb& v : kVerbs)
         if (std::strcmp(argv[1], v.name) == 0) verb = &v;
     if (!verb) {
-        std::fprintf(stderr, "orvindel: unknown verb '%s'\n%s\n", argv[1], qPrintable(verbList()));
+        int appArgc = 1;
+        QCoreApplication app(appArgc, argv);
+        Translations::install();
+        std::fprintf(
+            stderr, "orvindel: %s\n%s\n",
+            qPrintable(QCoreApplication::translate("Verbs", "unknown verb '%1'").arg(QString::fromLocal8Bit(argv[1]))),
+            qPrintable(verbList()));
         return cli::kMisuse;
     }
 

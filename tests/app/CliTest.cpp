@@ -81,33 +81,41 @@ TEST(ShotVerb, WithoutADisplayFailsClearly) {
     }
 }
 
-// The cause comes in the person's language, also when it is found before the program has a
-// display to open: the catalogue must be loaded before the check.
-TEST(ShotVerb, TellsWhyThereIsNoDisplayInThePersonsLanguage) {
+// What went wrong comes in the person's language, also when it is found before the program has
+// made its application: the catalogue must be loaded before the message is made.
+TEST(Verbs, TellWhatWentWrongInThePersonsLanguage) {
     TempHome home;
     const char* const vars[] = {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE", "DISPLAY", "WAYLAND_DISPLAY"};
     std::map<QByteArray, std::optional<QByteArray>> saved;
     for (const char* v : vars)
         saved[v] = qEnvironmentVariableIsSet(v) ? std::optional<QByteArray>(qgetenv(v)) : std::nullopt;
+    const QStringList shot = {"shot", "-o", home.file("a.png")};
     struct Case {
         const char* name;
         QStringList args;
         const char* lang;
         const char* display;  // nullptr: not set
-        QStringList wanted;   // in the one line on stderr
+        int exit;
+        QStringList wanted;    // on stderr
+        QStringList unwanted;  // the other language
     } cases[] = {
-        {"shot without a display, German", {"shot", "-o", home.file("a.png")}, "de_DE.UTF-8", nullptr, {"Anzeige"}},
+        {"shot without a display, German", shot, "de_DE.UTF-8", nullptr, 1, {"Anzeige"}, {"display"}},
         {"shot on a display that does not answer, German",
-         {"shot", "-o", home.file("a.png")},
+         shot,
          "de_DE.UTF-8",
          ":987",
-         {"Anzeige", ":987"}},
-        {"tray verb without a display, German", {"area"}, "de_DE.UTF-8", nullptr, {"Anzeige"}},
-        {"shot on a display that does not answer, English",
-         {"shot", "-o", home.file("a.png")},
-         "C",
+         1,
+         {"Anzeige", ":987"},
+         {"display"}},
+        {"tray verb without a display, German", {"area"}, "de_DE.UTF-8", nullptr, 1, {"Anzeige"}, {"display"}},
+        {"shot on a display that does not answer, English", shot, "C", ":987", 1, {"display :987"}, {"Anzeige"}},
+        {"unknown verb, German",
+         {"frobnicate"},
+         "de_DE.UTF-8",
          ":987",
-         {"display", ":987"}},
+         2,
+         {"'frobnicate'", "Befehle:"},
+         {"unknown", "verbs:"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,12 +124,12 @@ TEST(ShotVerb, TellsWhyThereIsNoDisplayInThePersonsLanguage) {
         if (c.display) qputenv("DISPLAY", c.display);
         else qunsetenv("DISPLAY");
         const ProcessResult r = runOrvindel(c.args);
-        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
-        for (const QString& w : c.wanted) EXPECT_TRUE(r.err.contains(w)) << r.err.toStdString();
-        if (QByteArray(c.lang).startsWith("de")) {
-            EXPECT_FALSE(r.err.contains("display")) << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, c.exit) << r.err.toStdString();
+        if (c.exit == 1) {
+            EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
         }
+        for (const QString& w : c.wanted) EXPECT_TRUE(r.err.contains(w)) << r.err.toStdString();
+        for (const QString& w : c.unwanted) EXPECT_FALSE(r.err.contains(w)) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(home.file("a.png")));
     }
     for (const auto& [name, value] : saved) {

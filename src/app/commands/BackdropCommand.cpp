@@ -35,8 +35,9 @@ std::optional<double> number(const QString& text) {
 
 double capped(double value, double max, const char* what) {
     if (value <= max) return value;
-    cli::warn(QString("a %1 of %2 points is more than the %3 the background panel allows; %3 is used.")
-                  .arg(what)
+    cli::warn(QCoreApplication::translate(
+                  "Verbs", "a %1 of %2 points is more than the %3 the background panel allows; %3 is used.")
+                  .arg(QCoreApplication::translate("Verbs", what))
                   .arg(value)
                   .arg(max));
     return max;
@@ -57,9 +58,10 @@ int backdrop(const QStringList& args) {
     parser.addOptions({outputOption, styleOption, paddingOption, radiusOption, shadowOption, scaleOption});
     if (const std::optional<int> done = cli::parse(parser, args, kUsage)) return *done;
     const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return cli::misuse("missing IMAGE", kUsage);
-    if (files.size() > 1) return cli::misuse(QString("unexpected argument '%1'").arg(files[1]), kUsage);
-    if (!parser.isSet(outputOption)) return cli::misuse("missing -o OUT", kUsage);
+    if (files.isEmpty()) return cli::misuse(QCoreApplication::translate("Verbs", "missing IMAGE"), kUsage);
+    if (files.size() > 1)
+        return cli::misuse(QCoreApplication::translate("Verbs", "unexpected argument '%1'").arg(files[1]), kUsage);
+    if (!parser.isSet(outputOption)) return cli::misuse(QCoreApplication::translate("Verbs", "missing -o OUT"), kUsage);
     const QString input = files[0];
     const QString output = parser.value(outputOption);
 
@@ -69,30 +71,35 @@ int backdrop(const QStringList& args) {
         bool ok = false;
         const int v = parser.value(styleOption).toInt(&ok);
         if (!ok || v < -1 || v > Backdrop::kCustomStyle)
-            return cli::misuse("--style needs a number from -1 to 9", kUsage);
+            return cli::misuse(QCoreApplication::translate("Verbs", "--style needs a number from -1 to 9"), kUsage);
         b.style = v;
     }
     for (const auto& [option, field] : {std::pair{&paddingOption, &b.padding}, std::pair{&radiusOption, &b.radius}}) {
         if (!parser.isSet(*option)) continue;
         const std::optional<double> v = number(parser.value(*option));
         if (!v || *v < 0)
-            return cli::misuse("--" + option->names().first() + " needs a number of points from 0", kUsage);
+            return cli::misuse(QCoreApplication::translate("Verbs", "--%1 needs a number of points from 0")
+                                   .arg(option->names().first()),
+                               kUsage);
         *field = *v;
     }
     if (parser.isSet(shadowOption)) {
         const QString v = parser.value(shadowOption);
-        if (v != "on" && v != "off") return cli::misuse("--shadow needs on or off", kUsage);
+        if (v != "on" && v != "off")
+            return cli::misuse(QCoreApplication::translate("Verbs", "--shadow needs on or off"), kUsage);
         b.shadow = v == "on";
     }
     if (parser.isSet(scaleOption)) {
         const std::optional<double> v = number(parser.value(scaleOption));
-        if (!v || *v <= 0 || *v > 16) return cli::misuse("--scale needs a number above 0 and at most 16", kUsage);
+        if (!v || *v <= 0 || *v > 16)
+            return cli::misuse(QCoreApplication::translate("Verbs", "--scale needs a number above 0 and at most 16"),
+                               kUsage);
         scale = *v;
     }
     if (const std::optional<int> bad = cli::checkOutput(output, {input}, kUsage)) return *bad;
     // Saved values are capped too: they may come from an edited preferences file.
-    b.padding = capped(b.padding, kMaxPadding, "padding");
-    b.radius = capped(b.radius, kMaxRadius, "radius");
+    b.padding = capped(b.padding, kMaxPadding, QT_TRANSLATE_NOOP("Verbs", "padding"));
+    b.radius = capped(b.radius, kMaxRadius, QT_TRANSLATE_NOOP("Verbs", "radius"));
 
     Result<QImage> image = ImageReader::read(input);
     if (!image) return cli::fail(image.error());

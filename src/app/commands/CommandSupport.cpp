@@ -25,8 +25,8 @@ int fail(const QString& message) {
 }
 
 int misuse(const QString& message, const QString& usage) {
-    std::fprintf(stderr, "orvindel: %s\nusage: %s\n", message.toLocal8Bit().constData(),
-                 usage.toLocal8Bit().constData());
+    std::fprintf(stderr, "orvindel: %s\n%s\n", message.toLocal8Bit().constData(),
+                 QCoreApplication::translate("Verbs", "usage: %1").arg(usage).toLocal8Bit().constData());
     return kMisuse;
 }
 

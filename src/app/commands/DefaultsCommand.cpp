@@ -61,13 +61,14 @@ int defaults(const QStringList& args) {
     parser.addOptions(types);
     if (const std::optional<int> done = cli::parse(parser, args, kUsage)) return *done;
     const QStringList words = parser.positionalArguments();
-    if (words.isEmpty()) return cli::misuse("missing read, write or delete", kUsage);
+    if (words.isEmpty())
+        return cli::misuse(QCoreApplication::translate("Verbs", "missing read, write or delete"), kUsage);
     const QString op = words[0];
     QStringList given;
     for (const QCommandLineOption& t : types)
         if (parser.isSet(t)) given << t.names().first();
     if (op != "write" && !given.isEmpty())
-        return cli::misuse(QString("-%1 belongs to write").arg(given.first()), kUsage);
+        return cli::misuse(QCoreApplication::translate("Verbs", "-%1 belongs to write").arg(given.first()), kUsage);
     if (op == "read" && words.size() <= 2) {
         if (words.size() == 1) {
             cli::out(QString::fromUtf8(QJsonDocument(Prefs::all()).toJson(QJsonDocument::Indented)).trimmed());
@@ -83,7 +84,9 @@ int defaults(const QStringList& args) {
         const QString text = parser.value(given.first());
         const QJsonValue v = parseTyped(type, text);
         if (v.isUndefined())
-            return cli::misuse(QString("'%1' is not a valid %2 value; nothing was written").arg(text, type), kUsage);
+            return cli::misuse(QCoreApplication::translate("Verbs", "'%1' is not a valid %2 value; nothing was written")
+                                   .arg(text, type),
+                               kUsage);
         if (!Prefs::set(words[1], v))
             return cli::fail(
                 QCoreApplication::translate("Verbs", "Cannot write the preferences file %1.").arg(Prefs::storePath()));
@@ -97,7 +100,7 @@ int defaults(const QStringList& args) {
                 QCoreApplication::translate("Verbs", "Cannot write the preferences file %1.").arg(Prefs::storePath()));
         return cli::kOk;
     }
-    return cli::misuse("wrong arguments", kUsage);
+    return cli::misuse(QCoreApplication::translate("Verbs", "wrong arguments"), kUsage);
 }
 
 }  // namespace commands

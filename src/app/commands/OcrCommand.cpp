@@ -16,7 +16,10 @@ int ocr(const QStringList& args) {
     QCommandLineParser parser;
     if (const std::optional<int> done = cli::parse(parser, args, usage)) return *done;
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) return cli::misuse(files.isEmpty() ? "no image given" : "expected one image", usage);
+    if (files.size() != 1)
+        return cli::misuse(files.isEmpty() ? QCoreApplication::translate("Verbs", "no image given")
+                                           : QCoreApplication::translate("Verbs", "expected one image"),
+                           usage);
     Result<QImage> image = ImageReader::read(files[0]);
     if (!image) return cli::fail(image.error());
     const TextReader::Settings settings = OCR::settings();
@@ -26,7 +29,7 @@ int ocr(const QStringList& args) {
     if (!read) return cli::fail(QCoreApplication::translate("Verbs", "Text recognition failed: %1").arg(read.error()));
     const QString& text = *read;
     if (text.isEmpty()) {
-        std::fputs("No text found\n", stderr);
+        std::fprintf(stderr, "%s\n", QCoreApplication::translate("Verbs", "No text found").toLocal8Bit().constData());
         return cli::kOk;
     }
     cli::out(text);

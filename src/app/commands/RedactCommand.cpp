@@ -58,8 +58,9 @@ int redact(const QStringList& args) {
     parser.addOptions({outputOption, jsonOption});
     if (const std::optional<int> done = cli::parse(parser, args, usage)) return *done;
     const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return cli::misuse("no image given", usage);
-    if (files.size() > 1) return cli::misuse(QString("unexpected argument '%1'").arg(files[1]), usage);
+    if (files.isEmpty()) return cli::misuse(QCoreApplication::translate("Verbs", "no image given"), usage);
+    if (files.size() > 1)
+        return cli::misuse(QCoreApplication::translate("Verbs", "unexpected argument '%1'").arg(files[1]), usage);
     const QString input = files[0];
     const bool json = parser.isSet(jsonOption);
     const std::optional<QString> output =
@@ -87,8 +88,8 @@ int redact(const QStringList& args) {
                : ImageUtil::writeUnique(covered, scale, fallback.absolutePath(), fallback.fileName());
     if (!written) return cli::fail(written.error());
 
-    const QString line =
-        findings.isEmpty() ? QStringLiteral("No private info found") : PrivacyScanner::summary(findings);
+    const QString line = findings.isEmpty() ? QCoreApplication::translate("Verbs", "No private info found")
+                                            : PrivacyScanner::summary(findings);
     if (json) {
         QJsonArray list;
         for (const PrivacyFinding& f : findings) list.append(toJson(f));

@@ -19,7 +19,9 @@ int shot(const QStringList& args) {
     parser.addOption(outputOption);
     if (const std::optional<int> done = cli::parse(parser, args, usage)) return *done;
     if (!parser.positionalArguments().isEmpty())
-        return cli::misuse(QString("unexpected argument '%1'").arg(parser.positionalArguments().first()), usage);
+        return cli::misuse(
+            QCoreApplication::translate("Verbs", "unexpected argument '%1'").arg(parser.positionalArguments().first()),
+            usage);
     std::optional<QString> target;
     if (parser.isSet(outputOption)) {
         target = parser.value(outputOption);

@@ -47,17 +47,22 @@ std::variant<Options, int> parse(const QStringList& args) {
         const QString value = parser.value(scaleOption);
         o.scale = value.toDouble(&ok);
         if (!ok || !std::isfinite(o.scale) || o.scale <= 0 || o.scale > 16)
-            return cli::misuse(QString("--scale wants a number above 0 and at most 16, not '%1'").arg(value), usage);
+            return cli::misuse(
+                QCoreApplication::translate("Verbs", "--scale wants a number above 0 and at most 16, not '%1'")
+                    .arg(value),
+                usage);
     }
     if (parser.isSet(ignoreOption)) {
         const QString value = parser.value(ignoreOption);
         const int px = value.toInt(&ok);
         if (!ok || px < 0)
-            return cli::misuse(QString("--ignore-right wants a pixel count, not '%1'").arg(value), usage);
+            return cli::misuse(
+                QCoreApplication::translate("Verbs", "--ignore-right wants a pixel count, not '%1'").arg(value), usage);
         o.ignoreRight = px;
     }
-    if (o.output.isEmpty()) return cli::misuse("no output file: give -o OUT", usage);
-    if (o.frames.isEmpty()) return cli::misuse("no frames to stitch", usage);
+    if (o.output.isEmpty())
+        return cli::misuse(QCoreApplication::translate("Verbs", "no output file: give -o OUT"), usage);
+    if (o.frames.isEmpty()) return cli::misuse(QCoreApplication::translate("Verbs", "no frames to stitch"), usage);
     if (const std::optional<int> bad = cli::checkOutput(o.output, o.frames, usage)) return *bad;
     return o;
 }
@@ -78,12 +83,9 @@ int stitch(const QStringList& args) {
         // Frames of one region all have its size; another size is some other picture.
         if (!firstSize.isValid()) firstSize = frame->size();
         if (frame->size() != firstSize) {
-            cli::warn(QString("%1: skipped, %2×%3 px is not the first frame's %4×%5 px.")
-                          .arg(o.frames[i])
-                          .arg(frame->width())
-                          .arg(frame->height())
-                          .arg(firstSize.width())
-                          .arg(firstSize.height()));
+            cli::warn(QCoreApplication::translate("Verbs", "%1: skipped, %2×%3 px is not the first frame's %4×%5 px.")
+                          .arg(o.frames[i], QString::number(frame->width()), QString::number(frame->height()),
+                               QString::number(firstSize.width()), QString::number(firstSize.height())));
             continue;
         }
         const ScrollStitcher::Status status = stitcher.add(*frame);

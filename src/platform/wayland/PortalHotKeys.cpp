@@ -5,6 +5,7 @@
 #include "platform/wayland/PortalRequest.h"
 #include "platform/x11/X11HotKeys.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -119,16 +120,19 @@ void PortalHotKeys::bind() {
             return;
         }
     }
+    // The desktop shows these beside the keys in its own shortcut settings.
     static const char* const kDescriptions[] = {"",
-                                                "Capture the screen",
-                                                "Capture an area or a window",
-                                                "Copy the text of an area",
-                                                "Record an area",
-                                                "Record the screen",
-                                                "Scrolling capture"};
+                                                QT_TRANSLATE_NOOP("PortalHotKeys", "Capture the screen"),
+                                                QT_TRANSLATE_NOOP("PortalHotKeys", "Capture an area or a window"),
+                                                QT_TRANSLATE_NOOP("PortalHotKeys", "Copy the text of an area"),
+                                                QT_TRANSLATE_NOOP("PortalHotKeys", "Record an area"),
+                                                QT_TRANSLATE_NOOP("PortalHotKeys", "Record the screen"),
+                                                QT_TRANSLATE_NOOP("PortalHotKeys", "Scrolling capture")};
     QList<PortalShortcut> shortcuts;
     for (const auto& [id, t] : wanted_) {
-        const QString description = id < std::size(kDescriptions) ? kDescriptions[id] : "Orvindel";
+        const QString description = id < std::size(kDescriptions)
+                                        ? QCoreApplication::translate("PortalHotKeys", kDescriptions[id])
+                                        : QString("Orvindel");
         shortcuts.append({QString::number(id), {{"description", description}, {"preferred_trigger", t}}});
     }
     const std::optional<QVariantMap> bound = shortcutsRequest(
