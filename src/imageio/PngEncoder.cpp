@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -147,6 +148,33 @@ void finishChunk(uchar* chunk, size_t dataSize) {
     putU32(chunk + kChunkHead + dataSize, quint32(crc32_z(0, chunk + 4, 4 + dataSize)));
 }
 
+// ISA-L's deflate for the fast levels: at level 2 it writes a photograph's screen in a third of
+// zlib's time, to a file no larger. Levels 1 to 3 are its own; primed with the previous band's
+// window and ended with a sync flush like zlib's pieces, so the bands still form one stream.
+bool isalDeflate(int level, const uchar* dict, size_t dictSize, const uchar* in, size_t size, bool last,
+                 uchar* out, size_t room, size_t* written) {
+    static constexpr uint32_t kLevelBuf[] = {0, ISAL_DEF_LVL1_DEFAULT, ISAL_DEF_LVL2_DEFAULT, ISAL_DEF_LVL3_DEFAULT};
+    std::unique_ptr<uint8_t[]> levelBuf(new (std::nothrow) uint8_t[kLevelBuf[level]]);
+    if (!levelBuf) return false;
+    isal_zstream st;
+    isal_deflate_init(&st);
+    st.level = uint32_t(level);
+    st.level_buf = levelBuf.get();
+    st.level_buf_size = kLevelBuf[level];
+    st.gzip_flag = IGZIP_DEFLATE;
+    if (dictSize && isal_deflate_set_dict(&st, const_cast<uchar*>(dict), uint32_t(dictSize)) != COMP_OK) return false;
+    st.next_in = const_cast<uchar*>(in);
+    st.avail_in = uint32_t(size);
+    st.next_out = out;
+    st.avail_out = uint32_t(room);
+    st.flush = SYNC_FLUSH;
+    st.end_of_stream = last ? 1 : 0;
+    const int rc = isal_deflate(&st);
+    *written = size_t(st.next_out - out);
+    // All input taken and all output out: room left over, and the last band's stream ended.
+    return rc == COMP_OK && st.avail_in == 0 && st.avail_out > 0 && (!last || st.internal_state.state == ZSTATE_END);
+}
+
 }  // namespace
 
 QByteArray encode(const QImage& source, const Options& options) {
@@ -189,6 +217,34 @@ QByteArray encode(const QImage& source, const Options& options) {
         const uchar* begin = filtered.get() + size_t(stride * band.firstRow);
         const size_t size = size_t(stride * band.rows);
         band.adler = adler32_z(1, begin, size);
+        const bool isLast = band.firstRow + band.rows == h;
+        const size_t before = size_t(stride * band.firstRow);
+        const size_t dict = std::min<size_t>(before, kWindow);
+        // The zlib header goes in front of the first band's data; the Adler-32 of the whole
+        // stream follows in a last IDAT of its own once every band is done.
+        const size_t lead = band.firstRow == 0 ? 2 : 0;
+        const auto startChunk = [&](size_t room) {
+            band.chunk.reset(new (std::nothrow) uchar[kChunkHead + room + 4]);
+            if (!band.chunk) return (uchar*)nullptr;
+            uchar* data = band.chunk.get() + kChunkHead;
+            if (lead) {
+                data[0] = 0x78;
+                data[1] = 0x5e;
+            }
+            return data;
+        };
+        if (options.level >= 1 && options.level <= 3) {
+            // Stored blocks bound what incompressible data can grow to: 5 bytes per 64 KiB.
+            const size_t room = lead + size + size / 1024 + 1024;
+            uchar* data = startChunk(room);
+            size_t written = 0;
+            band.ok = data && isalDeflate(options.level, begin - dict, dict, begin, size, isLast, data + lead,
+                                          room - lead, &written);
+            if (!band.ok) return;
+            finishChunk(band.chunk.get(), lead + written);
+            band.chunkSize = kChunkHead + lead + written + 4;
+            return;
+        }
         z_stream zs{};
         // The default strategy, not Z_FILTERED: levels up to 3 ignore the strategy, and from 4 on
         // dropping the short matches makes screens and photographs alike 3-6 % larger.
@@ -196,31 +252,18 @@ QByteArray encode(const QImage& source, const Options& options) {
             band.ok = false;
             return;
         }
-        if (band.firstRow > 0) {
-            const size_t before = size_t(stride * band.firstRow);
-            const size_t dict = std::min<size_t>(before, kWindow);
-            deflateSetDictionary(&zs, begin - dict, uInt(dict));
-        }
-        // The zlib header goes in front of the first band's data; the Adler-32 of the whole
-        // stream follows in a last IDAT of its own once every band is done.
-        const size_t lead = band.firstRow == 0 ? 2 : 0;
+        if (dict) deflateSetDictionary(&zs, begin - dict, uInt(dict));
         const size_t room = lead + deflateBound(&zs, uLong(size)) + 64;
-        band.chunk.reset(new (std::nothrow) uchar[kChunkHead + room + 4]);
-        if (!band.chunk) {
+        uchar* data = startChunk(room);
+        if (!data) {
             deflateEnd(&zs);
             band.ok = false;
             return;
-        }
-        uchar* data = band.chunk.get() + kChunkHead;
-        if (lead) {
-            data[0] = 0x78;
-            data[1] = 0x5e;
         }
         zs.next_in = const_cast<uchar*>(begin);
         zs.avail_in = uInt(size);
         zs.next_out = data + lead;
         zs.avail_out = uInt(room - lead);
-        const bool isLast = band.firstRow + band.rows == h;
         const int rc = deflate(&zs, isLast ? Z_FINISH : Z_SYNC_FLUSH);
         band.ok = isLast ? rc == Z_STREAM_END : rc == Z_OK;
         const size_t dataSize = size_t(zs.next_out - data);

@@ -10,7 +10,7 @@ namespace PngEncoder {
 
 struct Options {
     double pixelsPerInch = 72;  // recorded in pHYs
-    int level = 2;              // zlib level: 2 already beats what common tools write, at a fraction of the time
+    int level = 2;              // deflate level (1-3 ISA-L's, others zlib's): 2 already beats common tools' files
 };
 
 // The level for files no larger than libpng writes at its defaults, even for noisy photographs

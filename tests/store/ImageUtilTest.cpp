@@ -59,11 +59,15 @@ TEST(PngEncoder, DecodesToTheSamePixels) {
         {"odd small", 17, 3, true},
         {"many bands, opaque", 1920, 1080, false},
         {"many bands, translucent", 801, 613, true},
+        {"pure noise, translucent", 640, 480, true},  // no deflate can shrink it: stored blocks
     };
     for (const Case& c : cases) {
-        for (const int level : {PngEncoder::Options{}.level, PngEncoder::kCompactLevel}) {
+        // The fast levels and the compact one go through different deflate libraries.
+        for (const int level : {1, 2, 3, PngEncoder::kCompactLevel}) {
             SCOPED_TRACE(std::string(c.name) + ", level " + std::to_string(level));
-            const QImage src = screenLike(c.w, c.h, c.alpha);
+            QImage src = screenLike(c.w, c.h, c.alpha);
+            if (std::string(c.name).starts_with("pure noise"))
+                QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(src.bits()), src.sizeInBytes() / 4);
             const QByteArray png = PngEncoder::encode(src, PngEncoder::Options{144, level});
             QImage back;
             ASSERT_TRUE(back.loadFromData(png, "PNG"));
