@@ -725,6 +725,10 @@
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
+    <message>
+        <source>Drag to move · Scroll to zoom · Double-click or Esc to close · Right-click for options</source>
+        <translation>Ziehen zum Verschieben · Scrollen zum Zoomen · Doppelklick oder Esc zum Schließen · Rechtsklick für Optionen</translation>
+    </message>
 </context>
 <context>
     <name>PlatformLoader</name>

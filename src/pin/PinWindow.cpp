@@ -49,7 +49,7 @@ PinWindow::PinWindow(const QImage& image, double scale)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       image_(image),
       scale_(scale > 0 ? scale : 1.0) {
-    setToolTip(kToolTip);
+    setToolTip(tr(kToolTip));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::OpenHandCursor);

@@ -40,8 +40,8 @@ public:
     void edit();
     void closePin() { dismiss(); }
 
-    static constexpr const char* kToolTip =
-        "Drag to move \u00b7 Scroll to zoom \u00b7 Double-click or Esc to close \u00b7 Right-click for options";
+    static constexpr const char* kToolTip = QT_TR_NOOP(
+        "Drag to move \u00b7 Scroll to zoom \u00b7 Double-click or Esc to close \u00b7 Right-click for options");
 
 protected:
     void paintEvent(QPaintEvent*) override;
