@@ -14,7 +14,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen capture, mark-up, text recognition and recording")
-set(CPACK_PACKAGE_DESCRIPTION "Orvindel is a screen-capture utility for the X11 desktop. It freezes
+set(CPACK_PACKAGE_DESCRIPTION "Orvindel is a screen-capture utility for X11 and Wayland desktops. It freezes
 the screen and lets you grab an area, a window or a whole screen, mark it up,
 copy text out of it (OCR), hide private information in it automatically,
 stitch a scrolling page into one tall image, and record the screen with sound.

@@ -83,6 +83,14 @@ for verb in full area ocr scroll record-area record-screen stop-recording settin
             shot defaults redact stitch backdrop; do
     check "the page describes the verb $verb" grep -Eq "^ +$verb\$" <<<"$page"
 done
+# Every variable of the environment that the program reads, as its sources name it, is described.
+vars=$(grep -rhoE '(qEnvironmentVariable[A-Za-z]*|qgetenv|getenv)\("[A-Z_]+"' "$ORV_SOURCE_DIR/src" \
+       | grep -oE '"[A-Z_]+"' | tr -d '"' | sort -u)
+check "the sources read environment variables" test -n "$vars"
+for var in $vars; do
+    case $var in QT_MESSAGE_PATTERN|SWAYSOCK) continue ;; esac  # Qt's own, and sway's socket for its IPC
+    check "the page describes \$$var" grep -q "$var" <<<"$page"
+done
 check "the page is found under the prefix's man folder" test "$(man -M "$share/man" -w orvindel)" = "$share/man/man1/orvindel.1.gz"
 
 # --- completions: each shell completes verbs, sub-commands and options
