@@ -24,6 +24,13 @@ QByteArray run(const QString& program, const QStringList& args, int timeoutMs = 
 }
 }  // namespace
 
+QString readErrors(const QString& file) {
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-nostdin", "-i", file, "-f", "null", "-"});
+    if (!p.waitForFinished(60000)) return "ffmpeg did not finish";
+    return QString::fromUtf8(p.readAllStandardError()).trimmed();
+}
+
 QJsonObject streams(const QString& file) {
     const QByteArray out = run("ffprobe", {"-v", "error", "-show_streams", "-show_format", "-of", "json", file});
     return QJsonDocument::fromJson(out).object();

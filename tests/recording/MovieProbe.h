@@ -17,6 +17,8 @@ QJsonObject streams(const QString& file);
 QJsonObject stream(const QJsonObject& probed, const QString& type);
 // Presentation times of the video packets in the stream's time base, in file order.
 QList<qint64> videoPts(const QString& file);
+// What FFmpeg reports wrong while reading the whole file (damaged or cut-off data); empty if nothing.
+QString readErrors(const QString& file);
 // Every video frame as it is stored (no frame dropped or repeated by the tool), 8-bit grey.
 QList<QImage> greyFrames(const QString& file, int width, int height);
 // The share of the sound's energy at `hertz` (0 … 1; a pure tone gives about 1), from the mono

@@ -352,6 +352,8 @@ TEST_F(RecordingFileTest, FileSizeLimitEndsTheRecordingWithTheReasonAndKeepsWhat
     ASSERT_FALSE(file.isEmpty()) << "what was written is kept and handed on";
     EXPECT_LE(QFileInfo(file).size(), limit);
     EXPECT_GE(probe::videoPts(file).size(), 1);
+    // It ends with its last whole fragment, not with the piece of one that did not fit.
+    EXPECT_EQ(probe::readErrors(file), "");
     EXPECT_EQ(probe::stream(probe::streams(file), "video")["codec_name"].toString(), "h264");
 }
 

@@ -135,6 +135,7 @@ Status MovWriter::writeHeader() {
             failureText(QCoreApplication::translate("MovWriter", "Writing the movie header"), io_->error));
     headerWritten_ = true;
     headerBytes_ = written_;
+    wholeUpTo_ = ::lseek(fd_, 0, SEEK_CUR);
     return Done{};
 }
 
@@ -168,6 +169,7 @@ Status MovWriter::write(AVPacket* packet, const AVCodecContext* encoder, AVStrea
         if (io_->error < 0)
             return Status::failure(
                 failureText(QCoreApplication::translate("MovWriter", "Writing the movie"), io_->error));
+        wholeUpTo_ = ::lseek(fd_, 0, SEEK_CUR);
         // Start the write-back now so that a power cut loses at most the last fragment or so.
         ::fdatasync(fd_);
         // The first fragment is in: from now on the movie is worth a name.
@@ -190,6 +192,10 @@ Status MovWriter::close() {
             if (result && io_->error < 0)
                 result = Status::failure(
                     failureText(QCoreApplication::translate("MovWriter", "Finishing the movie"), io_->error));
+            // After a failed write (a full disk, the file-size limit) the file ends with a piece of
+            // a fragment, which players report as damaged: it goes, and the movie ends with the
+            // last whole fragment.
+            if (writeErrno_ && fd_ >= 0 && wholeUpTo_ > 0) (void)::ftruncate(fd_, wholeUpTo_);
             // A movie shorter than a fragment gets its name now; one without frames never does.
             if (!named_ && fd_ >= 0 && written_ > headerBytes_)
                 if (Status s = claimName(); !s && result) result = s;
