@@ -33,6 +33,15 @@ inline QRectF toPixels(const QRectF& r, double scale) {
 }
 inline QRectF toPoints(const QRectF& r, double scale) { return toPixels(r, 1.0 / scale); }
 
+// A rectangle of whole points in device pixels, each edge rounded to the nearest pixel (at a
+// fractional scale the edges of neighbouring rectangles still meet).
+inline QRect toPixelsRounded(const QRect& r, double scale) {
+    const int x0 = int(std::lround(r.x() * scale)), y0 = int(std::lround(r.y() * scale));
+    const int x1 = int(std::lround((r.x() + r.width()) * scale));
+    const int y1 = int(std::lround((r.y() + r.height()) * scale));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // The whole pixels a fractional rectangle touches: its edges rounded outwards.
 inline QRect outward(const QRectF& r) {
     const int left = int(std::floor(r.x())), top = int(std::floor(r.y()));

@@ -1,5 +1,7 @@
 #include "editor/CanvasLayout.h"
 
+#include "base/Spaces.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -18,7 +20,7 @@ CanvasLayout layoutInfo(QSizeF bounds, QSize imagePixels, double pixelScale, con
     const double w = cw * l.zoom, h = ch * l.zoom;
     const double x = std::round(bounds.width() / 2 - w / 2);
     const double yUp = std::round(bounds.height() / 2 - h / 2);
-    l.outer = QRectF(x, bounds.height() - yUp - h, w, h);
+    l.outer = spaces::flipY(QRectF(x, yUp, w, h), bounds.height());
     l.image = backdrop.imageRectIn(l.outer, l.zoom);
     l.f = imagePixels.width() > 0 ? l.image.width() / imagePixels.width() : l.zoom / s;
     return l;

@@ -1,5 +1,7 @@
 #include "recording/RecordingArea.h"
 
+#include "base/Spaces.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,21 +23,13 @@ RecordingArea recordingArea(QSizeF screenPoints, double scale, const QRect& scre
         return area;
     }
     area.wholeScreen = false;
-    const int left = int(std::floor(rect->left()));
-    const int bottom = int(std::floor(rect->top()));  // y grows upwards here: top() is the minimum
-    const int right = int(std::ceil(rect->left() + rect->width()));
-    const int top = int(std::ceil(rect->top() + rect->height()));
-    area.integralRect = QRect(left, bottom, right - left, top - bottom);
-    const int screenHeight = int(std::lround(screenPoints.height()));
-    area.sourcePoints = QRect(left, screenHeight - top, right - left, top - bottom);
+    // y grows upwards in the area: its whole points, rounded outwards, then seen from the top.
+    area.integralRect = spaces::outward(*rect);
+    area.sourcePoints = spaces::flipY(area.integralRect, int(std::lround(screenPoints.height())));
     area.outputSize =
         QSize(evenPixels(scale * area.integralRect.width()), evenPixels(scale * area.integralRect.height()));
 
-    const int x0 = int(std::lround(area.sourcePoints.left() * scale));
-    const int y0 = int(std::lround(area.sourcePoints.top() * scale));
-    const int x1 = int(std::lround((area.sourcePoints.left() + area.sourcePoints.width()) * scale));
-    const int y1 = int(std::lround((area.sourcePoints.top() + area.sourcePoints.height()) * scale));
-    const QRect wanted = QRect(screenNative.topLeft() + QPoint(x0, y0), QSize(x1 - x0, y1 - y0));
+    const QRect wanted = spaces::toPixelsRounded(area.sourcePoints, scale).translated(screenNative.topLeft());
     area.nativeSource = wanted.intersected(screenNative);
     // An area reaching past the screen's edge records the part that is on the screen.
     if (area.nativeSource != wanted && !area.nativeSource.isEmpty())

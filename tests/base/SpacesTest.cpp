@@ -41,6 +41,17 @@ TEST(Spaces, PointsToPixelsAndWholePixelsOutwards) {
         {{-0.25, 1, 0.5, 0.1}, {-1, 1, 2, 1}},  // negative edges round down, not towards zero
     };
     for (const auto& c : outward) EXPECT_EQ(spaces::outward(c.in), c.out) << c.in.x() << "," << c.in.y();
+    const struct {
+        QRect points;
+        double scale;
+        QRect pixels;
+    } rounded[] = {
+        {{10, 20, 30, 40}, 2, {20, 40, 60, 80}},
+        {{1, 1, 1, 1}, 1.5, {2, 2, 1, 1}},  // edges 1.5 and 3 round to 2 and 3: the neighbours meet
+        {{2, 2, 1, 1}, 1.5, {3, 3, 2, 2}},  // edges 3 and 4.5 round to 3 and 5
+    };
+    for (const auto& c : rounded)
+        EXPECT_EQ(spaces::toPixelsRounded(c.points, c.scale), c.pixels) << c.points.x() << " at " << c.scale;
 }
 
 TEST(Spaces, ViewAndGlobalCoordinatesOfEachDisplay) {
