@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sched.h>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -178,8 +180,16 @@ void BM_TesseractCommandSamePage(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = dir.filePath("page.png");
     fixtures::screen().image.save(file);
+    // OpenMP starts a thread per core of the machine, not of the cores this process may use; on a
+    // benchmark pinned to a few cores those threads spin against each other and the command takes
+    // several times what it takes on a machine of that many cores. It gets as many as it may use.
+    cpu_set_t cpus;
+    const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains("OMP_THREAD_LIMIT")) env.insert("OMP_THREAD_LIMIT", QString::number(usable));
     for (auto _ : state) {
         QProcess p;
+        p.setProcessEnvironment(env);
         p.start("tesseract", {file, "-"});
         p.waitForFinished(120000);
         benchmark::DoNotOptimize(p.readAllStandardOutput().size());

@@ -4,6 +4,9 @@
 # character error rate of each text against the text that was drawn. Then the drawn corpus of
 # screens (chat, terminal, config, form, table) in its full sweep, side by side with tesseract.
 set -euo pipefail
+# OpenMP starts a thread per core of the machine, not per core this script may use: pinned to a
+# few cores, tesseract's threads would spin against each other. It gets the cores it may use.
+export OMP_THREAD_LIMIT=${OMP_THREAD_LIMIT:-$(nproc)}
 build=${1:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
