@@ -225,6 +225,10 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>The desktop was asked to share the screen and refused, or stopped sharing it. Try once more and allow it when the desktop asks; some desktops also keep this choice in their own settings.</source>
+        <translation>Der Desktop wurde gebeten, den Bildschirm freizugeben, und hat abgelehnt oder die Freigabe beendet. Versuchen Sie es noch einmal und erlauben Sie es, wenn der Desktop fragt; manche Desktops speichern diese Wahl auch in ihren Einstellungen.</translation>
+    </message>
 </context>
 <context>
     <name>EditorWindowController</name>

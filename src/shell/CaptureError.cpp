@@ -1,22 +1,38 @@
 #include "shell/CaptureError.h"
 
+#include "platform/Session.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 
+namespace {
+
+// What can be done depends on who lets the program see the screen: on X11 nothing is asked (what
+// stops a capture is the display itself); on Wayland the desktop is asked and may say no, or stop
+// sharing the screen later.
+QString advice() {
+    if (platform::currentSession() == platform::SessionKind::Wayland)
+        return QCoreApplication::translate(
+            "CaptureError",
+            "The desktop was asked to share the screen and refused, or stopped sharing it. Try once more and "
+            "allow it when the desktop asks; some desktops also keep this choice in their own settings.");
+    return QCoreApplication::translate(
+        "CaptureError",
+        "Orvindel captures the screen through the X server. Check that the display is still running and "
+        "reachable, then click \u201cRestart Orvindel\u201d to start it again.");
+}
+
+}  // namespace
+
 void showCaptureError(const QString& error) {
     QMessageBox box;
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle("Orvindel");
     box.setText(QCoreApplication::translate("CaptureError", "Screen capture failed"));
-    // X11 has no capture permission to grant: the advice is about what really stops a capture.
-    box.setInformativeText(error + "\n\n" +
-                           QCoreApplication::translate(
-                               "CaptureError",
-                               "Orvindel captures the screen through the X server. Check that the display is still "
-                               "running and reachable, then click \u201cRestart Orvindel\u201d to start it again."));
+    box.setInformativeText(error + "\n\n" + advice());
     QPushButton* restart =
         box.addButton(QCoreApplication::translate("CaptureError", "Restart Orvindel"), QMessageBox::AcceptRole);
     box.addButton(QCoreApplication::translate("CaptureError", "Cancel"), QMessageBox::RejectRole);

@@ -3,6 +3,7 @@
 // compositor's own screenshot tool, and movies with ffprobe.
 #include "app/AppDelegate.h"
 #include "app/InstanceChannel.h"
+#include "editor/EditorWindowController.h"
 #include "platform/PointerControl.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/WindowList.h"
@@ -12,6 +13,8 @@
 #include "shell/HotKeys.h"
 #include "support/TempHome.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -22,12 +25,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -304,6 +309,64 @@ TEST(WaylandStills, APortalThatRefusesGivesTheCauseAndNoFile) {
     EXPECT_TRUE(r.err.contains("refused")) << r.err.toStdString();
     EXPECT_EQ(r.err.count('\n'), 1);
     EXPECT_FALSE(QFile::exists(home.file("never.png")));
+}
+
+// The tray on a desktop that refuses the screenshot: `orvindel full` ends in the capture-error
+// alert, which gives the desktop's refusal and Wayland's remedy (not X11's), and nothing is saved.
+// The program's delegate runs in a process of its own on the stand-in portal's bus, where this
+// test can read the alert.
+TEST(WaylandStills, ARefusedCaptureFromTheTrayShowsTheAlertAndSavesNothing) {
+    TempHome home;
+    PrivateBus bus(home);
+    ASSERT_TRUE(bus.ok());
+    FakePortal portal("refuse");
+    ASSERT_TRUE(portal.ok());
+    ASSERT_EQ(runOrvindel({"defaults", "write", "autoSave", "-bool", "true"}).exitCode, 0);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORV_ON_THE_PORTALS_BUS", "1");
+    env.insert("ORV_WAYLAND_STILLS", "portal");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WaylandStillsOnThePortalsBus.*"});
+    ASSERT_TRUE(child.waitForFinished(60000)) << "the delegate's process hung";
+    const std::string out = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    EXPECT_TRUE(newestFile(home.file("Pictures/Orvindel")).isEmpty()) << "a refused capture saved a file";
+}
+
+TEST(WaylandStillsOnThePortalsBus, TheFullScreenVerbEndsInTheAlert) {
+    if (qgetenv("ORV_ON_THE_PORTALS_BUS") != "1")
+        GTEST_SKIP() << "runs inside WaylandStills.ARefusedCaptureFromTheTrayShowsTheAlertAndSavesNothing";
+    InstanceChannel channel;
+    ASSERT_TRUE(channel.listen());
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    channel.onVerb = [&delegate](const QString& v) { delegate.performVerb(v); };
+    // The alert is modal: it is read and dismissed from within its own event loop.
+    QString title, text;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        title = box->text();
+        text = box->informativeText();
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::RejectRole) b->click();
+    });
+    watch.start(100);
+    QProcess verb;
+    verb.start(qEnvironmentVariable("ORV_BINARY"), {"full"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 20000)) << "no alert";
+    (void)QTest::qWaitFor([&] { return verb.state() == QProcess::NotRunning; }, 10000);
+    EXPECT_EQ(verb.exitCode(), 0) << verb.readAllStandardError().toStdString();
+    EXPECT_EQ(title, "Screen capture failed");
+    // The cause first, as the portal gave it; then what can be done on this desktop.
+    EXPECT_TRUE(text.startsWith("Taking the screenshot was refused")) << text.toStdString();
+    EXPECT_TRUE(text.contains("allow it when the desktop asks")) << text.toStdString();
+    EXPECT_FALSE(text.contains("X server")) << text.toStdString();
+    EXPECT_TRUE(EditorWindowController::openEditors().isEmpty());
 }
 
 TEST(WaylandStills, WithoutTheCompositorTheShotFailsNamingIt) {
