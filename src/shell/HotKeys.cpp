@@ -76,7 +76,9 @@ bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<vo
         status = s.error();
     }
     r.registered.erase(id);
-    qCWarning(lcHotKeys, "could not register hotkey %u (status %s)", id, qUtf8Printable(status));
+    // Not a warning: a session without global shortcuts would print one for every shortcut at
+    // every start, and the settings already show which ones failed.
+    qCDebug(lcHotKeys, "could not register hotkey %u (status %s)", id, qUtf8Printable(status));
     return false;
 }
 

@@ -10,8 +10,10 @@
 // after the key event itself has been handled.
 namespace HotKeys {
 
-// Registers the combination with its handler; false (and one line on standard error) when the
-// combination cannot be had: another program holds it, or another identifier registered it first.
+// Registers the combination with its handler; false when the combination cannot be had: another
+// program holds it, another identifier registered it first, or the session has no global
+// shortcuts. The caller tells the person (the settings mark the shortcut); the reason is debug
+// output of orvindel.hotkeys.
 bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<void()> handler);
 void unregisterKey(uint32_t id);
 void unregisterAll();

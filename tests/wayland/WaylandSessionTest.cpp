@@ -748,7 +748,7 @@ TEST(WaylandTray, StartsRegistersItsTrayItemAndAnswersTheVerbs) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.canReadLine(); }, 5000));
     ASSERT_EQ(watcher.readLine().trimmed(), "ready");
     QProcess tray;
-    tray.setProcessChannelMode(QProcess::ForwardedChannels);
+    tray.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     tray.start(qEnvironmentVariable("ORV_BINARY"), {});
     ASSERT_TRUE(QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.canReadLine(); }, 5000)) << "no tray item registered";
@@ -776,6 +776,10 @@ TEST(WaylandTray, StartsRegistersItsTrayItemAndAnswersTheVerbs) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return tray.state() == QProcess::NotRunning; }, 10000));
     if (tray.state() != QProcess::NotRunning) tray.kill();
     tray.waitForFinished(2000);
+    // The shortcuts it could not have are marked in the settings: standard error is no place for
+    // a line about each of them at every start.
+    const QString err = QString::fromUtf8(tray.readAllStandardError());
+    EXPECT_FALSE(err.contains("hotkey")) << err.toStdString();
     watcher.kill();
     watcher.waitForFinished(2000);
 }

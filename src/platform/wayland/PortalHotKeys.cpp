@@ -146,7 +146,7 @@ void PortalHotKeys::bind() {
     }
     for (const auto& [id, t] : wanted_)
         if (!granted.contains(QString::number(id)))
-            qCWarning(lcWayland, "could not register hotkey %u (the desktop did not bind %s)", id, qUtf8Printable(t));
+            qCDebug(lcWayland, "could not register hotkey %u (the desktop did not bind %s)", id, qUtf8Printable(t));
     refuse(granted, "the desktop did not bind it");
 }
 
