@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 QByteArray run(const QString& program, const QStringList& args) {
@@ -440,6 +442,50 @@ TEST_F(Editor, OwnWindowsStayOutOfCaptures) {
     screen.save(artifactsDir() + QString("/editor-left-out-of-capture-scale%1.png").arg(dpr()));
     const QPoint centre = canvas().mapToGlobal(canvas().layoutInfo().image.center().toPoint()) * dpr();
     EXPECT_NE(screen.pixelColor(centre), QColor(255, 0, 255));
+}
+
+// The share of pixels two pictures of one size have (nearly) alike.
+double alike(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size() || x.isNull()) return 0;
+    qint64 same = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            same += std::abs(qRed(p[col]) - qRed(q[col])) <= 8 && std::abs(qGreen(p[col]) - qGreen(q[col])) <= 8 &&
+                    std::abs(qBlue(p[col]) - qBlue(q[col])) <= 8;
+    }
+    return double(same) / (double(x.width()) * x.height());
+}
+
+TEST_F(Editor, BackgroundPopupStaysOutOfCaptures) {
+    ASSERT_TRUE(platform::screenGrabber().prepare());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    // The desktop with no window of ours on it: what a capture must show where the popup is.
+    const auto desktop = CaptureController::snapshot({screen});
+    ASSERT_TRUE(desktop) << desktop.error().toStdString();
+    open(plainFixture(dpr()));
+    editor->showBackdrop();
+    BackdropPanel* panel = editor->backdropPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    QTest::qWait(200);
+    const QRect area = QRect(panel->mapToGlobal(QPoint(0, 0)) * dpr(), panel->size() * dpr())
+                           .intersected(QRect(QPoint(0, 0), desktop->first().image.size()));
+    ASSERT_GT(area.width() * area.height(), 0);
+    const QImage look = panel->grab().toImage().copy(area.translated(-panel->mapToGlobal(QPoint(0, 0)) * dpr()));
+    // The popup is on the screen (otherwise leaving it out would prove nothing)…
+    const QImage shown = screen->grabWindow(0).toImage().copy(area);
+    ASSERT_GT(alike(shown, look), 0.9) << "the popup is not on the screen";
+    // …and a capture shows what lies under it.
+    const auto frozen = CaptureController::snapshot({screen});
+    ASSERT_TRUE(frozen) << frozen.error().toStdString();
+    const QImage captured = frozen->first().image.copy(area);
+    captured.save(artifactsDir() + QString("/editor-background-popup-left-out-scale%1.png").arg(dpr()));
+    EXPECT_LT(alike(captured, look), 0.2) << "the popup is in the capture";
+    EXPECT_GT(alike(captured, desktop->first().image.copy(area)), 0.9) << "the capture lost the desktop under it";
+    panel->close();
 }
 
 }  // namespace
