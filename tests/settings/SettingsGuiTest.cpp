@@ -124,7 +124,10 @@ SettingsWindowController* showSettings() {
     return w;
 }
 
-// The tray program running in this process, with its settings window open on one pane.
+}  // namespace
+
+// The tray program running in this process, with its settings window open on one pane (outside
+// the anonymous namespace: the tests derive from it, see ShortcutsPaneTest.cpp).
 class SettingsGui : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -156,8 +159,6 @@ protected:
     AppDelegate delegate;
     SettingsWindowController* window = nullptr;
 };
-
-}  // namespace
 
 TEST(SettingsVerb, OpensOneWindowAndBringsItBack) {
     TempHome home;

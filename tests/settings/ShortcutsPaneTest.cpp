@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
+// Not in an anonymous namespace: the tests derive from it, and a unity build compiles this file
+// as an included one, where a base of internal linkage draws -Wsubobject-linkage.
 class Shortcuts : public ::testing::Test {
 protected:
     Shortcuts() {
@@ -34,8 +34,6 @@ protected:
     QList<bool> recording;
     std::unique_ptr<ShortcutsPane> pane = std::make_unique<ShortcutsPane>();
 };
-
-}  // namespace
 
 TEST_F(Shortcuts, OneRowPerActionInOrder) {
     ASSERT_EQ(pane->fields().size(), 6);
@@ -62,7 +60,9 @@ TEST_F(Shortcuts, CombinationsOtherActionsUseAreRefused) {
         SCOPED_TRACE(c.name);
         const std::optional<QString> answer = ShortcutsPane::conflict(c.candidate, c.action);
         EXPECT_EQ(answer.has_value(), c.refused);
-        if (answer) EXPECT_EQ(*answer, "Already used");
+        if (answer) {
+            EXPECT_EQ(*answer, "Already used");
+        }
     }
 
     // Through the field: refused at once, nothing changes.
