@@ -6,7 +6,7 @@
 #include <variant>
 
 // A value or the reason there is none, in words a person can read. Ignoring one is a compile
-// warning: a caller that really does not care says so with `(void)` and a comment saying why.
+// error (-Werror=unused-result): a caller that really does not care says so with `(void)` and a comment saying why.
 template <typename T>
 class [[nodiscard]] Result {
 public:

@@ -274,8 +274,8 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
     }
     EXPECT_EQ(unreadable, 0);
     EXPECT_EQ(backwards, 0) << "a frame went back in time";
-    EXPECT_LE(misplaced, pts.size() / 50) << "frames show another moment than their slot"
-                                          << misplacedFrames.toStdString();
+    EXPECT_LE(misplaced, pts.size() / 50)
+        << "frames show another moment than their slot" << misplacedFrames.toStdString();
     // On two busy cores the pattern window itself now and then misses its repaint before the next
     // grab, so the screen shows the same moment twice. A recorder that repeats frames of its own (a
     // reused buffer, a slot filled twice) repeats far more.
