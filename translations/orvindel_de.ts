@@ -613,6 +613,14 @@
         <source>Finishing the movie</source>
         <translation>Abschließen des Videos</translation>
     </message>
+    <message>
+        <source>The disk is full: the recording was stopped, too soon to keep any of it.</source>
+        <translation>Der Datenträger ist voll: Die Aufzeichnung wurde beendet, zu früh, um etwas davon zu behalten.</translation>
+    </message>
+    <message>
+        <source>The movie reached the largest file size allowed here before its first second was written: the recording was stopped, and nothing was kept.</source>
+        <translation>Der Film hat die hier erlaubte Dateigröße erreicht, bevor seine erste Sekunde geschrieben war: Die Aufzeichnung wurde beendet, und nichts wurde behalten.</translation>
+    </message>
 </context>
 <context>
     <name>OCR</name>

@@ -301,9 +301,10 @@ TEST_F(Tray, FileSizeLimitStopsTheRecordingWithAMessageAndKeepsAPlayableMovie) {
     Prefs::setBool("recordSystemAudio", false);
     Prefs::setInt("frameRate", 30);
     const QString folder = home.file("Videos/Orvindel");
-    // Noise changing ten times a second makes a movie that grows past the limit within seconds.
+    // Noise changing ten times a second makes a movie that grows past the limit within seconds,
+    // with its first fragment (a second) well inside it at both scales.
     QWidget noise;
-    noise.setGeometry(100, 100, 400, 300);
+    noise.setGeometry(100, 100, 300, 200);
     QImage frame(noise.size(), QImage::Format_RGB32);
     QLabel picture(&noise);
     picture.setGeometry(noise.rect());
@@ -317,14 +318,14 @@ TEST_F(Tray, FileSizeLimitStopsTheRecordingWithAMessageAndKeepsAPlayableMovie) {
     });
     changes.start(100);
     noise.show();
-    constexpr qint64 limitBytes = 800 * 512;
-    TrayInstance app("ulimit -f 800");
+    constexpr qint64 limitBytes = 8000 * 512;
+    TrayInstance app("ulimit -f 8000");
     ASSERT_TRUE(app.ready);
     ASSERT_EQ(runOrvindel({"record-screen"}).exitCode, 0);
     const auto shown = [] {
         return !tool("xdotool", {"search", "--onlyvisible", "--name", "^Orvindel$"}).isEmpty();
     };
-    ASSERT_TRUE(QTest::qWaitFor(shown, 30000)) << "no message about the stopped recording";
+    ASSERT_TRUE(QTest::qWaitFor(shown, 60000)) << "no message about the stopped recording";
     EXPECT_EQ(app.process.state(), QProcess::Running) << "the program did not survive the limit";
     const QStringList movies = QDir(folder).entryList({"*.mov"}, QDir::Files);
     ASSERT_EQ(movies.size(), 1);

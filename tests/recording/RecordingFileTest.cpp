@@ -339,22 +339,41 @@ TEST_F(RecordingFileTest, WithoutASoundServerTheRecordingGoesOnSilentAndSaysSoOn
 }
 
 // The file-size limit (ulimit -f), the nearest to a full disk a test can make here: the write
-// error is said as such, and the recording keeps what it wrote.
+// error is said as such, and the recording keeps what it wrote, ending with its last whole
+// fragment; a limit reached before the first fragment is whole keeps nothing and says so.
 TEST_F(RecordingFileTest, FileSizeLimitEndsTheRecordingWithTheReasonAndKeepsWhatWasWritten) {
     Pattern pattern(QRect(0, 0, 600, 300));  // pictures that change, so the file grows
-    // Well above one fragment (a second of this screen: about 90 KB at scale 1 and 150 KB at
-    // scale 2), so that the limit cuts a movie that already has complete fragments.
-    const qint64 limit = 400000;
-    const probe::HelperRun run =
-        probe::runHelper({"record", "--seconds", "20", "--file-limit", QString::number(limit)});
-    EXPECT_TRUE(run.value("error").contains("largest file size")) << run.lines.join("\n").toStdString();
-    const QString file = run.value("finished");
-    ASSERT_FALSE(file.isEmpty()) << "what was written is kept and handed on";
-    EXPECT_LE(QFileInfo(file).size(), limit);
-    EXPECT_GE(probe::videoPts(file).size(), 1);
-    // It ends with its last whole fragment, not with the piece of one that did not fit.
-    EXPECT_EQ(probe::readErrors(file), "");
-    EXPECT_EQ(probe::stream(probe::streams(file), "video")["codec_name"].toString(), "h264");
+    const struct {
+        const char* name;
+        qint64 limit;
+        bool kept;
+    } cases[] = {
+        // Well above one fragment (a second of this screen: about 90 KB at scale 1 and 150 KB at
+        // scale 2), so that the limit cuts a movie that already has complete fragments.
+        {"after whole fragments", 400000, true},
+        {"inside the first fragment", 20000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const probe::HelperRun run =
+            probe::runHelper({"record", "--seconds", "20", "--file-limit", QString::number(c.limit)});
+        const QString error = run.value("error");
+        EXPECT_TRUE(error.contains("largest file size")) << run.lines.join("\n").toStdString();
+        const QString file = run.value("finished");
+        if (!c.kept) {
+            EXPECT_TRUE(error.contains("nothing was kept")) << error.toStdString();
+            EXPECT_TRUE(file.isEmpty()) << file.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(run.value("started"))) << "a movie that plays nothing is left";
+            continue;
+        }
+        ASSERT_FALSE(file.isEmpty()) << "what was written is kept and handed on";
+        EXPECT_TRUE(error.contains("is kept in")) << error.toStdString();
+        EXPECT_LE(QFileInfo(file).size(), c.limit);
+        EXPECT_GE(probe::videoPts(file).size(), 1);
+        EXPECT_EQ(probe::stream(probe::streams(file), "video")["codec_name"].toString(), "h264");
+        // It ends with its last whole fragment, not with the piece of one that did not fit.
+        EXPECT_EQ(probe::readErrors(file), "");
+    }
 }
 
 }  // namespace

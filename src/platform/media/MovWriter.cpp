@@ -54,6 +54,15 @@ int64_t MovWriter::seekCallback(void* opaque, int64_t offset, int whence) {
 }
 
 QString MovWriter::failureText(const QString& what, int code) const {
+    // Before its first whole fragment a movie has nothing worth keeping, and it is not kept.
+    const bool kept = wholeUpTo_ > headerEnd_;
+    if (writeErrno_ && isFullDisk(writeErrno_) && !kept)
+        return QCoreApplication::translate("MovWriter",
+                                           "The disk is full: the recording was stopped, too soon to keep any of it.");
+    if (writeErrno_ == EFBIG && !kept)
+        return QCoreApplication::translate("MovWriter",
+                                           "The movie reached the largest file size allowed here before its first "
+                                           "second was written: the recording was stopped, and nothing was kept.");
     if (writeErrno_ && isFullDisk(writeErrno_))
         return QCoreApplication::translate(
                    "MovWriter",
@@ -135,7 +144,7 @@ Status MovWriter::writeHeader() {
             failureText(QCoreApplication::translate("MovWriter", "Writing the movie header"), io_->error));
     headerWritten_ = true;
     headerBytes_ = written_;
-    wholeUpTo_ = ::lseek(fd_, 0, SEEK_CUR);
+    wholeUpTo_ = headerEnd_ = ::lseek(fd_, 0, SEEK_CUR);
     return Done{};
 }
 
@@ -196,8 +205,10 @@ Status MovWriter::close() {
             // a fragment, which players report as damaged: it goes, and the movie ends with the
             // last whole fragment.
             if (writeErrno_ && fd_ >= 0 && wholeUpTo_ > 0) (void)::ftruncate(fd_, wholeUpTo_);
-            // A movie shorter than a fragment gets its name now; one without frames never does.
-            if (!named_ && fd_ >= 0 && written_ > headerBytes_)
+            // A movie shorter than a fragment gets its name now; one without frames never does,
+            // nor one whose first fragment did not fit.
+            const bool hasFrames = writeErrno_ ? wholeUpTo_ > headerEnd_ : written_ > headerBytes_;
+            if (!named_ && fd_ >= 0 && hasFrames)
                 if (Status s = claimName(); !s && result) result = s;
         }
         avformat_free_context(format_);
@@ -236,7 +247,7 @@ bool MovWriter::writeFailed() const {
 
 bool MovWriter::usable() const {
     std::lock_guard guard(mutex_);
-    return headerWritten_ && written_ > headerBytes_;
+    return headerWritten_ && (writeErrno_ ? wholeUpTo_ > headerEnd_ : written_ > headerBytes_);
 }
 
 }  // namespace platform::media

@@ -67,6 +67,7 @@ private:
     qint64 bytesAfterHeader_ = 0;
     qint64 headerBytes_ = 0;
     qint64 written_ = 0;
+    qint64 headerEnd_ = 0;  // file offset where the header ends
     qint64 wholeUpTo_ = 0;  // file offset where the last complete fragment ends
 };
 
