@@ -217,7 +217,9 @@ OcrLine joinedTokens(const OcrLine& line) {
     const double limit = std::max(kTokenGap * std::max(1, line.box.height()), 2.0 * letterGap + 1);
     // In a monospaced line every letter takes one cell: a real space leaves a cell empty, so two
     // letters whose centres are about one cell apart belong to one token, however wide the gap
-    // between their narrow glyphs.
+    // between their narrow glyphs. The recogniser's boxes of narrow or hooked letters ("j", "7",
+    // "l") stray by a pixel or two and spread the pitches at the ends, so a line also counts as
+    // monospaced when its middle half of pitches lies within a tenth of the cell.
     QList<double> pitches;
     for (int i = 1; i < line.symbols.size(); ++i) {
         const OcrSymbol& a = line.symbols[i - 1];
@@ -230,7 +232,8 @@ OcrLine joinedTokens(const OcrLine& line) {
     if (pitches.size() >= 8) {
         const double median = pitches[pitches.size() / 2];
         const double low = pitches[pitches.size() / 10], high = pitches[pitches.size() * 9 / 10];
-        if (median > 0 && (high - low) / median < 0.3) cell = median;
+        const double q1 = pitches[pitches.size() / 4], q3 = pitches[pitches.size() * 3 / 4];
+        if (median > 0 && ((high - low) / median < 0.3 || (q3 - q1) / median <= 0.1)) cell = median;
     }
     const OcrSymbol* previous = nullptr;
     for (const OcrSymbol& s : line.symbols) {

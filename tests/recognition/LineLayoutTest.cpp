@@ -149,6 +149,24 @@ TEST(JoinedTokens, SpacesInsideATokenGoAndWordGapsStay) {
         ++c;
     }
     for (const auto& s : mono.symbols) mono.box |= s.box;
+    // Monospaced in 7-pixel cells with glyphs 1 pixel apart, as the recogniser boxes them: every
+    // fifth box strays 2 pixels to the left, and a narrow "6" before a spurious space leaves a
+    // 3-pixel gap, wider than the letters' but far under the empty cell of a real space.
+    OcrLine straying;
+    straying.text = "export TOKEN=ghp_A1b2C3d4E5f6 G7h8I9j0";
+    const int spurious = int(straying.text.indexOf(" G7"));
+    for (int i = 0, c = 0; i < straying.text.size(); ++i) {
+        if (straying.text[i] == ' ') {
+            if (i != spurious) ++c;
+            continue;
+        }
+        QRect box(c * 7, 0, 6, 14);
+        if (straying.symbols.size() % 5 == 4) box.translate(-2, 0);
+        if (i == spurious - 1) box = QRect(c * 7, 0, 4, 14);
+        straying.symbols.append({i, i + 1, box});
+        ++c;
+    }
+    for (const auto& s : straying.symbols) straying.box |= s.box;
     // A word of prose before an address, its gap made tight by the hook of a "j".
     OcrLine hooked = line("is jane.doe@example. org", {0, 0}, 14, 7, 1, 2);
     const Row rows[] = {
@@ -156,6 +174,7 @@ TEST(JoinedTokens, SpacesInsideATokenGoAndWordGapsStay) {
         {"prose_word_stays_a_word_and_a_split_after_a_dot_goes", hooked, "is jane.doe@example.org"},
         {"plain_words", line("send the report", {0, 0}, 14, 7, 1, 6), "send the report"},
         {"monospaced_split", mono, "token = 3f9a8c41"},
+        {"monospaced_split_among_straying_boxes", straying, "export TOKEN=ghp_A1b2C3d4E5f6G7h8I9j0"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
