@@ -256,6 +256,59 @@ OcrLine joinedTokens(const OcrLine& line) {
     return out;
 }
 
+OcrLine spacedDigitGroups(const OcrLine& line) {
+    auto digitPair = [&](int i) {
+        const OcrSymbol& a = line.symbols[i - 1];
+        const OcrSymbol& b = line.symbols[i];
+        return a.end == b.begin && a.end - a.begin == 1 && b.end - b.begin == 1 && line.text[a.begin].isDigit() &&
+               line.text[b.begin].isDigit() && !a.box.isEmpty() && !b.box.isEmpty();
+    };
+    auto centres = [&](int i) {
+        const QRect& a = line.symbols[i - 1].box;
+        const QRect& b = line.symbols[i].box;
+        return (b.left() + b.right() - a.left() - a.right()) / 2.0;
+    };
+    auto gapAt = [&](int i) { return line.symbols[i].box.left() - line.symbols[i - 1].box.right() - 1; };
+    QList<double> pitches;
+    QList<int> gaps, widths, heights;
+    for (int i = 1; i < line.symbols.size(); ++i)
+        if (digitPair(i)) {
+            pitches.append(centres(i));
+            gaps.append(gapAt(i));
+            widths.append(line.symbols[i].box.width());
+            heights.append(line.symbols[i].box.height());
+        }
+    if (pitches.size() < 4) return line;
+    std::sort(pitches.begin(), pitches.end());
+    std::sort(gaps.begin(), gaps.end());
+    std::sort(widths.begin(), widths.end());
+    std::sort(heights.begin(), heights.end());
+    const double pitch = pitches[pitches.size() / 2];
+    const int gap = gaps[gaps.size() / 2], width = widths[widths.size() / 2], height = heights[heights.size() / 2];
+    // The advance of a digit is 0.7 to 0.9 of its height. Boxes that put neighbouring digits
+    // closer or that disagree among themselves (a short piece read with overlapping boxes) tell
+    // nothing about spaces: two thirds of the pairs must stand one usual pitch apart.
+    if (pitch < 0.5 * height || pitch > 1.1 * height) return line;
+    const auto usual =
+        std::count_if(pitches.begin(), pitches.end(), [&](double p) { return std::abs(p - pitch) <= 0.2 * pitch; });
+    if (3 * usual < 2 * pitches.size()) return line;
+    // The recogniser now and then boxes a digit together with its neighbour: such a box says
+    // nothing about the gap beside it.
+    auto clean = [&](int i) { return line.symbols[i].box.width() <= 1.25 * width; };
+    OcrLine out = line;
+    int shift = 0;
+    for (int i = 0; i < line.symbols.size(); ++i) {
+        if (i > 0 && digitPair(i) && clean(i - 1) && clean(i) && centres(i) >= 1.3 * pitch &&
+            gapAt(i) >= gap + 0.25 * pitch) {
+            out.text.insert(line.symbols[i].begin + shift, QLatin1Char(' '));
+            ++shift;
+        }
+        out.symbols[i].begin = line.symbols[i].begin + shift;
+        out.symbols[i].end = line.symbols[i].end + shift;
+    }
+    return out;
+}
+
 QList<QRect> mergeNeighbours(const QList<QRect>& boxes) {
     QList<QRect> out = boxes;
     for (bool merged = true; merged;) {

@@ -33,6 +33,15 @@ QList<platform::OcrLine> joinRows(const QList<platform::OcrLine>& pieces, const 
 // their boxes.
 platform::OcrLine joinedTokens(const platform::OcrLine& line);
 
+// The line with the spaces between groups of digits that the recogniser ran together put back
+// ("4111 1111 1111" read "4111 11111111"). The digits of screen fonts all take one advance, so
+// neighbouring digits stand one advance apart, centre to centre, and a space between two of them
+// adds half an advance more: a space goes between two digits the text runs together that stand
+// at least 1.3 times as far apart as the line's usual two digits, with a clearly wider gap
+// between their ink. Lines with fewer than four pairs of digits, or whose digit boxes disagree
+// on the usual pitch, are left as they are. Symbols keep their boxes.
+platform::OcrLine spacedDigitGroups(const platform::OcrLine& line);
+
 // Line boxes of the layout analysis with the boxes of one row that overlap or nearly touch
 // (closer than one line height) made one: the layout sometimes cuts a row into blocks where its
 // colour changes (a coloured prompt, a link), and a row read in one piece reads better.

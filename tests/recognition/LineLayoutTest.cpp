@@ -188,6 +188,69 @@ TEST(JoinedTokens, SpacesInsideATokenGoAndWordGapsStay) {
     }
 }
 
+// Digits drawn as `drawn` (tabular, 7-pixel advance, a space adds 4 pixels) and read as `read`,
+// the same digits with some of the spaces dropped.
+OcrLine digitsRead(const QString& drawn, const QString& read) {
+    OcrLine l;
+    l.text = read;
+    QList<int> at;
+    for (int i = 0, x = 100; i < drawn.size(); ++i) {
+        if (drawn[i] == ' ') {
+            x += 4;
+            continue;
+        }
+        at.append(x);
+        x += 7;
+    }
+    for (int i = 0, k = 0; i < read.size(); ++i)
+        if (read[i] != ' ') l.symbols.append({i, i + 1, QRect(at[k++] + 1, 0, 5, 9)});
+    for (const auto& s : l.symbols) l.box |= s.box;
+    return l;
+}
+
+TEST(SpacedDigitGroups, SpacesDroppedBetweenGroupsOfDigitsArePutBack) {
+    // A short piece whose boxes overlap and disagree, as the recogniser boxes some: no spaces
+    // may be read into it.
+    OcrLine erratic;
+    erratic.text = "2026-11-30";
+    for (const auto& [x0, x1] : QList<std::pair<int, int>>{{640, 645},
+                                                           {640, 651},
+                                                           {652, 657},
+                                                           {658, 664},
+                                                           {665, 666},
+                                                           {667, 673},
+                                                           {668, 678},
+                                                           {680, 681},
+                                                           {683, 688},
+                                                           {683, 695}})
+        erratic.symbols.append(
+            {int(erratic.symbols.size()), int(erratic.symbols.size()) + 1, QRect(x0, 0, x1 - x0 + 1, 9)});
+    for (const auto& s : erratic.symbols) erratic.box |= s.box;
+    struct Row {
+        const char* name;
+        OcrLine line;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"card_number_run_together", digitsRead("4111 1111 1111 1111", "4111 111111111111"), "4111 1111 1111 1111"},
+        {"every_space_dropped", digitsRead("4111 1111 1111 1111", "4111111111111111"), "4111 1111 1111 1111"},
+        {"one_number_stays_one", digitsRead("123456789012", "123456789012"), "123456789012"},
+        {"spaces_read_stay_as_they_are", digitsRead("650 253 0000", "650 253 0000"), "650 253 0000"},
+        {"too_few_digits_to_tell", digitsRead("42 50", "4250"), "4250"},
+        {"boxes_that_disagree", erratic, "2026-11-30"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const OcrLine spaced = LineLayout::spacedDigitGroups(r.line);
+        EXPECT_EQ(spaced.text.toStdString(), r.expected);
+        ASSERT_EQ(spaced.symbols.size(), r.line.symbols.size());
+        for (int i = 0; i < spaced.symbols.size(); ++i) {
+            EXPECT_EQ(spaced.symbols[i].box, r.line.symbols[i].box);
+            EXPECT_EQ(spaced.text.mid(spaced.symbols[i].begin, 1), r.line.text.mid(r.line.symbols[i].begin, 1));
+        }
+    }
+}
+
 // A screen drawn by Qt, made ready for the line finder as the reader makes it.
 struct Drawn {
     QImage image{QSize(480, 160), QImage::Format_RGB32};
