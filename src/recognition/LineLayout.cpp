@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -305,6 +306,72 @@ OcrLine spacedDigitGroups(const OcrLine& line) {
         }
         out.symbols[i].begin = line.symbols[i].begin + shift;
         out.symbols[i].end = line.symbols[i].end + shift;
+    }
+    return out;
+}
+
+OcrLine underscoresRead(const OcrLine& line, const QImage& gray) {
+    if (line.symbols.size() < 2 || gray.isNull() || gray.format() != QImage::Format_Grayscale8) return line;
+    const int h = std::max(1, line.box.height());
+    // Most letters stand on the baseline: the usual bottom of the symbol boxes.
+    QList<int> bottoms;
+    for (const OcrSymbol& s : line.symbols)
+        if (!s.box.isEmpty()) bottoms.append(s.box.bottom());
+    if (bottoms.isEmpty()) return line;
+    std::sort(bottoms.begin(), bottoms.end());
+    const int baseline = bottoms[bottoms.size() / 2];
+    const int top = std::max(0, line.box.top()), low = std::min(gray.height() - 1, baseline + (2 * h + 4) / 5);
+    if (low <= top) return line;
+    OcrLine out = line;
+    int added = 0;
+    for (int i = 1; i < line.symbols.size(); ++i) {
+        const OcrSymbol& a = line.symbols[i - 1];
+        const OcrSymbol& b = line.symbols[i];
+        if (a.box.isEmpty() || b.box.isEmpty() || b.begin != a.end + 1 || line.text[a.end] != QLatin1Char(' '))
+            continue;
+        // The recogniser's boxes may end a pixel short of the soft edges of their letters.
+        const int edge = std::max(1, h / 12);
+        const int x0 = std::max(0, a.box.right() + 1 + edge), x1 = std::min(gray.width() - 1, b.box.left() - 1 - edge);
+        if (x1 - x0 + 1 < std::max(2, h / 6)) continue;
+        // The gap's ground is its most common level; ink differs from it clearly.
+        std::array<int, 32> histogram{};
+        for (int y = top; y <= low; ++y)
+            for (int x = x0; x <= x1; ++x) ++histogram[gray.constScanLine(y)[x] >> 3];
+        const int ground = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin()) * 8 + 4;
+        auto ink = [&](int x, int y) { return std::abs(int(gray.constScanLine(y)[x]) - ground) > 48; };
+        // Rows where ink runs across most of the gap, and whether there is ink anywhere else in
+        // its middle half (the ends may hold the serifs and bars of the letters beside it).
+        const int m0 = x0 + (x1 - x0 + 1) / 4, m1 = x1 - (x1 - x0 + 1) / 4;
+        int strokeTop = -1, strokeBottom = -1;
+        bool inkAbove = false, scattered = false;
+        for (int y = top; y <= low; ++y) {
+            int n = 0, middle = 0;
+            for (int x = x0; x <= x1; ++x) {
+                n += ink(x, y);
+                middle += x >= m0 && x <= m1 && ink(x, y);
+            }
+            const bool across = 5 * n >= 4 * (x1 - x0 + 1);
+            if (across && y >= baseline - h / 8) {
+                if (strokeTop < 0) strokeTop = y;
+                else if (strokeBottom + 1 != y) scattered = true;
+                strokeBottom = y;
+            } else if (middle > 0) {
+                (strokeTop < 0 ? inkAbove : scattered) = true;
+            }
+        }
+        if (strokeTop < 0 || inkAbove || scattered || strokeBottom - strokeTop + 1 > std::max(2, h / 5)) continue;
+        // An underline runs on under the letters; an underscore stands in its own place.
+        auto underMiddle = [&](const QRect& r) {
+            const int x = (r.left() + r.right()) / 2;
+            for (int y = strokeTop; y <= strokeBottom; ++y)
+                if (ink(x, y)) return true;
+            return false;
+        };
+        if (underMiddle(a.box) || underMiddle(b.box)) continue;
+        out.text[a.end] = QLatin1Char('_');
+        out.symbols.insert(
+            i + added, OcrSymbol{a.end, a.end + 1, QRect(x0, strokeTop, x1 - x0 + 1, strokeBottom - strokeTop + 1)});
+        ++added;
     }
     return out;
 }

@@ -42,6 +42,13 @@ platform::OcrLine joinedTokens(const platform::OcrLine& line);
 // on the usual pitch, are left as they are. Symbols keep their boxes.
 platform::OcrLine spacedDigitGroups(const platform::OcrLine& line);
 
+// The line with the underscores that the recogniser read as spaces put back ("GITHUB TOKEN" for
+// "GITHUB_TOKEN", common in monospaced text): a space whose gap in `gray` holds nothing but a
+// thin level stroke across it, at or just under the baseline, that does not run on under the
+// middle of the letters beside it (an underlined link does) becomes "_", with the stroke as its
+// symbol box. Everything else stays as it is.
+platform::OcrLine underscoresRead(const platform::OcrLine& line, const QImage& gray);
+
 // Line boxes of the layout analysis with the boxes of one row that overlap or nearly touch
 // (closer than one line height) made one: the layout sometimes cuts a row into blocks where its
 // colour changes (a coloured prompt, a link), and a row read in one piece reads better.

@@ -145,7 +145,8 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
     // into separate blocks (aligned columns) belong together.
     QList<OcrLine> pieces;
     for (const OcrLine& l : read)
-        if (!l.text.trimmed().isEmpty()) pieces += LineLayout::splitAtWideGaps(LineLayout::spacedDigitGroups(l));
+        if (!l.text.trimmed().isEmpty())
+            pieces += LineLayout::splitAtWideGaps(LineLayout::spacedDigitGroups(LineLayout::underscoresRead(l, gray)));
     return LineLayout::joinRows(pieces, &gray);
 }
 

@@ -352,6 +352,75 @@ TEST(LineFinder, TheEqualsSignOfAnAlignedKeyIsOnItsRow) {
     for (const QRect& b : over(boxes, sign)) EXPECT_LE(b.height(), fm.height() + 2);
 }
 
+// `drawn` drawn by Qt on a light or dark ground, and read as `read`: the same text, where the
+// recogniser put a space for each underscore (and no symbol for it). The symbol boxes are the
+// ink boxes of the drawn characters.
+struct ReadUnderscores {
+    QImage gray;
+    OcrLine line;
+
+    ReadUnderscores(const QString& drawn, const QString& read, const QFont& font, bool dark) {
+        QImage image(QSize(520, 60), QImage::Format_RGB32);
+        image.fill(dark ? QColor(0x0c, 0x0c, 0x0c) : Qt::white);
+        const QFontMetrics fm(font);
+        const QPoint origin(10, 15 + fm.ascent());
+        {
+            QPainter p(&image);
+            p.setFont(font);
+            p.setPen(dark ? QColor(0xcc, 0xcc, 0xcc) : QColor(0x1c, 0x1c, 0x1c));
+            p.drawText(origin, drawn);
+        }
+        gray = ImagePrep::toGray(image);
+        line.text = read;
+        for (int i = 0; i < drawn.size(); ++i) {
+            if (drawn[i] == ' ' || drawn[i] == '_') continue;
+            const QRect ink =
+                fm.boundingRect(drawn[i]).translated(origin + QPoint(fm.horizontalAdvance(drawn.left(i)), 0));
+            line.symbols.append({i, i + 1, ink});
+            line.box |= ink;
+        }
+    }
+};
+
+TEST(UnderscoresRead, AnUnderscoreReadAsASpaceIsPutBackAndRealSpacesStay) {
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPixelSize(26);
+    QFont sans(QStringLiteral("DejaVu Sans"));
+    sans.setPixelSize(26);
+    QFont underlined = sans;
+    underlined.setUnderline(true);
+    struct Row {
+        const char* name;
+        const char* drawn;
+        const char* read;
+        QFont font;
+        bool dark;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"mono_on_dark", "$ echo $AWS_KEY", "$ echo $AWS KEY", mono, true, "$ echo $AWS_KEY"},
+        {"mono_on_light_two_of_them", "GITHUB_TOKEN=ghp_A1b2", "GITHUB TOKEN=ghp A1b2", mono, false,
+         "GITHUB_TOKEN=ghp_A1b2"},
+        {"proportional", "secret_key here", "secret key here", sans, false, "secret_key here"},
+        {"real_spaces_stay", "$ echo $AWS KEY", "$ echo $AWS KEY", mono, true, "$ echo $AWS KEY"},
+        {"an_underlined_link_keeps_its_spaces", "open the docs", "open the docs", underlined, false, "open the docs"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ReadUnderscores in(QString::fromLatin1(r.drawn), QString::fromLatin1(r.read), r.font, r.dark);
+        const OcrLine out = LineLayout::underscoresRead(in.line, in.gray);
+        EXPECT_EQ(out.text.toStdString(), r.expected);
+        // Every character of the text that is no space has its symbol, on its own character.
+        int symbols = 0;
+        for (const QChar c : out.text) symbols += c != ' ';
+        ASSERT_EQ(out.symbols.size(), symbols);
+        for (const auto& s : out.symbols) {
+            EXPECT_NE(out.text[s.begin], QLatin1Char(' '));
+            EXPECT_FALSE(s.box.isEmpty());
+        }
+    }
+}
+
 TEST(LineFinder, AnImageWithoutTextHasNoLines) {
     QImage blank(300, 100, QImage::Format_Grayscale8);
     blank.fill(255);
