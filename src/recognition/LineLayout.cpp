@@ -137,12 +137,30 @@ QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
         const int top = std::max(0, std::min(left.top(), right.top()) - 3 * h);
         const int bottom = std::min(gray->height() - 1, std::max(left.bottom(), right.bottom()) + 3 * h);
         if (xb <= xa || bottom <= top) return false;
-        int differ = 0;
-        for (int y = top; y <= bottom; ++y) {
+        auto differs = [&](int y) {
             const uchar* row = gray->constScanLine(y);
-            differ += std::abs(int(row[xa]) - int(row[xb])) > 6;
-        }
-        return differ >= 0.75 * (bottom - top + 1);
+            return std::abs(int(row[xa]) - int(row[xb])) > 6;
+        };
+        int differ = 0;
+        for (int y = top; y <= bottom; ++y) differ += differs(y);
+        if (differ < 0.75 * (bottom - top + 1)) return false;
+        // A panel's edge runs on past the row; the frames of stacked fields (a form's value in
+        // its box, the next field's box a few pixels below) end within a line height of it.
+        auto reach = [&](int from, int step) {
+            int y = from, last = from, misses = 0;
+            while (y + step >= top && y + step <= bottom && misses <= 2) {
+                y += step;
+                if (differs(y)) {
+                    last = y;
+                    misses = 0;
+                } else {
+                    ++misses;
+                }
+            }
+            return std::abs(last - from);
+        };
+        const int bandTop = std::min(left.top(), right.top()), bandBottom = std::max(left.bottom(), right.bottom());
+        return reach(bandTop, -1) >= h || reach(bandBottom, 1) >= h;
     };
     // A piece that starts where pieces of two other rows start stands in a column: a form's
     // labels and fields, a table's cells, aligned keys and values. A short piece and the next in

@@ -117,6 +117,20 @@ TEST(JoinRows, NeverAcrossTheEdgeOfAPanel) {
         << "without the image they would join";
 }
 
+TEST(JoinRows, AFormLabelJoinsTheValueInItsFieldAmongStackedFields) {
+    // Field boxes 33 pixels high and 7 apart right of x = 180, each value 9 pixels inside its
+    // box: the ground beside the gap differs on most rows around the row, as beside a panel, but
+    // only for the height of one field at a time.
+    QImage gray(600, 300, QImage::Format_Grayscale8);
+    gray.fill(255);
+    {
+        QPainter p(&gray);
+        for (int y = 80; y < 300; y += 40) p.fillRect(180, y, 340, 33, QColor(246, 246, 246));
+    }
+    const QList<OcrLine> pieces{line("Email", {40, 129}), line("jane.doe@example.com", {190, 129})};
+    EXPECT_EQ(texts(LineLayout::joinRows(pieces, &gray)), QStringList({"Email jane.doe@example.com"}));
+}
+
 TEST(SplitAtWideGaps, CutsOnlyWhereTheGapIsWiderThanOneAndAHalfLineHeights) {
     OcrLine l = line("New Reply", {0, 0});
     EXPECT_EQ(texts(LineLayout::splitAtWideGaps(l)), QStringList({"New Reply"}));
