@@ -2,9 +2,11 @@
 // bus of its own), in one of two moods:
 //   orv_fake_portal refuse   every Screenshot and ScreenCast request is turned down, as when
 //                            the person says no
-//   orv_fake_portal cast     ScreenCast is granted: the shared "screen" is a PipeWire stream of
-//                            its own (640×360, 30 frames a second, a solid colour), sent on the
-//                            session's PipeWire; the stream ends when the program does
+//   orv_fake_portal cast [--pattern]  ScreenCast is granted: the shared "screen" is a PipeWire
+//                            stream of its own, sent on the session's PipeWire: 640×360 at 30
+//                            frames a second in a solid colour, or with --pattern 1920×1080 at 60
+//                            frames a second of a moving test pattern, as a desktop sharing a busy
+//                            screen would; the stream ends when the program does
 //                            and RemoteDesktop grants a pointer and prints "axis AXIS STEPS" for each
 //                            wheel turn posted (refuse: Start is turned down)
 //   orv_fake_portal shortcuts [TRIGGER]  GlobalShortcuts binds what is asked for (all but the
@@ -26,8 +28,10 @@
 #include <pipewire/pipewire.h>
 #include <spa/param/video/format-utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -47,19 +51,47 @@ struct Source {
     spa_hook listener{};
     spa_source* timer = nullptr;
     uint32_t nodeId = SPA_ID_INVALID;
-    static constexpr int kWidth = 640, kHeight = 360;
+    bool pattern = false;
+    int width = 640, height = 360, fps = 30;
+    uint32_t frame = 0;
+
+    // The moving pattern: over the top half the monotonic clock in milliseconds as 24 cells, 12 to
+    // a row (white = 1, least significant bit first, the layout of the recording helper's pattern
+    // window), so that every frame differs from the one before; over the bottom half a white bar
+    // sweeping across.
+    static void drawPattern(uint32_t* px, int w, int h, uint32_t frame) {
+        constexpr uint32_t kBlack = 0xff000000, kWhite = 0xffffffff;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const uint32_t value = uint32_t(now.tv_sec * 1000 + now.tv_nsec / 1000000) & 0xffffffu;
+        const int cellW = w / 12, cellH = h / 4, barW = 64, barX = int(frame * 8 % uint32_t(w));
+        for (int y = 0; y < h; ++y) {
+            uint32_t* row = px + size_t(y) * size_t(w);
+            std::fill_n(row, w, kBlack);
+            if (y < 2 * cellH) {
+                const int inCell = y % cellH;
+                if (inCell == 0 || inCell == cellH - 1) continue;
+                for (int c = 0; c < 12; ++c)
+                    if (value >> ((y / cellH) * 12 + c) & 1u) std::fill_n(row + c * cellW + 1, cellW - 2, kWhite);
+            } else {
+                std::fill_n(row + barX, std::min(barW, w - barX), kWhite);
+            }
+        }
+    }
 
     static void onProcess(void* data) {
         auto* s = static_cast<Source*>(data);
         pw_buffer* b = pw_stream_dequeue_buffer(s->stream);
         if (!b) return;
         spa_data& d = b->buffer->datas[0];
-        if (d.data && d.chunk && d.maxsize >= uint32_t(kWidth * kHeight * 4)) {
+        const uint32_t bytes = uint32_t(s->width * s->height * 4);
+        if (d.data && d.chunk && d.maxsize >= bytes) {
             auto* px = static_cast<uint32_t*>(d.data);
-            for (int i = 0; i < kWidth * kHeight; ++i) px[i] = 0xff20c040;  // BGRx of rgb(32, 192, 64)
+            if (s->pattern) drawPattern(px, s->width, s->height, s->frame++);
+            else std::fill_n(px, s->width * s->height, 0xff20c040u);  // BGRx of rgb(32, 192, 64)
             d.chunk->offset = 0;
-            d.chunk->stride = kWidth * 4;
-            d.chunk->size = kWidth * kHeight * 4;
+            d.chunk->stride = s->width * 4;
+            d.chunk->size = bytes;
         } else if (d.chunk) {
             d.chunk->size = 0;
         }
@@ -74,13 +106,19 @@ struct Source {
         params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
             SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
-            SPA_POD_Int(kWidth * kHeight * 4), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(kWidth * 4),
+            SPA_POD_Int(s->width * s->height * 4), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(s->width * 4),
             SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd)));
         pw_stream_update_params(s->stream, params, 1);
     }
     static void onTimer(void* data, uint64_t) { pw_stream_trigger_process(static_cast<Source*>(data)->stream); }
 
-    bool start() {
+    bool start(bool movingPattern) {
+        if (movingPattern) {
+            pattern = true;
+            width = 1920;
+            height = 1080;
+            fps = 60;
+        }
         pw_init(nullptr, nullptr);
         loop = pw_thread_loop_new("fake-screen", nullptr);
         context = pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0);
@@ -104,8 +142,8 @@ struct Source {
         pw_stream_add_listener(stream, &listener, &events, this);
         uint8_t buffer[1024];
         spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-        spa_rectangle size = SPA_RECTANGLE(kWidth, kHeight);
-        spa_fraction rate = SPA_FRACTION(30, 1);
+        spa_rectangle size = SPA_RECTANGLE(uint32_t(width), uint32_t(height));
+        spa_fraction rate = SPA_FRACTION(uint32_t(fps), 1);
         const spa_pod* params[1];
         params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
@@ -115,7 +153,7 @@ struct Source {
         pw_stream_connect(stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
                           pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
         timer = pw_loop_add_timer(pw_thread_loop_get_loop(loop), &Source::onTimer, this);
-        timespec first{0, 1}, every{0, 1000000000 / 30};
+        timespec first{0, 1}, every{0, 1000000000 / fps};
         pw_loop_update_timer(pw_thread_loop_get_loop(loop), timer, &first, &every, false);
         pw_thread_loop_unlock(loop);
         // The node's id is known once the server has taken the stream.
@@ -337,7 +375,7 @@ int main(int argc, char** argv) {
     qDBusRegisterMetaType<QList<ShortcutEntry>>();
     qDBusRegisterMetaType<StreamEntry>();
     qDBusRegisterMetaType<QList<StreamEntry>>();
-    if (castMode && !source.start()) {
+    if (castMode && !source.start(argc > 2 && std::strcmp(argv[2], "--pattern") == 0)) {
         std::fprintf(stderr, "orv_fake_portal: no PipeWire stream\n");
         return 1;
     }
