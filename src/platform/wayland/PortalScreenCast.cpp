@@ -80,6 +80,7 @@ struct PortalScreenCast::Stream {
     std::mutex mutex;
     std::condition_variable changed;
     QImage latest;
+    uint64_t serial = 0;  // of `latest`, counting the frames received
     QString error;
     bool streaming = false;
 
@@ -176,6 +177,7 @@ struct PortalScreenCast::Stream {
                 {
                     std::lock_guard guard(s->mutex);
                     s->latest = std::move(copy);
+                    ++s->serial;
                 }
                 s->changed.notify_all();
             }
@@ -199,7 +201,9 @@ void PortalScreenCast::closeSession() {
     sessionHandle_.clear();
 }
 
-Status PortalScreenCast::open(bool withPointer) {
+Status PortalScreenCast::open(bool withPointer, int frameRate) {
+    newFrameWait_ = std::chrono::nanoseconds(frameRate > 0 ? 500000000LL / frameRate : 0);
+    handedOut_ = 0;
     constexpr int kAsk = 120000;  // the person may be asked which screen to share
     CastAnswer created = castRequest("CreateSession", {}, {{"session_handle_token", portalToken()}}, kAsk);
     if (!created.error.isEmpty()) return Status::failure(created.error);
@@ -337,9 +341,18 @@ Result<QImage> PortalScreenCast::grab(const QRect& nativeRect) {
         return Result<QImage>::failure(QCoreApplication::translate("PortalScreenCast", "The screen cast is not open."));
     QImage frame;
     {
-        std::lock_guard guard(stream_->mutex);
+        // The stream and the recording's frame slots run on clocks of their own. Where a frame
+        // arrives at about the time a slot begins, handing out whatever is newest would give
+        // one slot the frame before (again) and the next one the frame after, the one between
+        // lost; a frame that comes within half a slot belongs to this slot, so it is waited for.
+        // (A desktop sends no new frames while the screen stays still: the wait then ends with
+        // the frame the slot before had.)
+        std::unique_lock lock(stream_->mutex);
+        stream_->changed.wait_for(lock, newFrameWait_,
+                                  [this] { return stream_->serial != handedOut_ || !stream_->error.isEmpty(); });
         if (!stream_->error.isEmpty()) return Result<QImage>::failure(stream_->error);
         frame = stream_->latest;
+        handedOut_ = stream_->serial;
     }
     // The shared screen is the one the area lies on; the stream's frames are its pixels (or
     // scaled, where the desktop sends another size).

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -21,8 +23,10 @@ public:
     PortalScreenCast();
     ~PortalScreenCast() override;
 
-    // Asks the portal for a stream of one screen, `withPointer` drawn in where the desktop can.
-    Status open(bool withPointer);
+    // Asks the portal for a stream of one screen, `withPointer` drawn in where the desktop can,
+    // for a recording of `frameRate` frames a second (grab() waits up to half a frame slot for a
+    // frame it has not handed out yet).
+    Status open(bool withPointer, int frameRate);
 
     Status prepare() override { return Done{}; }
     QRect nativeGeometry(const QScreen* screen) override;
@@ -35,6 +39,8 @@ private:
 
     QString sessionHandle_;
     std::unique_ptr<Stream> stream_;
+    std::chrono::nanoseconds newFrameWait_{0};
+    uint64_t handedOut_ = 0;  // serial of the frame grab() last handed out
 };
 
 }  // namespace platform::wayland
