@@ -204,6 +204,7 @@ void PortalScreenCast::closeSession() {
 Status PortalScreenCast::open(bool withPointer, int frameRate) {
     newFrameWait_ = std::chrono::nanoseconds(frameRate > 0 ? 500000000LL / frameRate : 0);
     handedOut_ = 0;
+    scaled_ = QImage();
     constexpr int kAsk = 120000;  // the person may be asked which screen to share
     CastAnswer created = castRequest("CreateSession", {}, {{"session_handle_token", portalToken()}}, kAsk);
     if (!created.error.isEmpty()) return Status::failure(created.error);
@@ -360,8 +361,15 @@ Result<QImage> PortalScreenCast::grab(const QRect& nativeRect) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         for (QScreen* s : QGuiApplication::screens())
             if (nativeGeometry(s).contains(nativeRect.center())) screenRect = nativeGeometry(s);
-    if (frame.size() != screenRect.size())
-        frame = frame.scaled(screenRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (frame.size() != screenRect.size()) {
+        // Slots that get the same frame (a stream slower than the recording, a still screen)
+        // share one scaled copy of it.
+        if (scaledSerial_ != handedOut_ || scaled_.size() != screenRect.size()) {
+            scaled_ = frame.scaled(screenRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaledSerial_ = handedOut_;
+        }
+        frame = scaled_;
+    }
     const QRect inFrame = nativeRect.translated(-screenRect.topLeft()) & QRect(QPoint(0, 0), frame.size());
     if (inFrame.size() != nativeRect.size())
         return Result<QImage>::failure(

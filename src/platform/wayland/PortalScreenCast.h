@@ -2,6 +2,7 @@
 
 #include "platform/ScreenGrabber.h"
 
+#include <QImage>
 #include <QString>
 
 #include <chrono>
@@ -41,6 +42,8 @@ private:
     std::unique_ptr<Stream> stream_;
     std::chrono::nanoseconds newFrameWait_{0};
     uint64_t handedOut_ = 0;  // serial of the frame grab() last handed out
+    QImage scaled_;           // that frame at the screen's size, where the stream sends another
+    uint64_t scaledSerial_ = 0;
 };
 
 }  // namespace platform::wayland
