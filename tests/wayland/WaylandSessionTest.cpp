@@ -449,6 +449,9 @@ TEST(WaylandRecording, KillLeavesAPlayableFile) {
     EXPECT_GE(probe::videoPts(file).size(), int(1.4 * 30));
 }
 
+// In the anonymous namespace with its tests: its stand-in bus is of internal linkage.
+namespace {
+
 // Recording through the ScreenCast portal and its PipeWire stream. The headless compositor's own
 // portal backend cannot cast here (no GPU buffers), so a stand-in portal shares a PipeWire stream
 // of its own (a green picture) on the session's real PipeWire.
@@ -528,6 +531,8 @@ TEST_F(WaylandScreenCast, ThePortalGoingAwayEndsTheRecordingWithACompleteFile) {
     EXPECT_GE(info["format"]["duration"].toString().toDouble(), 1.0);
     EXPECT_GE(probe::videoPts(file).size(), 30);
 }
+
+}  // namespace
 
 TEST(WaylandArea, DragAndReturnSaveTheRightRectangle) {
     TempHome home;
