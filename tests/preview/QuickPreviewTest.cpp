@@ -66,6 +66,14 @@ protected:
 
 namespace {
 
+// The left button pressed at `from` and the mouse moved to `to` with it held, as a drag begins.
+void pressAndPull(PreviewView* v, QPoint from, QPoint to) {
+    QTest::mousePress(v, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), v->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(v, &move);
+}
+
 QStringList tips(PreviewView* v) {
     QStringList out;
     for (QToolButton* b : v->buttons()) out << b->toolTip();
@@ -184,10 +192,7 @@ TEST_F(QuickPreviewTest, AWobbleOfThreePointsIsStillAClick) {
     QuickPreview::onEdit = [&](const QImage&, double) { ++edits; };
     PreviewPanel* t = showOne();
     PreviewView* v = t->view();
-    QTest::mousePress(v, Qt::LeftButton, {}, QPoint(60, 40));
-    QMouseEvent wobble(QEvent::MouseMove, QPointF(63, 40), v->mapToGlobal(QPointF(63, 40)), Qt::NoButton,
-                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(v, &wobble);
+    pressAndPull(v, QPoint(60, 40), QPoint(63, 40));
     EXPECT_FALSE(v->dragging());
     QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(63, 40));
     EXPECT_EQ(edits, 1);
@@ -234,10 +239,7 @@ TEST_F(QuickPreviewTest, DragFileIsWrittenOnceAndUnwritableFolderGivesNone) {
     std::optional<QImage> edited;
     QuickPreview::onEdit = [&](const QImage& image, double) { edited = image; };
     PreviewView* v = blocked->view();
-    QTest::mousePress(v, Qt::LeftButton, {}, QPoint(60, 40));
-    QMouseEvent pulled(QEvent::MouseMove, QPointF(72, 40), v->mapToGlobal(QPointF(72, 40)), Qt::NoButton,
-                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(v, &pulled);
+    pressAndPull(v, QPoint(60, 40), QPoint(72, 40));
     EXPECT_FALSE(v->dragging());
     EXPECT_FALSE(blocked->closing());
     QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(72, 40));

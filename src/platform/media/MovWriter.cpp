@@ -55,7 +55,7 @@ int64_t MovWriter::seekCallback(void* opaque, int64_t offset, int whence) {
 
 QString MovWriter::failureText(const QString& what, int code) const {
     // Before its first whole fragment a movie has nothing worth keeping, and it is not kept.
-    const bool kept = wholeUpTo_ > headerEnd_;
+    const bool kept = hasFrames();
     if (writeErrno_ && isFullDisk(writeErrno_) && !kept)
         return QCoreApplication::translate("MovWriter",
                                            "The disk is full: the recording was stopped, too soon to keep any of it.");
@@ -207,8 +207,7 @@ Status MovWriter::close() {
             if (writeErrno_ && fd_ >= 0 && wholeUpTo_ > 0) (void)::ftruncate(fd_, wholeUpTo_);
             // A movie shorter than a fragment gets its name now; one without frames never does,
             // nor one whose first fragment did not fit.
-            const bool hasFrames = writeErrno_ ? wholeUpTo_ > headerEnd_ : written_ > headerBytes_;
-            if (!named_ && fd_ >= 0 && hasFrames)
+            if (!named_ && fd_ >= 0 && hasFrames())
                 if (Status s = claimName(); !s && result) result = s;
         }
         avformat_free_context(format_);
@@ -247,7 +246,7 @@ bool MovWriter::writeFailed() const {
 
 bool MovWriter::usable() const {
     std::lock_guard guard(mutex_);
-    return headerWritten_ && (writeErrno_ ? wholeUpTo_ > headerEnd_ : written_ > headerBytes_);
+    return headerWritten_ && hasFrames();
 }
 
 }  // namespace platform::media

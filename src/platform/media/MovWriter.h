@@ -54,6 +54,9 @@ private:
     static int64_t seekCallback(void* opaque, int64_t offset, int whence);
     QString failureText(const QString& what, int code) const;
     Status claimName();  // links the unnamed file under its name; the caller holds mutex_
+    // Whether the file holds frames worth keeping: after a failed write, only whole fragments
+    // count. The caller holds mutex_.
+    bool hasFrames() const { return writeErrno_ ? wholeUpTo_ > headerEnd_ : written_ > headerBytes_; }
 
     mutable std::mutex mutex_;
     QString path_;  // the name asked for, then the name taken
@@ -64,7 +67,6 @@ private:
     AVFormatContext* format_ = nullptr;
     AVIOContext* io_ = nullptr;
     bool headerWritten_ = false;
-    qint64 bytesAfterHeader_ = 0;
     qint64 headerBytes_ = 0;
     qint64 written_ = 0;
     qint64 headerEnd_ = 0;  // file offset where the header ends
