@@ -82,6 +82,26 @@ bool tokenSplit(const QString& text, int spaceBegin, int spaceEnd) {
     return !plainWord(left) && !plainWord(right);
 }
 
+// The cell of a monospaced line, or 0 if its letters do not stand one cell apart. The
+// recogniser's boxes of narrow or hooked letters ("j", "7", "l") stray by a pixel or two and
+// spread the pitches at the ends, so a line also counts as monospaced when its middle half of
+// pitches lies within a tenth of the cell.
+double monospacedCell(const OcrLine& line) {
+    QList<double> pitches;
+    for (int i = 1; i < line.symbols.size(); ++i) {
+        const OcrSymbol& a = line.symbols[i - 1];
+        const OcrSymbol& b = line.symbols[i];
+        if (a.end == b.begin && !a.box.isEmpty() && !b.box.isEmpty())
+            pitches.append((b.box.left() + b.box.right() - a.box.left() - a.box.right()) / 2.0);
+    }
+    if (pitches.size() < 8) return 0;
+    std::sort(pitches.begin(), pitches.end());
+    const double median = pitches[pitches.size() / 2];
+    const double low = pitches[pitches.size() / 10], high = pitches[pitches.size() * 9 / 10];
+    const double q1 = pitches[pitches.size() / 4], q3 = pitches[pitches.size() * 3 / 4];
+    return median > 0 && ((high - low) / median < 0.3 || (q3 - q1) / median <= 0.1) ? median : 0;
+}
+
 }  // namespace
 
 QList<OcrLine> splitAtWideGaps(const OcrLine& line) {
@@ -236,24 +256,8 @@ OcrLine joinedTokens(const OcrLine& line) {
     const double limit = std::max(kTokenGap * std::max(1, line.box.height()), 2.0 * letterGap + 1);
     // In a monospaced line every letter takes one cell: a real space leaves a cell empty, so two
     // letters whose centres are about one cell apart belong to one token, however wide the gap
-    // between their narrow glyphs. The recogniser's boxes of narrow or hooked letters ("j", "7",
-    // "l") stray by a pixel or two and spread the pitches at the ends, so a line also counts as
-    // monospaced when its middle half of pitches lies within a tenth of the cell.
-    QList<double> pitches;
-    for (int i = 1; i < line.symbols.size(); ++i) {
-        const OcrSymbol& a = line.symbols[i - 1];
-        const OcrSymbol& b = line.symbols[i];
-        if (a.end == b.begin && !a.box.isEmpty() && !b.box.isEmpty())
-            pitches.append((b.box.left() + b.box.right() - a.box.left() - a.box.right()) / 2.0);
-    }
-    std::sort(pitches.begin(), pitches.end());
-    double cell = 0;
-    if (pitches.size() >= 8) {
-        const double median = pitches[pitches.size() / 2];
-        const double low = pitches[pitches.size() / 10], high = pitches[pitches.size() * 9 / 10];
-        const double q1 = pitches[pitches.size() / 4], q3 = pitches[pitches.size() * 3 / 4];
-        if (median > 0 && ((high - low) / median < 0.3 || (q3 - q1) / median <= 0.1)) cell = median;
-    }
+    // between their narrow glyphs.
+    const double cell = monospacedCell(line);
     const OcrSymbol* previous = nullptr;
     for (const OcrSymbol& s : line.symbols) {
         if (previous) {
@@ -324,6 +328,49 @@ OcrLine spacedDigitGroups(const OcrLine& line) {
         }
         out.symbols[i].begin = line.symbols[i].begin + shift;
         out.symbols[i].end = line.symbols[i].end + shift;
+    }
+    return out;
+}
+
+OcrLine caseByHeight(const OcrLine& line) {
+    static const QString kCapitals = QStringLiteral("ABDEFGHKLMNPRT23456789");
+    static const QString kSmall = QStringLiteral("aemnr");
+    static const QString kEither = QStringLiteral("cosuvwxzCOSUVWXZ0");
+    // Only the boxes of monospaced letters, each in its cell, are sure enough in height: in
+    // proportional text they drift by a letter now and then.
+    if (monospacedCell(line) <= 0) return line;
+    auto single = [&](const OcrSymbol& s) { return !s.box.isEmpty() && s.end == s.begin + 1; };
+    auto median = [](QList<int> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    QList<int> capTops, smallTops, bottoms;
+    for (const OcrSymbol& s : line.symbols) {
+        if (!single(s)) continue;
+        const QChar c = line.text[s.begin];
+        if (kCapitals.contains(c)) capTops << s.box.top();
+        if (kSmall.contains(c)) smallTops << s.box.top();
+        if (kCapitals.contains(c) || kSmall.contains(c)) bottoms << s.box.bottom();
+    }
+    if (capTops.size() < 2 || smallTops.size() < 2) return line;
+    const int capTop = median(capTops), smallTop = median(smallTops), baseline = median(bottoms);
+    const int capHeight = baseline - capTop + 1;
+    if (smallTop - capTop < std::max(2.0, 0.15 * capHeight)) return line;
+    auto digitAt = [&](int j) {
+        return j >= 0 && j < line.symbols.size() && single(line.symbols[j]) && line.text[line.symbols[j].begin].isDigit();
+    };
+    OcrLine out = line;
+    for (int i = 0; i < line.symbols.size(); ++i) {
+        const OcrSymbol& s = line.symbols[i];
+        if (!single(s)) continue;
+        const QChar c = line.text[s.begin];
+        if (!kEither.contains(c) || std::abs(s.box.bottom() - baseline) > std::max(1, capHeight / 8)) continue;
+        if (s.box.top() - capTop > smallTop - s.box.top()) {
+            out.text[s.begin] = c == QLatin1Char('0') ? QChar('o') : c.toLower();
+        } else if (c.isLower()) {
+            // A tall "o" beside a digit is a zero.
+            out.text[s.begin] = c == QLatin1Char('o') && (digitAt(i - 1) || digitAt(i + 1)) ? QChar('0') : c.toUpper();
+        }
     }
     return out;
 }

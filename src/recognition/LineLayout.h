@@ -42,6 +42,17 @@ platform::OcrLine joinedTokens(const platform::OcrLine& line);
 // on the usual pitch, are left as they are. Symbols keep their boxes.
 platform::OcrLine spacedDigitGroups(const platform::OcrLine& line);
 
+// The line with the case of letters whose small form is their capital drawn smaller (c o s u v
+// w x z) put right by their height, and a "0" as low as the small letters read as "o": the
+// recogniser guesses the case of such letters from its language model, which random tokens
+// ("4o5P6", "HqLyjW") defeat. In a monospaced line only (in proportional text the boxes drift
+// in height by a letter now and then), a letter takes the case whose top it stands nearer, the
+// tops of the line's capitals and digits or of its small letters (a e m n r), when both are known
+// from at least two letters each, sit at least two pixels apart, and the letter stands on the
+// baseline; a tall "o" beside a digit becomes "0". Everything else stays as it is; symbols keep
+// their boxes.
+platform::OcrLine caseByHeight(const platform::OcrLine& line);
+
 // The line with the underscores that the recogniser read as spaces put back ("GITHUB TOKEN" for
 // "GITHUB_TOKEN", common in monospaced text): a space whose gap in `gray` holds nothing but a
 // thin level stroke across it, at or just under the baseline, that does not run on under the

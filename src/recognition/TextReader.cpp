@@ -146,7 +146,8 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
     QList<OcrLine> pieces;
     for (const OcrLine& l : read)
         if (!l.text.trimmed().isEmpty())
-            pieces += LineLayout::splitAtWideGaps(LineLayout::spacedDigitGroups(LineLayout::underscoresRead(l, gray)));
+            pieces += LineLayout::splitAtWideGaps(
+                LineLayout::caseByHeight(LineLayout::spacedDigitGroups(LineLayout::underscoresRead(l, gray))));
     return LineLayout::joinRows(pieces, &gray);
 }
 

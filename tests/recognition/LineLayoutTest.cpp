@@ -265,6 +265,61 @@ TEST(SpacedDigitGroups, SpacesDroppedBetweenGroupsOfDigitsArePutBack) {
     }
 }
 
+// `read` as the recogniser might give it for `drawn`: each symbol boxed as the drawn letter
+// stands (capitals, digits and tall letters from the cap height, small letters from the x-height,
+// descenders below the baseline), in cells of one width, or in widths that vary by letter.
+OcrLine caseRead(const QString& drawn, const QString& read, bool monospaced) {
+    OcrLine l;
+    l.text = read;
+    int x = 0;
+    for (int i = 0; i < drawn.size(); ++i) {
+        const QChar c = drawn[i];
+        const int width = monospaced                                    ? 7
+                          : QStringLiteral("fijlrt1").contains(c)       ? 3
+                          : QStringLiteral("mwMW").contains(c)          ? 11
+                          : c.isUpper()                                 ? 9
+                          : c.isDigit()                                 ? 7
+                                                                        : 6;
+        if (c != ' ') {
+            const bool tall = c.isUpper() || c.isDigit() || QStringLiteral("bdfhklt").contains(c);
+            const int top = c == '_' ? 11 : tall ? 0 : 3, bottom = QStringLiteral("gjpqy_").contains(c) ? 13 : 10;
+            l.symbols.append({i, i + 1, QRect(x, 20 + top, width, bottom - top + 1)});
+        }
+        x += width + 1;
+    }
+    for (const auto& s : l.symbols) l.box |= s.box;
+    return l;
+}
+
+TEST(CaseByHeight, LettersOfOneShapeInBothCasesTakeTheCaseOfTheirHeightInMonospacedLines) {
+    struct Row {
+        const char* name;
+        OcrLine line;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"small_o_read_as_zero", caseRead("export TOKEN=M3n4o5P6q7R8", "export TOKEN=M3n405P6q7R8", true),
+         "export TOKEN=M3n4o5P6q7R8"},
+        {"capital_w_read_small", caseRead("secret = sk_test_51HqLyjWDarjt", "secret = sk_test_51HqLyjwDarjt", true),
+         "secret = sk_test_51HqLyjWDarjt"},
+        {"small_letters_read_as_capitals", caseRead("token = 3f9a8c4xe0", "token = 3f9a8C4Xe0", true),
+         "token = 3f9a8c4xe0"},
+        {"tall_o_among_digits_is_zero", caseRead("order 2304 ready", "order 23o4 ready", true), "order 2304 ready"},
+        {"a_right_reading_stays", caseRead("Session cookie xoxb OK", "Session cookie xoxb OK", true),
+         "Session cookie xoxb OK"},
+        {"no_small_letters_to_measure_by", caseRead("SERVER 2 OK", "SERVER 2 0K", true), "SERVER 2 0K"},
+        {"proportional_text_stays_as_read", caseRead("export TOKEN=M3n4o5P6q7R8", "export TOKEN=M3n405P6q7R8", false),
+         "export TOKEN=M3n405P6q7R8"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const OcrLine out = LineLayout::caseByHeight(r.line);
+        EXPECT_EQ(out.text.toStdString(), r.expected);
+        ASSERT_EQ(out.symbols.size(), r.line.symbols.size());
+        for (int i = 0; i < out.symbols.size(); ++i) EXPECT_EQ(out.symbols[i].box, r.line.symbols[i].box);
+    }
+}
+
 // A screen drawn by Qt, made ready for the line finder as the reader makes it.
 struct Drawn {
     QImage image{QSize(480, 160), QImage::Format_RGB32};
