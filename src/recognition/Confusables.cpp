@@ -1,5 +1,7 @@
 #include "recognition/Confusables.h"
 
+#include "recognition/PrivacyScanner.h"
+
 #include <array>
 
 namespace Confusables {
@@ -94,6 +96,15 @@ QString repaired(const QString& text) {
         }
         if (!matched) p = accessKeyWithOneLetterOff(out, p);
     }
+    return out;
+}
+
+QString keysAsFound(const QString& text) {
+    const QString fixed = repaired(text);
+    if (fixed == text) return text;
+    QString out = text;
+    for (const PrivacyMatch& m : PrivacyScanner::detect(fixed))
+        for (int k = m.begin; k < m.end; ++k) out[k] = fixed[k];
     return out;
 }
 

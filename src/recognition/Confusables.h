@@ -16,4 +16,9 @@ namespace Confusables {
 // Text without such a prefix comes back unchanged.
 QString repaired(const QString& text);
 
+// `text` with the repairs of repaired() kept only inside what the privacy rules then find (a
+// key, a token): the copied text of a screen holds "AIzaSy…" as drawn, not "AlzaSy…", while a
+// word that merely begins like a prefix ("Alzheimer") stays as read. Lengths are kept.
+QString keysAsFound(const QString& text);
+
 }  // namespace Confusables

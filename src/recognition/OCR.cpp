@@ -1,5 +1,6 @@
 #include "recognition/OCR.h"
 
+#include "recognition/Confusables.h"
 #include "recognition/Log.h"
 
 #include <QCoreApplication>
@@ -110,7 +111,10 @@ Result<QString> tryRecognize(const QImage& image, const TextReader::Settings& s)
     // How much and how fast, never what: recognised text stays out of the log.
     qCDebug(lcOcr, "%lld lines in a %dx%d image in %lld ms (%s)", qint64(lines->size()), image.width(), image.height(),
             qint64(timer.elapsed()), qUtf8Printable(s.languages.join('+')));
-    return joinInReadingOrder(*lines, image.size());
+    // Keys read with a look-alike in their published prefix are copied as the keys they are.
+    QList<platform::OcrLine> read = *lines;
+    for (platform::OcrLine& l : read) l.text = Confusables::keysAsFound(l.text);
+    return joinInReadingOrder(read, image.size());
 }
 
 QString recognizeSync(const QImage& image, const TextReader::Settings& s) {

@@ -541,4 +541,25 @@ TEST(Confusables, KeyPrefixesReadWithLookAlikeCharactersArePutRight) {
     }
 }
 
+// Copied text: a repair stands only where the privacy rules then find a key.
+TEST(Confusables, CopiedTextHoldsKeysAsPublishedAndEverythingElseAsRead) {
+    struct Row {
+        const char* read;
+        const char* copied;
+    };
+    const Row rows[] = {
+        {"maps key AlzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY ok", "maps key AIzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY ok"},
+        {"GITHUB_TOKEN=ghp A1b2C3d4E5f6G7h8I9j0K1l2M3n4o5P6q7R8", "GITHUB_TOKEN=ghp_A1b2C3d4E5f6G7h8I9j0K1l2M3n4o5P6q7R8"},
+        {"the access key is AAIAIOSFODNN7EXAMPLE for", "the access key is AKIAIOSFODNN7EXAMPLE for"},
+        // Repairs that leave no key behind are not made.
+        {"key Alza SyD-9tSrke72", "key Alza SyD-9tSrke72"},
+        {"ghp 12 and AKlA", "ghp 12 and AKlA"},
+        {"plain words stay", "plain words stay"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.read);
+        EXPECT_EQ(Confusables::keysAsFound(QString::fromLatin1(r.read)).toStdString(), r.copied);
+    }
+}
+
 }  // namespace
