@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace LineLayout {
@@ -371,6 +372,154 @@ OcrLine caseByHeight(const OcrLine& line) {
             // A tall "o" beside a digit is a zero.
             out.text[s.begin] = c == QLatin1Char('o') && (digitAt(i - 1) || digitAt(i + 1)) ? QChar('0') : c.toUpper();
         }
+    }
+    return out;
+}
+
+namespace {
+
+// The ink of one line of `gray`: pixels far from the line's ground (its most common level).
+struct LineInk {
+    const QImage& gray;
+    QRect area;
+    int ground = 255;
+
+    LineInk(const QImage& image, const QRect& rect) : gray(image), area(rect & image.rect()) {
+        std::array<int, 32> histogram{};
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) ++histogram[gray.constScanLine(y)[x] >> 3];
+        ground = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin()) * 8 + 4;
+    }
+    int strength(int x, int y) const { return std::abs(int(gray.constScanLine(y)[x]) - ground); }
+    bool ink(int x, int y) const { return area.contains(x, y) && strength(x, y) > 80; }
+
+    // The connected piece of ink through (x, y): its box and a mask over the box.
+    struct Piece {
+        QRect box;
+        std::vector<char> mask;  // row by row over box
+        bool at(int x, int y) const {
+            return box.contains(x, y) && mask[size_t(y - box.top()) * size_t(box.width()) + size_t(x - box.left())];
+        }
+    };
+    Piece pieceAt(int x0, int y0) const {
+        std::vector<QPoint> stack{QPoint(x0, y0)}, seen;
+        std::vector<char> mark(size_t(area.width()) * size_t(area.height()), 0);
+        auto at = [&](int x, int y) -> char& {
+            return mark[size_t(y - area.top()) * size_t(area.width()) + size_t(x - area.left())];
+        };
+        at(x0, y0) = 1;
+        QRect box(x0, y0, 1, 1);
+        while (!stack.empty() && seen.size() < 4000) {
+            const QPoint p = stack.back();
+            stack.pop_back();
+            seen.push_back(p);
+            box |= QRect(p, QSize(1, 1));
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = p.x() + dx, ny = p.y() + dy;
+                    if (ink(nx, ny) && !at(nx, ny)) {
+                        at(nx, ny) = 1;
+                        stack.push_back(QPoint(nx, ny));
+                    }
+                }
+        }
+        Piece piece{box, std::vector<char>(size_t(box.width()) * size_t(box.height()), 0)};
+        for (const QPoint& p : seen)
+            piece.mask[size_t(p.y() - box.top()) * size_t(box.width()) + size_t(p.x() - box.left())] = 1;
+        return piece;
+    }
+    // The first piece found nearest column x (within `reach`) between rows top and bottom that
+    // `wanted` accepts; an empty box if none.
+    template <typename Wanted>
+    Piece nearest(int x, int top, int bottom, int reach, Wanted wanted) const {
+        for (int dx = 0; dx <= reach; ++dx)
+            for (int cx : {x - dx, x + dx})
+                for (int y = top; y <= bottom; ++y)
+                    if (ink(cx, y)) {
+                        Piece p = pieceAt(cx, y);
+                        if (wanted(p)) return p;
+                    }
+        return {};
+    }
+};
+
+// The typical top and bottom of the capitals and digits of a line (its cap height).
+struct CapRows {
+    int top = 0, baseline = 0;
+    int height() const { return baseline - top + 1; }
+};
+std::optional<CapRows> capRows(const OcrLine& line) {
+    static const QString kCapitals = QStringLiteral("ABDEFGHKLMNPRT23456789");
+    QList<int> tops, bottoms;
+    for (const OcrSymbol& s : line.symbols)
+        if (!s.box.isEmpty() && s.end == s.begin + 1 && kCapitals.contains(line.text[s.begin])) {
+            tops << s.box.top();
+            bottoms << s.box.bottom();
+        }
+    if (tops.size() < 3) return std::nullopt;
+    std::sort(tops.begin(), tops.end());
+    std::sort(bottoms.begin(), bottoms.end());
+    return CapRows{tops[tops.size() / 2], bottoms[bottoms.size() / 2]};
+}
+
+// Whether the run of non-spaces around text[at] holds a letter and a digit besides the
+// confusable characters themselves: a token, not a word or a number.
+bool inToken(const QString& text, int at) {
+    int b = at, e = at;
+    while (b > 0 && !text[b - 1].isSpace()) --b;
+    while (e < text.size() && !text[e].isSpace()) ++e;
+    bool letter = false, digit = false;
+    for (int k = b; k < e; ++k) {
+        const QChar c = text[k];
+        if (QStringView(u"O0lI1").contains(c)) continue;
+        letter = letter || c.isLetter();
+        digit = digit || c.isDigit();
+    }
+    return letter && digit;
+}
+
+}  // namespace
+
+OcrLine zerosByWidth(const OcrLine& line, const QImage& gray) {
+    if (line.symbols.size() < 9 || gray.isNull() || gray.format() != QImage::Format_Grayscale8) return line;
+    if (monospacedCell(line) > 0) return line;
+    QList<int> candidates;
+    for (int i = 0; i < line.symbols.size(); ++i) {
+        const OcrSymbol& s = line.symbols[i];
+        if (s.box.isEmpty() || s.end != s.begin + 1) continue;
+        const QChar c = line.text[s.begin];
+        if ((c == QLatin1Char('0') || c == QLatin1Char('O')) && inToken(line.text, s.begin)) candidates << i;
+    }
+    const std::optional<CapRows> caps = candidates.isEmpty() ? std::nullopt : capRows(line);
+    if (!caps || caps->height() < 7) return line;
+    const int h = caps->height();
+    const LineInk ink(gray, QRect(QPoint(line.box.left() - h, caps->top - h / 4),
+                                  QPoint(line.box.right() + h, caps->baseline + h / 4)));
+    // A ring as tall as a capital: across its middle row and down its middle column, ink, then
+    // ground, then ink.
+    auto ring = [&](const LineInk::Piece& p) {
+        if (p.box.height() < 0.85 * h || p.box.height() > 1.2 * h) return false;
+        auto runs = [&](bool row) {
+            int n = 0;
+            bool inInk = false;
+            const int length = row ? p.box.width() : p.box.height();
+            for (int k = 0; k < length; ++k) {
+                const bool here = row ? p.at(p.box.left() + k, p.box.center().y()) : p.at(p.box.center().x(), p.box.top() + k);
+                n += here && !inInk;
+                inInk = here;
+            }
+            return n;
+        };
+        return runs(true) == 2 && runs(false) == 2;
+    };
+    OcrLine out = line;
+    for (int i : candidates) {
+        const OcrSymbol& s = line.symbols[i];
+        const LineInk::Piece p = ink.nearest(s.box.center().x(), caps->top, (caps->top + caps->baseline) / 2, h / 2, ring);
+        if (p.box.isEmpty()) continue;
+        const double ratio = double(p.box.width()) / p.box.height();
+        if (ratio < 0.78) out.text[s.begin] = QLatin1Char('0');
+        else if (ratio > 0.86) out.text[s.begin] = QLatin1Char('O');
     }
     return out;
 }

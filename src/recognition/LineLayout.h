@@ -53,6 +53,14 @@ platform::OcrLine spacedDigitGroups(const platform::OcrLine& line);
 // their boxes.
 platform::OcrLine caseByHeight(const platform::OcrLine& line);
 
+// The line with the zeros and capital O inside tokens (runs holding letters and digits, such as
+// "SW0jk" in a key) told apart by their width where the font is proportional: the figures of
+// screen fonts are narrow (a zero's ink is 0.6 to 0.7 of its height), a capital O is round (0.9 or
+// more), while the recogniser reads "0" and "O" by its language model. The ring of ink nearest
+// each such symbol, as tall as the line's capitals, decides; in monospaced lines both fill one
+// cell, and they are left as read. Symbols keep their boxes.
+platform::OcrLine zerosByWidth(const platform::OcrLine& line, const QImage& gray);
+
 // The line with the underscores that the recogniser read as spaces put back ("GITHUB TOKEN" for
 // "GITHUB_TOKEN", common in monospaced text): a space whose gap in `gray` holds nothing but a
 // thin level stroke across it, at or just under the baseline, that does not run on under the

@@ -421,14 +421,14 @@ TEST(LineFinder, TheEqualsSignOfAnAlignedKeyIsOnItsRow) {
     for (const QRect& b : over(boxes, sign)) EXPECT_LE(b.height(), fm.height() + 2);
 }
 
-// `drawn` drawn by Qt on a light or dark ground, and read as `read`: the same text, where the
-// recogniser put a space for each underscore (and no symbol for it). The symbol boxes are the
-// ink boxes of the drawn characters.
-struct ReadUnderscores {
+// `drawn` drawn by Qt on a light or dark ground, and read as `read`: the same length of text, with
+// what the recogniser got wrong (a space for an underscore has no symbol). The symbol boxes are
+// the ink boxes of the drawn characters.
+struct ReadLine {
     QImage gray;
     OcrLine line;
 
-    ReadUnderscores(const QString& drawn, const QString& read, const QFont& font, bool dark) {
+    ReadLine(const QString& drawn, const QString& read, const QFont& font, bool dark) {
         QImage image(QSize(520, 60), QImage::Format_RGB32);
         image.fill(dark ? QColor(0x0c, 0x0c, 0x0c) : Qt::white);
         const QFontMetrics fm(font);
@@ -476,7 +476,7 @@ TEST(UnderscoresRead, AnUnderscoreReadAsASpaceIsPutBackAndRealSpacesStay) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const ReadUnderscores in(QString::fromLatin1(r.drawn), QString::fromLatin1(r.read), r.font, r.dark);
+        const ReadLine in(QString::fromLatin1(r.drawn), QString::fromLatin1(r.read), r.font, r.dark);
         const OcrLine out = LineLayout::underscoresRead(in.line, in.gray);
         EXPECT_EQ(out.text.toStdString(), r.expected);
         // Every character of the text that is no space has its symbol, on its own character.
@@ -487,6 +487,39 @@ TEST(UnderscoresRead, AnUnderscoreReadAsASpaceIsPutBackAndRealSpacesStay) {
             EXPECT_NE(out.text[s.begin], QLatin1Char(' '));
             EXPECT_FALSE(s.box.isEmpty());
         }
+    }
+}
+
+TEST(ZerosByWidth, ZerosAndCapitalOInTokensOfProportionalTextTakeTheShapeDrawn) {
+    QFont sans(QStringLiteral("DejaVu Sans"));
+    sans.setPixelSize(16);
+    QFont liberation(QStringLiteral("Liberation Sans"));
+    liberation.setPixelSize(13);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setPixelSize(16);
+    struct Row {
+        const char* name;
+        const char* drawn;
+        const char* read;
+        QFont font;
+        bool dark;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"both_ways_in_keys", "key a7eZSW0jkFMBWY for AKIAIOSFODNN7EXAMPLE", "key a7eZSWOjkFMBWY for AKIAI0SF0DNN7EXAMPLE",
+         sans, false, "key a7eZSW0jkFMBWY for AKIAIOSFODNN7EXAMPLE"},
+        {"small_and_dark", "Session eyJ9.eyJzdWIiOiIxMjM0In0 ok", "Session eyJ9.eyJzdWIiOiIxMjMOInO ok", liberation,
+         true, "Session eyJ9.eyJzdWIiOiIxMjM0In0 ok"},
+        {"words_and_numbers_stay_as_read", "ORDER 2040 OK today", "0RDER 2O40 OK today", sans, false,
+         "0RDER 2O40 OK today"},
+        {"monospaced_stays_as_read", "key = W0jkFMBWY9O0", "key = WOjkFMBWY900", mono, false, "key = WOjkFMBWY900"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ReadLine in(QString::fromLatin1(r.drawn), QString::fromLatin1(r.read), r.font, r.dark);
+        const OcrLine out = LineLayout::zerosByWidth(in.line, in.gray);
+        EXPECT_EQ(out.text.toStdString(), r.expected);
+        ASSERT_EQ(out.symbols.size(), in.line.symbols.size());
     }
 }
 
