@@ -524,6 +524,97 @@ OcrLine zerosByWidth(const OcrLine& line, const QImage& gray) {
     return out;
 }
 
+OcrLine onesByLikeness(const OcrLine& line, const QImage& gray) {
+    if (line.symbols.size() < 9 || gray.isNull() || gray.format() != QImage::Format_Grayscale8) return line;
+    auto charAt = [&](int i) {
+        if (i < 0 || i >= line.symbols.size()) return QChar(' ');
+        const OcrSymbol& s = line.symbols[i];
+        return s.end == s.begin + 1 ? line.text[s.begin] : QChar(' ');
+    };
+    auto adjacent = [&](int i, int j) {
+        return j >= 0 && j < line.symbols.size() && std::abs(line.symbols[j].begin - line.symbols[i].begin) == 1;
+    };
+    // Whether the run of non-spaces around text[at] is a word of three letters or more.
+    auto inWord = [&](int at) {
+        int b = at, e = at;
+        while (b > 0 && !line.text[b - 1].isSpace()) --b;
+        while (e < line.text.size() && !line.text[e].isSpace()) ++e;
+        int letters = 0;
+        for (int k = b; k < e; ++k) {
+            if (line.text[k].isDigit()) return false;
+            letters += line.text[k].isLetter();
+        }
+        return letters >= 3;
+    };
+    QList<int> candidates, ones, ells;
+    for (int i = 0; i < line.symbols.size(); ++i) {
+        const QChar c = charAt(i);
+        if (c != QLatin1Char('1') && c != QLatin1Char('l')) continue;
+        const bool letterBeside = (adjacent(i, i - 1) && charAt(i - 1).isLetter()) ||
+                                  (adjacent(i, i + 1) && charAt(i + 1).isLetter());
+        // The language model turns figures into letters, seldom the other way.
+        if (c == QLatin1Char('l') && inToken(line.text, line.symbols[i].begin) && letterBeside) candidates << i;
+        else if (c == QLatin1Char('1') && !letterBeside) ones << i;
+        else if (c == QLatin1Char('l') && inWord(line.symbols[i].begin)) ells << i;
+    }
+    if (candidates.isEmpty() || ones.isEmpty() || ells.isEmpty()) return line;
+    const std::optional<CapRows> caps = capRows(line);
+    if (!caps || caps->height() < 7) return line;
+    const int h = caps->height();
+    const LineInk ink(gray, QRect(QPoint(line.box.left() - h, caps->top - h / 2),
+                                  QPoint(line.box.right() + h, caps->baseline + h / 4)));
+    auto tallAndNarrow = [&](const LineInk::Piece& p) {
+        return p.box.height() >= 0.8 * h && p.box.height() <= 1.4 * h && p.box.width() <= 0.8 * h;
+    };
+    // The piece of the symbol itself: its middle within the symbol's box.
+    auto glyph = [&](int i) {
+        const QRect& box = line.symbols[i].box;
+        LineInk::Piece p = ink.nearest(box.center().x(), caps->top, caps->baseline, h / 3, tallAndNarrow);
+        const int middle = p.box.center().x();
+        if (p.box.isEmpty() || middle < box.left() - 1 || middle > box.right() + 1) return LineInk::Piece{};
+        return p;
+    };
+    // How unlike two pieces are: their ink strengths, bottoms and middles aligned, at the best of a
+    // pixel's shift either way, as a share of their ink.
+    auto unlike = [&](const LineInk::Piece& a, const LineInk::Piece& b) {
+        double best = 1e9;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                // b's pixel (x, y) lies over a's pixel (x + ox, y + oy).
+                const int ox = a.box.center().x() - b.box.center().x() + dx, oy = a.box.bottom() - b.box.bottom() + dy;
+                const QRect span = a.box | b.box.translated(ox, oy);
+                double differ = 0, total = 0;
+                for (int y = span.top(); y <= span.bottom(); ++y)
+                    for (int x = span.left(); x <= span.right(); ++x) {
+                        const int va = a.at(x, y) ? ink.strength(x, y) : 0;
+                        const int vb = b.at(x - ox, y - oy) ? ink.strength(x - ox, y - oy) : 0;
+                        differ += std::abs(va - vb);
+                        total += va + vb;
+                    }
+                if (total > 0) best = std::min(best, differ / total);
+            }
+        return best;
+    };
+    auto examples = [&](const QList<int>& of) {
+        QList<LineInk::Piece> out;
+        for (int i : of)
+            if (LineInk::Piece p = glyph(i); !p.box.isEmpty()) out << std::move(p);
+        return out;
+    };
+    const QList<LineInk::Piece> oneGlyphs = examples(ones), ellGlyphs = examples(ells);
+    if (oneGlyphs.isEmpty() || ellGlyphs.isEmpty()) return line;
+    OcrLine out = line;
+    for (int i : candidates) {
+        const LineInk::Piece p = glyph(i);
+        if (p.box.isEmpty()) continue;
+        double toOne = 1e9, toEll = 1e9;
+        for (const LineInk::Piece& g : oneGlyphs) toOne = std::min(toOne, unlike(p, g));
+        for (const LineInk::Piece& g : ellGlyphs) toEll = std::min(toEll, unlike(p, g));
+        if (toOne < 0.7 * toEll) out.text[line.symbols[i].begin] = QLatin1Char('1');
+    }
+    return out;
+}
+
 OcrLine underscoresRead(const OcrLine& line, const QImage& gray) {
     if (line.symbols.size() < 2 || gray.isNull() || gray.format() != QImage::Format_Grayscale8) return line;
     const int h = std::max(1, line.box.height());

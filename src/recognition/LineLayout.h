@@ -61,6 +61,14 @@ platform::OcrLine caseByHeight(const platform::OcrLine& line);
 // cell, and they are left as read. Symbols keep their boxes.
 platform::OcrLine zerosByWidth(const platform::OcrLine& line, const QImage& gray);
 
+// The line with each "l" inside a token (such as "alb2c3d") that looks clearly more like a "1"
+// read as "1": its piece of ink is compared with the line's own "1"s of numbers and "l"s of
+// words. The recogniser's language model turns figures in tokens into letters (seldom the other
+// way); the line's own glyphs carry the font's shapes (a flag and a foot for "1", a plain bar or
+// slab serifs for "l"). Lines without both kinds of examples are left as read. Symbols keep
+// their boxes.
+platform::OcrLine onesByLikeness(const platform::OcrLine& line, const QImage& gray);
+
 // The line with the underscores that the recogniser read as spaces put back ("GITHUB TOKEN" for
 // "GITHUB_TOKEN", common in monospaced text): a space whose gap in `gray` holds nothing but a
 // thin level stroke across it, at or just under the baseline, that does not run on under the

@@ -147,7 +147,7 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
     for (const OcrLine& l : read)
         if (!l.text.trimmed().isEmpty())
             pieces += LineLayout::splitAtWideGaps(
-                LineLayout::zerosByWidth(LineLayout::caseByHeight(LineLayout::spacedDigitGroups(LineLayout::underscoresRead(l, gray))), gray));
+                LineLayout::onesByLikeness(LineLayout::zerosByWidth(LineLayout::caseByHeight(LineLayout::spacedDigitGroups(LineLayout::underscoresRead(l, gray))), gray), gray));
     return LineLayout::joinRows(pieces, &gray);
 }
 

@@ -523,6 +523,38 @@ TEST(ZerosByWidth, ZerosAndCapitalOInTokensOfProportionalTextTakeTheShapeDrawn) 
     }
 }
 
+TEST(OnesByLikeness, AnEllInATokenThatLooksLikeTheLinesOnesIsAOne) {
+    QFont sans(QStringLiteral("DejaVu Sans"));
+    sans.setPixelSize(16);
+    QFont liberation(QStringLiteral("Liberation Sans"));
+    liberation.setPixelSize(13);
+    struct Row {
+        const char* name;
+        const char* drawn;
+        const char* read;
+        QFont font;
+        bool dark;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"sans", "Release v2.14.3 fixes a1b2c3d in the build", "Release v2.14.3 fixes alb2c3d in the build", sans,
+         false, "Release v2.14.3 fixes a1b2c3d in the build"},
+        {"small_on_dark", "Release v2.14.3 fixes a1b2c3d in the build", "Release v2.14.3 fixes alb2c3d in the build",
+         liberation, true, "Release v2.14.3 fixes a1b2c3d in the build"},
+        {"an_ell_stays", "Release v2.14.3 sets Kl7mNp in the build", "Release v2.14.3 sets Kl7mNp in the build", sans,
+         false, "Release v2.14.3 sets Kl7mNp in the build"},
+        {"no_ell_of_a_word_to_compare", "Version 2.14.3 fixes a1b2c3d now", "Version 2.14.3 fixes alb2c3d now", sans,
+         false, "Version 2.14.3 fixes alb2c3d now"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ReadLine in(QString::fromLatin1(r.drawn), QString::fromLatin1(r.read), r.font, r.dark);
+        const OcrLine out = LineLayout::onesByLikeness(in.line, in.gray);
+        EXPECT_EQ(out.text.toStdString(), r.expected);
+        ASSERT_EQ(out.symbols.size(), in.line.symbols.size());
+    }
+}
+
 TEST(LineFinder, AnImageWithoutTextHasNoLines) {
     QImage blank(300, 100, QImage::Format_Grayscale8);
     blank.fill(255);
