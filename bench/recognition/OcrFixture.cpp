@@ -84,68 +84,58 @@ int corpusSweep(const QString& dir, const QString& only) {
     int worse = 0;
     std::printf("%-44s %9s %7s %9s %9s %8s %8s\n", "screen", "covered", "touched", "CER ours", "CER tess", "rec ours",
                 "rec tess");
-    for (corpus::Kind kind :
-         {corpus::Kind::chat, corpus::Kind::form, corpus::Kind::table, corpus::Kind::terminal, corpus::Kind::config}) {
-        const bool mono = kind == corpus::Kind::terminal || kind == corpus::Kind::config;
-        const QStringList families = mono ? QStringList{"DejaVu Sans Mono", "Liberation Mono"}
-                                          : QStringList{"DejaVu Sans", "Liberation Sans", "DejaVu Serif"};
-        for (const QString& family : families)
-            for (int size : {11, 13, 16})
-                for (bool dark : {false, true})
-                    for (double scale : {1.0, 2.0}) {
-                        const corpus::Screen s = corpus::draw({kind, family, size, dark, scale});
-                        if (!s.name.contains(QRegularExpression(only))) continue;
-                        if (show) s.image.save(dir + "/" + s.name + ".shown.png");
-                        const Result<QList<PrivacyFinding>> found = PrivacyScanner::scanSync(s.image);
-                        QList<QRect> covers;
-                        for (const PrivacyFinding& f : found ? *found : QList<PrivacyFinding>{})
-                            covers << QRectF(f.rect.x(), s.image.height() - f.rect.y() - f.rect.height(),
-                                             f.rect.width(), f.rect.height())
-                                          .toRect();
-                        int planted = 0, covered = 0, touched = 0;
-                        for (const corpus::Item& item : s.items) {
-                            if (item.kind) {
-                                ++planted;
-                                const bool whole = corpus::uncovered(s.image, item.rect, covers).isEmpty();
-                                covered += whole;
-                                if (show && !whole) {
-                                    std::printf("    MISSED %s\n", qPrintable(item.text));
-                                    showScanReading(s.image, item.rect);
-                                }
-                            } else {
-                                const bool hit = corpus::touched(s.image, item.rect, covers);
-                                touched += hit;
-                                if (show && hit) std::printf("    TOUCHED %s\n", qPrintable(item.text));
-                            }
-                        }
-                        const QString ours = OCR::recognizeSync(s.image), theirs = tesseractCommand(s.image, dir, s.name);
-                        if (show) showMisreadLines(s.lines, ours);
-                        if (show) std::printf("%s\n", qPrintable(ours));
-                        const double cerOurs = fixtures::characterErrorRate(s.lines, ours);
-                        const double cerTheirs = fixtures::characterErrorRate(s.lines, theirs);
-                        const double recOurs = corpus::wordRecall(s.lines, ours),
-                                     recTheirs = corpus::wordRecall(s.lines, theirs);
-                        long chars = 0;
-                        for (const QString& l : s.lines) chars += l.simplified().size();
-                        worse += cerOurs > cerTheirs;
-                        std::printf("%-44s %5d/%-3d %7d %8.2f%% %8.2f%% %8.3f %8.3f\n", qPrintable(s.name), covered,
-                                    planted, touched, 100 * cerOurs, 100 * cerTheirs, recOurs, recTheirs);
-                        std::fflush(stdout);
-                        const QString group = QStringLiteral("%1 x%2").arg(dark ? "dark" : "light").arg(scale);
-                        for (Totals* t : {&groups[group], &all}) {
-                            t->planted += planted;
-                            t->covered += covered;
-                            t->touched += touched;
-                            t->chars += chars;
-                            t->ourErrors += cerOurs * chars;
-                            t->theirErrors += cerTheirs * chars;
-                            if (s.userInterface) {
-                                t->ourRecall += recOurs;
-                                t->theirRecall += recTheirs;
-                                ++t->uiScreens;
-                            }
-                        }
-                    }
+    for (const corpus::Look& look : corpus::sweep()) {
+        const corpus::Screen s = corpus::draw(look);
+        if (!s.name.contains(QRegularExpression(only))) continue;
+        if (show) s.image.save(dir + "/" + s.name + ".shown.png");
+        const Result<QList<PrivacyFinding>> found = PrivacyScanner::scanSync(s.image);
+        QList<QRect> covers;
+        for (const PrivacyFinding& f : found ? *found : QList<PrivacyFinding>{})
+            covers << QRectF(f.rect.x(), s.image.height() - f.rect.y() - f.rect.height(), f.rect.width(),
+                             f.rect.height())
+                          .toRect();
+        int planted = 0, covered = 0, touched = 0;
+        for (const corpus::Item& item : s.items) {
+            if (item.kind) {
+                ++planted;
+                const bool whole = corpus::uncovered(s.image, item.rect, covers).isEmpty();
+                covered += whole;
+                if (show && !whole) {
+                    std::printf("    MISSED %s\n", qPrintable(item.text));
+                    showScanReading(s.image, item.rect);
+                }
+            } else {
+                const bool hit = corpus::touched(s.image, item.rect, covers);
+                touched += hit;
+                if (show && hit) std::printf("    TOUCHED %s\n", qPrintable(item.text));
+            }
+        }
+        const QString ours = OCR::recognizeSync(s.image), theirs = tesseractCommand(s.image, dir, s.name);
+        if (show) showMisreadLines(s.lines, ours);
+        if (show) std::printf("%s\n", qPrintable(ours));
+        const double cerOurs = fixtures::characterErrorRate(s.lines, ours);
+        const double cerTheirs = fixtures::characterErrorRate(s.lines, theirs);
+        const double recOurs = corpus::wordRecall(s.lines, ours), recTheirs = corpus::wordRecall(s.lines, theirs);
+        long chars = 0;
+        for (const QString& l : s.lines) chars += l.simplified().size();
+        worse += cerOurs > cerTheirs;
+        std::printf("%-44s %5d/%-3d %7d %8.2f%% %8.2f%% %8.3f %8.3f\n", qPrintable(s.name), covered, planted, touched,
+                    100 * cerOurs, 100 * cerTheirs, recOurs, recTheirs);
+        std::fflush(stdout);
+        const QString group = QStringLiteral("%1 x%2").arg(look.dark ? "dark" : "light").arg(look.scale);
+        for (Totals* t : {&groups[group], &all}) {
+            t->planted += planted;
+            t->covered += covered;
+            t->touched += touched;
+            t->chars += chars;
+            t->ourErrors += cerOurs * chars;
+            t->theirErrors += cerTheirs * chars;
+            if (s.userInterface) {
+                t->ourRecall += recOurs;
+                t->theirRecall += recTheirs;
+                ++t->uiScreens;
+            }
+        }
     }
     auto line = [](const QString& name, const Totals& t) {
         std::printf(

@@ -358,7 +358,8 @@ OcrLine caseByHeight(const OcrLine& line) {
     const int capHeight = baseline - capTop + 1;
     if (smallTop - capTop < std::max(2.0, 0.15 * capHeight)) return line;
     auto digitAt = [&](int j) {
-        return j >= 0 && j < line.symbols.size() && single(line.symbols[j]) && line.text[line.symbols[j].begin].isDigit();
+        return j >= 0 && j < line.symbols.size() && single(line.symbols[j]) &&
+               line.text[line.symbols[j].begin].isDigit();
     };
     OcrLine out = line;
     for (int i = 0; i < line.symbols.size(); ++i) {
@@ -504,7 +505,8 @@ OcrLine zerosByWidth(const OcrLine& line, const QImage& gray) {
             bool inInk = false;
             const int length = row ? p.box.width() : p.box.height();
             for (int k = 0; k < length; ++k) {
-                const bool here = row ? p.at(p.box.left() + k, p.box.center().y()) : p.at(p.box.center().x(), p.box.top() + k);
+                const bool here =
+                    row ? p.at(p.box.left() + k, p.box.center().y()) : p.at(p.box.center().x(), p.box.top() + k);
                 n += here && !inInk;
                 inInk = here;
             }
@@ -515,7 +517,8 @@ OcrLine zerosByWidth(const OcrLine& line, const QImage& gray) {
     OcrLine out = line;
     for (int i : candidates) {
         const OcrSymbol& s = line.symbols[i];
-        const LineInk::Piece p = ink.nearest(s.box.center().x(), caps->top, (caps->top + caps->baseline) / 2, h / 2, ring);
+        const LineInk::Piece p =
+            ink.nearest(s.box.center().x(), caps->top, (caps->top + caps->baseline) / 2, h / 2, ring);
         if (p.box.isEmpty()) continue;
         const double ratio = double(p.box.width()) / p.box.height();
         if (ratio < 0.78) out.text[s.begin] = QLatin1Char('0');
@@ -550,8 +553,8 @@ OcrLine onesByLikeness(const OcrLine& line, const QImage& gray) {
     for (int i = 0; i < line.symbols.size(); ++i) {
         const QChar c = charAt(i);
         if (c != QLatin1Char('1') && c != QLatin1Char('l')) continue;
-        const bool letterBeside = (adjacent(i, i - 1) && charAt(i - 1).isLetter()) ||
-                                  (adjacent(i, i + 1) && charAt(i + 1).isLetter());
+        const bool letterBeside =
+            (adjacent(i, i - 1) && charAt(i - 1).isLetter()) || (adjacent(i, i + 1) && charAt(i + 1).isLetter());
         // The language model turns figures into letters, seldom the other way.
         if (c == QLatin1Char('l') && inToken(line.text, line.symbols[i].begin) && letterBeside) candidates << i;
         else if (c == QLatin1Char('1') && !letterBeside) ones << i;

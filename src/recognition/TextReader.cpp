@@ -144,10 +144,15 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
     // Pieces far apart on one line are separate texts; pieces of one row that the layout put
     // into separate blocks (aligned columns) belong together.
     QList<OcrLine> pieces;
-    for (const OcrLine& l : read)
-        if (!l.text.trimmed().isEmpty())
-            pieces += LineLayout::splitAtWideGaps(
-                LineLayout::onesByLikeness(LineLayout::zerosByWidth(LineLayout::caseByHeight(LineLayout::spacedDigitGroups(LineLayout::underscoresRead(l, gray))), gray), gray));
+    for (const OcrLine& l : read) {
+        if (l.text.trimmed().isEmpty()) continue;
+        // What the recogniser is known to get wrong in screen text, put right from the image.
+        OcrLine line = LineLayout::spacedDigitGroups(LineLayout::underscoresRead(l, gray));
+        line = LineLayout::caseByHeight(line);
+        line = LineLayout::zerosByWidth(line, gray);
+        line = LineLayout::onesByLikeness(line, gray);
+        pieces += LineLayout::splitAtWideGaps(line);
+    }
     return LineLayout::joinRows(pieces, &gray);
 }
 

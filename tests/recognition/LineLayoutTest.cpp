@@ -274,12 +274,12 @@ OcrLine caseRead(const QString& drawn, const QString& read, bool monospaced) {
     int x = 0;
     for (int i = 0; i < drawn.size(); ++i) {
         const QChar c = drawn[i];
-        const int width = monospaced                                    ? 7
-                          : QStringLiteral("fijlrt1").contains(c)       ? 3
-                          : QStringLiteral("mwMW").contains(c)          ? 11
-                          : c.isUpper()                                 ? 9
-                          : c.isDigit()                                 ? 7
-                                                                        : 6;
+        const int width = monospaced                              ? 7
+                          : QStringLiteral("fijlrt1").contains(c) ? 3
+                          : QStringLiteral("mwMW").contains(c)    ? 11
+                          : c.isUpper()                           ? 9
+                          : c.isDigit()                           ? 7
+                                                                  : 6;
         if (c != ' ') {
             const bool tall = c.isUpper() || c.isDigit() || QStringLiteral("bdfhklt").contains(c);
             const int top = c == '_' ? 11 : tall ? 0 : 3, bottom = QStringLiteral("gjpqy_").contains(c) ? 13 : 10;
@@ -506,8 +506,8 @@ TEST(ZerosByWidth, ZerosAndCapitalOInTokensOfProportionalTextTakeTheShapeDrawn) 
         const char* expected;
     };
     const Row rows[] = {
-        {"both_ways_in_keys", "key a7eZSW0jkFMBWY for AKIAIOSFODNN7EXAMPLE", "key a7eZSWOjkFMBWY for AKIAI0SF0DNN7EXAMPLE",
-         sans, false, "key a7eZSW0jkFMBWY for AKIAIOSFODNN7EXAMPLE"},
+        {"both_ways_in_keys", "key a7eZSW0jkFMBWY for AKIAIOSFODNN7EXAMPLE",
+         "key a7eZSWOjkFMBWY for AKIAI0SF0DNN7EXAMPLE", sans, false, "key a7eZSW0jkFMBWY for AKIAIOSFODNN7EXAMPLE"},
         {"small_and_dark", "Session eyJ9.eyJzdWIiOiIxMjM0In0 ok", "Session eyJ9.eyJzdWIiOiIxMjMOInO ok", liberation,
          true, "Session eyJ9.eyJzdWIiOiIxMjM0In0 ok"},
         {"words_and_numbers_stay_as_read", "ORDER 2040 OK today", "0RDER 2O40 OK today", sans, false,
@@ -614,7 +614,8 @@ TEST(Confusables, CopiedTextHoldsKeysAsPublishedAndEverythingElseAsRead) {
     };
     const Row rows[] = {
         {"maps key AlzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY ok", "maps key AIzaSyD-9tSrke72PouQMnMX-a7eZSW0jkFMBWY ok"},
-        {"GITHUB_TOKEN=ghp A1b2C3d4E5f6G7h8I9j0K1l2M3n4o5P6q7R8", "GITHUB_TOKEN=ghp_A1b2C3d4E5f6G7h8I9j0K1l2M3n4o5P6q7R8"},
+        {"GITHUB_TOKEN=ghp A1b2C3d4E5f6G7h8I9j0K1l2M3n4o5P6q7R8",
+         "GITHUB_TOKEN=ghp_A1b2C3d4E5f6G7h8I9j0K1l2M3n4o5P6q7R8"},
         {"the access key is AAIAIOSFODNN7EXAMPLE for", "the access key is AKIAIOSFODNN7EXAMPLE for"},
         // Repairs that leave no key behind are not made.
         {"key Alza SyD-9tSrke72", "key Alza SyD-9tSrke72"},

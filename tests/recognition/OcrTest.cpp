@@ -193,21 +193,6 @@ TEST(Languages, EnglishFirstThenTheLocaleLanguagesByDataFileName) {
     EXPECT_EQ(OCR::languagesFor({"C"}), QStringList({"eng"}));
 }
 
-// The tesseract command on the same image, for comparison; empty when it cannot run.
-QString tesseractCommand(const QImage& image, const QString& dir, const QString& name) {
-    const QString path = dir + "/" + name + ".png";
-    if (!image.save(path)) return {};
-    QProcess p;
-    // One OpenMP thread gives the same text; on two cores its spinning threads made each run
-    // take 7 s instead of 1 s.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("OMP_THREAD_LIMIT", "1");
-    p.setProcessEnvironment(env);
-    p.start("tesseract", {path, "-"});
-    if (!p.waitForFinished(120000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Application windows in both themes, 11 to 16 points, at scale 1 and 2: at most 2 % of characters
 // wrong, and no more than the tesseract command gets wrong on the same images.
 TEST(Accuracy, InterfaceTextInBothThemesAndScales) {
@@ -233,7 +218,7 @@ TEST(Accuracy, InterfaceTextInBothThemesAndScales) {
                 const double ours = fixtures::characterErrorRate(shot.lines, text);
                 const double unprepared = fixtures::characterErrorRate(shot.lines, OCR::recognizeSync(shot.image, raw));
                 const double theirs =
-                    fixtures::characterErrorRate(shot.lines, tesseractCommand(shot.image, dir.path(), name));
+                    fixtures::characterErrorRate(shot.lines, fixtures::tesseractCommand(shot.image, dir.path(), name));
                 std::printf("  %-26s CER ours %5.2f %%  unprepared %6.2f %%  tesseract command %6.2f %%\n",
                             qPrintable(name), 100 * ours, 100 * unprepared, 100 * theirs);
                 EXPECT_LE(ours, 0.03) << "no single screen may be far off:\n" << text.toStdString();

@@ -381,6 +381,20 @@ bool touched(const QImage& image, const QRect& region, const QList<QRect>& cover
     return any;
 }
 
+QList<Look> sweep() {
+    QList<Look> out;
+    for (Kind kind : {Kind::chat, Kind::form, Kind::table, Kind::terminal, Kind::config}) {
+        const bool mono = kind == Kind::terminal || kind == Kind::config;
+        const QStringList families = mono ? QStringList{"DejaVu Sans Mono", "Liberation Mono"}
+                                          : QStringList{"DejaVu Sans", "Liberation Sans", "DejaVu Serif"};
+        for (const QString& family : families)
+            for (int size : {11, 13, 16})
+                for (bool dark : {false, true})
+                    for (double scale : {1.0, 2.0}) out.append({kind, family, size, dark, scale});
+    }
+    return out;
+}
+
 double wordRecall(const QStringList& expected, const QString& actual) {
     std::map<QString, int> have;
     for (const QString& w : actual.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) ++have[w];

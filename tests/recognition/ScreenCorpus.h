@@ -41,6 +41,10 @@ struct Screen {
 
 Screen draw(const Look& look);
 
+// Every look of the corpus: chat, form and table in sans and serif faces, terminal and config in
+// monospaced ones, each at 11, 13 and 16 pixels, light and dark, at scale 1 and 2.
+QList<Look> sweep();
+
 QString kindName(Kind kind);
 
 // The rectangle of the clearly inked pixels of `image` inside `region` (differing from the

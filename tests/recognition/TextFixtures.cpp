@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -206,6 +208,18 @@ Shot screen() {
     Style style;
     style.pointSize = 11;
     return screen(style, QSize(1920, 1080));
+}
+
+QString tesseractCommand(const QImage& image, const QString& dir, const QString& name) {
+    const QString path = dir + "/" + name + ".png";
+    if (!image.save(path)) return {};
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OMP_THREAD_LIMIT", "1");
+    p.setProcessEnvironment(env);
+    p.start("tesseract", {path, "-"});
+    if (!p.waitForFinished(120000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 int editDistance(const QString& a, const QString& b) {

@@ -57,6 +57,11 @@ Shot screen();
 // number of expected characters. Runs of white space count as one space.
 double characterErrorRate(const QStringList& expected, const QString& actual);
 
+// The text the tesseract command reads in `image` (saved as `dir`/`name`.png), for comparison;
+// empty when it cannot run. On one OpenMP thread: it reads the same text, and on two cores its
+// spinning threads made each run take 7 s instead of 1 s.
+QString tesseractCommand(const QImage& image, const QString& dir, const QString& name);
+
 // Edit distance between two strings (insertions, deletions, substitutions).
 int editDistance(const QString& a, const QString& b);
 
