@@ -92,6 +92,11 @@ TEST(Corpus, EveryPlantedItemIsFullyCoveredAndNoLookAlikeTouched) {
 // at most 2 % over all; on interface screens (chat, form, table) the words are read at least 98 %
 // of the time and at least 3 points more often than by the command.
 TEST(Corpus, TextIsReadAsDrawnAndBetterThanByTheTesseractCommand) {
+#ifdef __SANITIZE_ADDRESS__
+    // A measure of accuracy, run in the release build: the sanitizers watch the same code through
+    // the screens above, and reading all 156 here would take them minutes.
+    GTEST_SKIP() << "accuracy is measured in the release build";
+#endif
     if (QProcess::execute("tesseract", {"--version"}) != 0) GTEST_SKIP() << "the tesseract command is not installed";
     QTemporaryDir dir;
     double errors = 0, theirErrors = 0, recall = 0, theirRecall = 0;
