@@ -339,7 +339,8 @@ OcrLine caseByHeight(const OcrLine& line) {
     static const QString kEither = QStringLiteral("cosuvwxzCOSUVWXZ0");
     // Only the boxes of monospaced letters, each in its cell, are sure enough in height: in
     // proportional text they drift by a letter now and then.
-    if (monospacedCell(line) <= 0) return line;
+    const double cell = monospacedCell(line);
+    if (cell <= 0) return line;
     auto single = [&](const OcrSymbol& s) { return !s.box.isEmpty() && s.end == s.begin + 1; };
     auto median = [](QList<int> v) {
         std::sort(v.begin(), v.end());
@@ -367,6 +368,8 @@ OcrLine caseByHeight(const OcrLine& line) {
         if (!single(s)) continue;
         const QChar c = line.text[s.begin];
         if (!kEither.contains(c) || std::abs(s.box.bottom() - baseline) > std::max(1, capHeight / 8)) continue;
+        // A box much wider than its cell spans a neighbour too, and may have taken its height.
+        if (s.box.width() > 1.6 * cell) continue;
         if (s.box.top() - capTop > smallTop - s.box.top()) {
             out.text[s.begin] = c == QLatin1Char('0') ? QChar('o') : c.toLower();
         } else if (c.isLower()) {

@@ -49,8 +49,8 @@ platform::OcrLine spacedDigitGroups(const platform::OcrLine& line);
 // in height by a letter now and then), a letter takes the case whose top it stands nearer, the
 // tops of the line's capitals and digits or of its small letters (a e m n r), when both are known
 // from at least two letters each, sit at least two pixels apart, and the letter stands on the
-// baseline; a tall "o" beside a digit becomes "0". Everything else stays as it is; symbols keep
-// their boxes.
+// baseline in a box not much wider than its cell; a tall "o" beside a digit becomes "0".
+// Everything else stays as it is; symbols keep their boxes.
 platform::OcrLine caseByHeight(const platform::OcrLine& line);
 
 // The line with the zeros and capital O inside tokens (runs holding letters and digits, such as

@@ -292,6 +292,11 @@ OcrLine caseRead(const QString& drawn, const QString& read, bool monospaced) {
 }
 
 TEST(CaseByHeight, LettersOfOneShapeInBothCasesTakeTheCaseOfTheirHeightInMonospacedLines) {
+    // A box that spans its neighbour's cell as well, at the neighbour's height, as the recogniser
+    // boxes a letter now and then: it says nothing of the letter's own height.
+    OcrLine spanning = caseRead("api_key = QkXwR7pLm2NvT5", "api_key = QkXwR7pLm2NvT5", true);
+    for (auto& s : spanning.symbols)
+        if (spanning.text[s.begin] == 'w') s.box = QRect(s.box.left() - 8, 20, 2 * 8 + 7, 11);
     struct Row {
         const char* name;
         OcrLine line;
@@ -308,6 +313,7 @@ TEST(CaseByHeight, LettersOfOneShapeInBothCasesTakeTheCaseOfTheirHeightInMonospa
         {"a_right_reading_stays", caseRead("Session cookie xoxb OK", "Session cookie xoxb OK", true),
          "Session cookie xoxb OK"},
         {"no_small_letters_to_measure_by", caseRead("SERVER 2 OK", "SERVER 2 0K", true), "SERVER 2 0K"},
+        {"a_box_across_two_cells_stays_as_read", spanning, "api_key = QkXwR7pLm2NvT5"},
         {"proportional_text_stays_as_read", caseRead("export TOKEN=M3n4o5P6q7R8", "export TOKEN=M3n405P6q7R8", false),
          "export TOKEN=M3n405P6q7R8"},
     };
