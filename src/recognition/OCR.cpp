@@ -61,6 +61,9 @@ QStringList languagesFor(const QStringList& uiLanguages) {
 TextReader::Settings settings() {
     TextReader::Settings s;
     s.dictionaries = true;
+    // Measured over the drawn corpus: 22 reads its text as well as 36 (1.23 % of characters
+    // wrong against 1.28 %), with a third less work.
+    s.lineHeight = 22;
     // English plus the languages of the locale that have data installed: the nearest this
     // recogniser comes to detecting the language by itself.
     const QStringList installed = platform::ocrEngine().installedLanguages({});

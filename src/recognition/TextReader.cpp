@@ -17,9 +17,8 @@ namespace {
 using platform::OcrLine;
 using platform::OcrSymbol;
 
-// Lines are enlarged to about this height before they are read: the recogniser's line model
-// reads small screen text (7-pixel x-height) far better once it is two or three times larger.
-constexpr double kTargetLineHeight = 36.0;
+// The white margin set around a line before it is read, in pixels of the enlarged line.
+constexpr int kMargin = 12;
 constexpr double kMaxEnlargement = 4.0;
 constexpr float kLeastConfidence = 10;
 
@@ -49,7 +48,7 @@ struct LineJob {
 
 // One line of the source read at one enlargement; empty when nothing could be read there.
 OcrLine readAt(const QImage& gray, const LineJob& job, double factor, const platform::OcrOptions& options) {
-    const int margin = int(std::lround(kTargetLineHeight / 3));
+    const int margin = kMargin;
     const QImage img = ImagePrep::lineImage(gray, job.rect, factor, margin);
     OcrLine merged;
     if (img.isNull()) return {};
@@ -79,8 +78,8 @@ OcrLine readAt(const QImage& gray, const LineJob& job, double factor, const plat
 }
 
 // One line of the source, read on its own; empty when nothing could be read there.
-OcrLine readOne(const QImage& gray, const LineJob& job, const platform::OcrOptions& options) {
-    const double factor = std::clamp(kTargetLineHeight / std::max(1, job.rect.height()), 1.0, kMaxEnlargement);
+OcrLine readOne(const QImage& gray, const LineJob& job, double lineHeight, const platform::OcrOptions& options) {
+    const double factor = std::clamp(lineHeight / std::max(1, job.rect.height()), 1.0, kMaxEnlargement);
     OcrLine line = readAt(gray, job, factor, options);
     if (!line.text.isEmpty()) {
         // A line of marks only ("=" between an aligned key and its value, "--") has symbol boxes
@@ -139,7 +138,9 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
         const int pad = std::max(2, r.height() / 10), ends = std::max(2, r.height() / 2);
         jobs.append({r.adjusted(-ends, -pad, ends, pad) & gray.rect(), found});
     }
-    const std::function<OcrLine(const LineJob&)> work = [&](const LineJob& job) { return readOne(gray, job, options); };
+    const std::function<OcrLine(const LineJob&)> work = [&](const LineJob& job) {
+        return readOne(gray, job, settings.lineHeight, options);
+    };
     const QList<OcrLine> read = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), jobs, work);
     // Pieces far apart on one line are separate texts; pieces of one row that the layout put
     // into separate blocks (aligned columns) belong together.

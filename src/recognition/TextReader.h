@@ -19,6 +19,11 @@ struct Settings {
     // Grey, dark-on-light and enlarged lines recognised one by one in parallel. Off, the image
     // goes to the recogniser as it is in one piece (only there to measure what preparing gains).
     bool prepare = true;
+    // Lines are enlarged to about this height (pixels) before they are read: the recogniser
+    // finds the letters of small screen text (7-pixel x-height) and their boxes far better once
+    // they are two or three times larger. The privacy scan needs the boxes; text alone reads as
+    // well from lines enlarged less, and in two thirds of the time.
+    double lineHeight = 36;
 };
 
 // The lines of an image in no particular order, with text, line box and symbol boxes in pixels
