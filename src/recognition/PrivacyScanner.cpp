@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -73,6 +74,14 @@ TextReader::Settings settings() {
     // Keys, tokens and numbers are not words: a dictionary would "correct" them.
     s.dictionaries = false;
     s.languages = {QStringLiteral("eng")};
+    // Lines are read quickly first; only those that may hold an item are read again with the
+    // exact boxes the covers need. Every rule's match holds a digit, an "@", a ":" or "=" after
+    // its keyword, or is a token of 16 characters or more.
+    s.quickLineHeight = 22;
+    s.readFully = [](const QString& text) {
+        static const QRegularExpression mayHold(QStringLiteral(R"([0-9@:=]|[^\s]{16,})"));
+        return text.contains(mayHold);
+    };
     return s;
 }
 

@@ -138,10 +138,21 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
         const int pad = std::max(2, r.height() / 10), ends = std::max(2, r.height() / 2);
         jobs.append({r.adjusted(-ends, -pad, ends, pad) & gray.rect(), found});
     }
+    const bool quick = settings.quickLineHeight > 0 && settings.readFully;
     const std::function<OcrLine(const LineJob&)> work = [&](const LineJob& job) {
-        return readOne(gray, job, settings.lineHeight, options);
+        return readOne(gray, job, quick ? settings.quickLineHeight : settings.lineHeight, options);
     };
-    const QList<OcrLine> read = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), jobs, work);
+    QList<OcrLine> read = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), jobs, work);
+    if (quick) {
+        QList<qsizetype> again;
+        for (qsizetype i = 0; i < read.size(); ++i)
+            if (read[i].text.trimmed().isEmpty() || settings.readFully(read[i].text)) again << i;
+        const std::function<OcrLine(qsizetype)> full = [&](qsizetype i) {
+            return readOne(gray, jobs[i], settings.lineHeight, options);
+        };
+        const QList<OcrLine> fully = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), again, full);
+        for (qsizetype k = 0; k < again.size(); ++k) read[again[k]] = fully[k];
+    }
     // Pieces far apart on one line are separate texts; pieces of one row that the layout put
     // into separate blocks (aligned columns) belong together.
     QList<OcrLine> pieces;

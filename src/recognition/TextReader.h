@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The text lines of an image, read by the platform's recogniser: shared by text recognition and
 // the privacy scanner, which differ only in their settings.
 namespace TextReader {
@@ -24,6 +26,11 @@ struct Settings {
     // they are two or three times larger. The privacy scan needs the boxes; text alone reads as
     // well from lines enlarged less, and in two thirds of the time.
     double lineHeight = 36;
+    // When set (with `quickLineHeight`), every line is first read enlarged only to that height,
+    // and read again at `lineHeight` only where `readFully` holds for the quick reading (or it
+    // read nothing): the privacy scan needs exact boxes only on lines that may hold an item.
+    double quickLineHeight = 0;
+    std::function<bool(const QString&)> readFully;
 };
 
 // The lines of an image in no particular order, with text, line box and symbol boxes in pixels
