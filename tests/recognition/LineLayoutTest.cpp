@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -457,22 +458,38 @@ struct ReadLine {
     }
 };
 
+QFont face(const char* family, int pixels) {
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixels);
+    return f;
+}
+
+// Lines drawn and read as the rows say, put right by `repair`: the text expected, every symbol
+// kept with its box.
+struct RepairRow {
+    const char* name;
+    const char* drawn;
+    const char* read;
+    QFont font;
+    bool dark;
+    const char* expected;
+};
+void expectRepaired(std::initializer_list<RepairRow> rows, OcrLine (*repair)(const OcrLine&, const QImage&)) {
+    for (const RepairRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ReadLine in(QString::fromLatin1(r.drawn), QString::fromLatin1(r.read), r.font, r.dark);
+        const OcrLine out = repair(in.line, in.gray);
+        EXPECT_EQ(out.text.toStdString(), r.expected);
+        ASSERT_EQ(out.symbols.size(), in.line.symbols.size());
+        for (int i = 0; i < out.symbols.size(); ++i) EXPECT_EQ(out.symbols[i].box, in.line.symbols[i].box);
+    }
+}
+
 TEST(UnderscoresRead, AnUnderscoreReadAsASpaceIsPutBackAndRealSpacesStay) {
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
-    mono.setPixelSize(26);
-    QFont sans(QStringLiteral("DejaVu Sans"));
-    sans.setPixelSize(26);
+    const QFont mono = face("DejaVu Sans Mono", 26), sans = face("DejaVu Sans", 26);
     QFont underlined = sans;
     underlined.setUnderline(true);
-    struct Row {
-        const char* name;
-        const char* drawn;
-        const char* read;
-        QFont font;
-        bool dark;
-        const char* expected;
-    };
-    const Row rows[] = {
+    const RepairRow rows[] = {
         {"mono_on_dark", "$ echo $AWS_KEY", "$ echo $AWS KEY", mono, true, "$ echo $AWS_KEY"},
         {"mono_on_light_two_of_them", "GITHUB_TOKEN=ghp_A1b2", "GITHUB TOKEN=ghp A1b2", mono, false,
          "GITHUB_TOKEN=ghp_A1b2"},
@@ -480,7 +497,7 @@ TEST(UnderscoresRead, AnUnderscoreReadAsASpaceIsPutBackAndRealSpacesStay) {
         {"real_spaces_stay", "$ echo $AWS KEY", "$ echo $AWS KEY", mono, true, "$ echo $AWS KEY"},
         {"an_underlined_link_keeps_its_spaces", "open the docs", "open the docs", underlined, false, "open the docs"},
     };
-    for (const Row& r : rows) {
+    for (const RepairRow& r : rows) {
         SCOPED_TRACE(r.name);
         const ReadLine in(QString::fromLatin1(r.drawn), QString::fromLatin1(r.read), r.font, r.dark);
         const OcrLine out = LineLayout::underscoresRead(in.line, in.gray);
@@ -497,68 +514,35 @@ TEST(UnderscoresRead, AnUnderscoreReadAsASpaceIsPutBackAndRealSpacesStay) {
 }
 
 TEST(ZerosByWidth, ZerosAndCapitalOInTokensOfProportionalTextTakeTheShapeDrawn) {
-    QFont sans(QStringLiteral("DejaVu Sans"));
-    sans.setPixelSize(16);
-    QFont liberation(QStringLiteral("Liberation Sans"));
-    liberation.setPixelSize(13);
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
-    mono.setPixelSize(16);
-    struct Row {
-        const char* name;
-        const char* drawn;
-        const char* read;
-        QFont font;
-        bool dark;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {"both_ways_in_keys", "key a7eZSW0jkFMBWY for AKIAIOSFODNN7EXAMPLE",
-         "key a7eZSWOjkFMBWY for AKIAI0SF0DNN7EXAMPLE", sans, false, "key a7eZSW0jkFMBWY for AKIAIOSFODNN7EXAMPLE"},
-        {"small_and_dark", "Session eyJ9.eyJzdWIiOiIxMjM0In0 ok", "Session eyJ9.eyJzdWIiOiIxMjMOInO ok", liberation,
-         true, "Session eyJ9.eyJzdWIiOiIxMjM0In0 ok"},
-        {"words_and_numbers_stay_as_read", "ORDER 2040 OK today", "0RDER 2O40 OK today", sans, false,
-         "0RDER 2O40 OK today"},
-        {"monospaced_stays_as_read", "key = W0jkFMBWY9O0", "key = WOjkFMBWY900", mono, false, "key = WOjkFMBWY900"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        const ReadLine in(QString::fromLatin1(r.drawn), QString::fromLatin1(r.read), r.font, r.dark);
-        const OcrLine out = LineLayout::zerosByWidth(in.line, in.gray);
-        EXPECT_EQ(out.text.toStdString(), r.expected);
-        ASSERT_EQ(out.symbols.size(), in.line.symbols.size());
-    }
+    const QFont sans = face("DejaVu Sans", 16), small = face("Liberation Sans", 13),
+                mono = face("DejaVu Sans Mono", 16);
+    expectRepaired(
+        {
+            {"both_ways_in_keys", "key a7eZSW0jkFMBWY for AKIAIOSFODNN7EXAMPLE",
+             "key a7eZSWOjkFMBWY for AKIAI0SF0DNN7EXAMPLE", sans, false, "key a7eZSW0jkFMBWY for AKIAIOSFODNN7EXAMPLE"},
+            {"small_and_dark", "Session eyJ9.eyJzdWIiOiIxMjM0In0 ok", "Session eyJ9.eyJzdWIiOiIxMjMOInO ok", small,
+             true, "Session eyJ9.eyJzdWIiOiIxMjM0In0 ok"},
+            {"words_and_numbers_stay_as_read", "ORDER 2040 OK today", "0RDER 2O40 OK today", sans, false,
+             "0RDER 2O40 OK today"},
+            {"monospaced_stays_as_read", "key = W0jkFMBWY9O0", "key = WOjkFMBWY900", mono, false, "key = WOjkFMBWY900"},
+        },
+        LineLayout::zerosByWidth);
 }
 
 TEST(OnesByLikeness, AnEllInATokenThatLooksLikeTheLinesOnesIsAOne) {
-    QFont sans(QStringLiteral("DejaVu Sans"));
-    sans.setPixelSize(16);
-    QFont liberation(QStringLiteral("Liberation Sans"));
-    liberation.setPixelSize(13);
-    struct Row {
-        const char* name;
-        const char* drawn;
-        const char* read;
-        QFont font;
-        bool dark;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {"sans", "Release v2.14.3 fixes a1b2c3d in the build", "Release v2.14.3 fixes alb2c3d in the build", sans,
-         false, "Release v2.14.3 fixes a1b2c3d in the build"},
-        {"small_on_dark", "Release v2.14.3 fixes a1b2c3d in the build", "Release v2.14.3 fixes alb2c3d in the build",
-         liberation, true, "Release v2.14.3 fixes a1b2c3d in the build"},
-        {"an_ell_stays", "Release v2.14.3 sets Kl7mNp in the build", "Release v2.14.3 sets Kl7mNp in the build", sans,
-         false, "Release v2.14.3 sets Kl7mNp in the build"},
-        {"no_ell_of_a_word_to_compare", "Version 2.14.3 fixes a1b2c3d now", "Version 2.14.3 fixes alb2c3d now", sans,
-         false, "Version 2.14.3 fixes alb2c3d now"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        const ReadLine in(QString::fromLatin1(r.drawn), QString::fromLatin1(r.read), r.font, r.dark);
-        const OcrLine out = LineLayout::onesByLikeness(in.line, in.gray);
-        EXPECT_EQ(out.text.toStdString(), r.expected);
-        ASSERT_EQ(out.symbols.size(), in.line.symbols.size());
-    }
+    const QFont sans = face("DejaVu Sans", 16), small = face("Liberation Sans", 13);
+    const char* drawn = "Release v2.14.3 fixes a1b2c3d in the build";
+    const char* read = "Release v2.14.3 fixes alb2c3d in the build";
+    expectRepaired(
+        {
+            {"sans", drawn, read, sans, false, drawn},
+            {"small_on_dark", drawn, read, small, true, drawn},
+            {"an_ell_stays", "Release v2.14.3 sets Kl7mNp in the build", "Release v2.14.3 sets Kl7mNp in the build",
+             sans, false, "Release v2.14.3 sets Kl7mNp in the build"},
+            {"no_ell_of_a_word_to_compare", "Version 2.14.3 fixes a1b2c3d now", "Version 2.14.3 fixes alb2c3d now",
+             sans, false, "Version 2.14.3 fixes alb2c3d now"},
+        },
+        LineLayout::onesByLikeness);
 }
 
 TEST(LineFinder, AnImageWithoutTextHasNoLines) {
