@@ -61,9 +61,10 @@ QStringList languagesFor(const QStringList& uiLanguages) {
 TextReader::Settings settings() {
     TextReader::Settings s;
     s.dictionaries = true;
-    // Measured over the drawn corpus: 22 reads its text as well as 36 (1.23 % of characters
-    // wrong against 1.28 %), with a third less work.
-    s.lineHeight = 22;
+    // Measured over the drawn corpus: lines enlarged to 24 pixels read as well as at 36 (1.25 %
+    // of characters wrong against 1.28 %, word recall 0.985 against 0.984), in 13 % less time;
+    // at 22 the small interface screens lose words (0.976).
+    s.lineHeight = 24;
     // English plus the languages of the locale that have data installed: the nearest this
     // recogniser comes to detecting the language by itself.
     const QStringList installed = platform::ocrEngine().installedLanguages({});
