@@ -139,20 +139,15 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
         jobs.append({r.adjusted(-ends, -pad, ends, pad) & gray.rect(), found});
     }
     const bool quick = settings.quickLineHeight > 0 && settings.readFully;
+    // Each line read again at once where it needs to be, so that the workers stay busy.
     const std::function<OcrLine(const LineJob&)> work = [&](const LineJob& job) {
-        return readOne(gray, job, quick ? settings.quickLineHeight : settings.lineHeight, options);
+        if (!quick) return readOne(gray, job, settings.lineHeight, options);
+        OcrLine line = readOne(gray, job, settings.quickLineHeight, options);
+        if (line.text.trimmed().isEmpty() || settings.readFully(line.text))
+            line = readOne(gray, job, settings.lineHeight, options);
+        return line;
     };
-    QList<OcrLine> read = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), jobs, work);
-    if (quick) {
-        QList<qsizetype> again;
-        for (qsizetype i = 0; i < read.size(); ++i)
-            if (read[i].text.trimmed().isEmpty() || settings.readFully(read[i].text)) again << i;
-        const std::function<OcrLine(qsizetype)> full = [&](qsizetype i) {
-            return readOne(gray, jobs[i], settings.lineHeight, options);
-        };
-        const QList<OcrLine> fully = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), again, full);
-        for (qsizetype k = 0; k < again.size(); ++k) read[again[k]] = fully[k];
-    }
+    const QList<OcrLine> read = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), jobs, work);
     // Pieces far apart on one line are separate texts; pieces of one row that the layout put
     // into separate blocks (aligned columns) belong together.
     QList<OcrLine> pieces;
