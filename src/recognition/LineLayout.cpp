@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace LineLayout {
@@ -81,6 +82,18 @@ bool tokenSplit(const QString& text, int spaceBegin, int spaceEnd) {
     if (left.isEmpty() || right.isEmpty()) return false;
     if (joiner(left.back()) || joiner(right.front())) return true;
     return !plainWord(left) && !plainWord(right);
+}
+
+// Capitals and digits that stand on the baseline and reach the cap height in screen fonts (no
+// round letters that overshoot, no I, J, Q; "1" and "0" are themselves in doubt).
+const QString kCapitals = QStringLiteral("ABDEFGHKLMNPRT23456789");
+
+// The run of non-spaces around text[at], as [begin, end).
+std::pair<int, int> runAround(const QString& text, int at) {
+    int b = at, e = at;
+    while (b > 0 && !text[b - 1].isSpace()) --b;
+    while (e < text.size() && !text[e].isSpace()) ++e;
+    return {b, e};
 }
 
 // The cell of a monospaced line, or 0 if its letters do not stand one cell apart. The
@@ -334,7 +347,6 @@ OcrLine spacedDigitGroups(const OcrLine& line) {
 }
 
 OcrLine caseByHeight(const OcrLine& line) {
-    static const QString kCapitals = QStringLiteral("ABDEFGHKLMNPRT23456789");
     static const QString kSmall = QStringLiteral("aemnr");
     static const QString kEither = QStringLiteral("cosuvwxzCOSUVWXZ0");
     // Only the boxes of monospaced letters, each in its cell, are sure enough in height: in
@@ -436,12 +448,18 @@ struct LineInk {
     // `wanted` accepts; an empty box if none.
     template <typename Wanted>
     Piece nearest(int x, int top, int bottom, int reach, Wanted wanted) const {
+        // A piece turned down once is not followed again from its other pixels.
+        std::vector<Piece> refused;
+        auto seen = [&](int px, int py) {
+            return std::any_of(refused.begin(), refused.end(), [&](const Piece& r) { return r.at(px, py); });
+        };
         for (int dx = 0; dx <= reach; ++dx)
             for (int cx : {x - dx, x + dx})
                 for (int y = top; y <= bottom; ++y)
-                    if (ink(cx, y)) {
+                    if (ink(cx, y) && !seen(cx, y)) {
                         Piece p = pieceAt(cx, y);
                         if (wanted(p)) return p;
+                        refused.push_back(std::move(p));
                     }
         return {};
     }
@@ -453,7 +471,6 @@ struct CapRows {
     int height() const { return baseline - top + 1; }
 };
 std::optional<CapRows> capRows(const OcrLine& line) {
-    static const QString kCapitals = QStringLiteral("ABDEFGHKLMNPRT23456789");
     QList<int> tops, bottoms;
     for (const OcrSymbol& s : line.symbols)
         if (!s.box.isEmpty() && s.end == s.begin + 1 && kCapitals.contains(line.text[s.begin])) {
@@ -469,9 +486,7 @@ std::optional<CapRows> capRows(const OcrLine& line) {
 // Whether the run of non-spaces around text[at] holds a letter and a digit besides the
 // confusable characters themselves: a token, not a word or a number.
 bool inToken(const QString& text, int at) {
-    int b = at, e = at;
-    while (b > 0 && !text[b - 1].isSpace()) --b;
-    while (e < text.size() && !text[e].isSpace()) ++e;
+    const auto [b, e] = runAround(text, at);
     bool letter = false, digit = false;
     for (int k = b; k < e; ++k) {
         const QChar c = text[k];
@@ -542,9 +557,7 @@ OcrLine onesByLikeness(const OcrLine& line, const QImage& gray) {
     };
     // Whether the run of non-spaces around text[at] is a word of three letters or more.
     auto inWord = [&](int at) {
-        int b = at, e = at;
-        while (b > 0 && !line.text[b - 1].isSpace()) --b;
-        while (e < line.text.size() && !line.text[e].isSpace()) ++e;
+        const auto [b, e] = runAround(line.text, at);
         int letters = 0;
         for (int k = b; k < e; ++k) {
             if (line.text[k].isDigit()) return false;
