@@ -48,8 +48,7 @@ struct LineJob {
 
 // One line of the source read at one enlargement; empty when nothing could be read there.
 OcrLine readAt(const QImage& gray, const LineJob& job, double factor, const platform::OcrOptions& options) {
-    const int margin = kMargin;
-    const QImage img = ImagePrep::lineImage(gray, job.rect, factor, margin);
+    const QImage img = ImagePrep::lineImage(gray, job.rect, factor, kMargin);
     OcrLine merged;
     if (img.isNull()) return {};
     Result<QList<OcrLine>> read = platform::ocrEngine().readLines(img, platform::OcrLayout::singleLine, options);
@@ -64,10 +63,10 @@ OcrLine readAt(const QImage& gray, const LineJob& job, double factor, const plat
         for (OcrSymbol s : piece.symbols) {
             s.begin += offset;
             s.end += offset;
-            if (!s.box.isEmpty()) s.box = toSource(s.box, factor, margin, job.rect.topLeft());
+            if (!s.box.isEmpty()) s.box = toSource(s.box, factor, kMargin, job.rect.topLeft());
             merged.symbols.append(s);
         }
-        const QRect box = toSource(piece.box, factor, margin, job.rect.topLeft());
+        const QRect box = toSource(piece.box, factor, kMargin, job.rect.topLeft());
         merged.box = merged.box.isEmpty() ? box : merged.box.united(box);
     }
     // What the recogniser itself doubts this much is a pattern read as letters, not text. Real
@@ -139,27 +138,25 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
         jobs.append({r.adjusted(-ends, -pad, ends, pad) & gray.rect(), found});
     }
     const bool quick = settings.quickLineHeight > 0 && settings.readFully;
-    // Each line read again at once where it needs to be, so that the workers stay busy.
+    // Each line is read again at once where it needs to be, and put right, by the worker that
+    // read it, so that the workers stay busy.
     const std::function<OcrLine(const LineJob&)> work = [&](const LineJob& job) {
-        if (!quick) return readOne(gray, job, settings.lineHeight, options);
-        OcrLine line = readOne(gray, job, settings.quickLineHeight, options);
-        if (line.text.trimmed().isEmpty() || settings.readFully(line.text))
+        OcrLine line = readOne(gray, job, quick ? settings.quickLineHeight : settings.lineHeight, options);
+        if (quick && (line.text.trimmed().isEmpty() || settings.readFully(line.text)))
             line = readOne(gray, job, settings.lineHeight, options);
-        return line;
+        if (line.text.trimmed().isEmpty()) return OcrLine{};
+        // What the recogniser is known to get wrong in screen text, put right from the image.
+        line = LineLayout::spacedDigitGroups(LineLayout::underscoresRead(line, gray));
+        line = LineLayout::caseByHeight(line);
+        line = LineLayout::zerosByWidth(line, gray);
+        return LineLayout::onesByLikeness(line, gray);
     };
     const QList<OcrLine> read = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), jobs, work);
     // Pieces far apart on one line are separate texts; pieces of one row that the layout put
     // into separate blocks (aligned columns) belong together.
     QList<OcrLine> pieces;
-    for (const OcrLine& l : read) {
-        if (l.text.trimmed().isEmpty()) continue;
-        // What the recogniser is known to get wrong in screen text, put right from the image.
-        OcrLine line = LineLayout::spacedDigitGroups(LineLayout::underscoresRead(l, gray));
-        line = LineLayout::caseByHeight(line);
-        line = LineLayout::zerosByWidth(line, gray);
-        line = LineLayout::onesByLikeness(line, gray);
-        pieces += LineLayout::splitAtWideGaps(line);
-    }
+    for (const OcrLine& l : read)
+        if (!l.text.isEmpty()) pieces += LineLayout::splitAtWideGaps(l);
     return LineLayout::joinRows(pieces, &gray);
 }
 
