@@ -17,7 +17,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -31,19 +30,15 @@ QString readAll(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
-QString tesseractCommand(const QImage& image, const QString& dir, const QString& name) {
+// The tesseract command's text of a screen, kept in `dir` and reused by later runs.
+QString tesseractText(const QImage& image, const QString& dir, const QString& name) {
     const QString kept = dir + "/" + name + ".tesseract.txt";
     if (QFile::exists(kept)) return readAll(kept);
-    const QString path = dir + "/" + name + ".png";
-    image.save(path);
-    QProcess p;
-    p.start("tesseract", {path, "-"});
-    if (!p.waitForFinished(120000)) return {};
-    const QByteArray out = p.readAllStandardOutput();
+    const QString out = fixtures::tesseractCommand(image, dir, name);
+    QFile::remove(dir + "/" + name + ".png");
     QFile f(kept);
-    if (p.exitCode() == 0 && f.open(QIODevice::WriteOnly)) f.write(out);
-    QFile::remove(path);
-    return QString::fromUtf8(out);
+    if (!out.isEmpty() && f.open(QIODevice::WriteOnly)) f.write(out.toUtf8());
+    return out;
 }
 
 // The expected lines that the text does not hold as they stand, each with its nearest reading.
@@ -110,7 +105,7 @@ int corpusSweep(const QString& dir, const QString& only) {
                 if (show && hit) std::printf("    TOUCHED %s\n", qPrintable(item.text));
             }
         }
-        const QString ours = OCR::recognizeSync(s.image), theirs = tesseractCommand(s.image, dir, s.name);
+        const QString ours = OCR::recognizeSync(s.image), theirs = tesseractText(s.image, dir, s.name);
         if (show) showMisreadLines(s.lines, ours);
         if (show) std::printf("%s\n", qPrintable(ours));
         const double cerOurs = fixtures::characterErrorRate(s.lines, ours);
