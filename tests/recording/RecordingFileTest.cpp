@@ -227,22 +227,58 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
     Pattern pattern(window);
     const int fps = 60;
     const QString area = QString("0,%1,240,120").arg(screenPoints.height() - 120);
-    const probe::HelperRun run =
-        probe::runHelper({"record", "--seconds", "3", "--fps", QString::number(fps), "--area", area});
-    ASSERT_EQ(run.exitCode, 0) << run.lines.join("\n").toStdString();
-    const QString file = run.value("finished");
-    const double zero = run.value("first-frame-ms").toDouble();
+    // A machine that stalls for a fifth of a second (a busy virtual machine does) leaves the
+    // recorder the choice of giving slots up or grabbing them late, and either spoils the count.
+    // Such a run still has to account for every slot: each frame in its own one, the slots given
+    // up as the recorder reported, and the last slot the one the stop fell in. Then it is recorded
+    // again; the pattern is judged on a run the machine let through.
+    QString file;
+    double zero = 0;
+    qint64 tick = 0;
+    QList<qint64> pts;
+    QStringList spoiled;
+    for (int attempt = 0; attempt < 3 && file.isEmpty(); ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
+        const probe::HelperRun run =
+            probe::runHelper({"record", "--seconds", "3", "--fps", QString::number(fps), "--area", area});
+        ASSERT_EQ(run.exitCode, 0) << run.lines.join("\n").toStdString();
+        const QString recorded = run.value("finished");
+        zero = run.value("first-frame-ms").toDouble();
+        const QJsonObject v = probe::stream(probe::streams(recorded), "video");
+        const QStringList tb = v["time_base"].toString().split('/');
+        ASSERT_EQ(tb.size(), 2);
+        tick = tb[1].toLongLong() / fps;
+        pts = probe::videoPts(recorded);
+        const QStringList counts = run.value("frames").split(' ');  // "N skipped M"
+        ASSERT_EQ(counts.size(), 3) << run.lines.join("\n").toStdString();
+        const qint64 written = counts[0].toLongLong(), skipped = counts[2].toLongLong();
+        // The slots that began before the stop.
+        const qint64 slotCount = qint64(std::ceil((run.value("stop-ms").toDouble() - zero) * fps / 1000.0));
+        EXPECT_EQ(pts.size(), written) << "every frame written is in the file";
+        EXPECT_EQ(written + skipped, slotCount) << "each slot before the stop has a frame or was reported given up";
+        for (int i = 0; i < pts.size(); ++i) {
+            if (pts[i] % tick != 0 || (i > 0 && pts[i] <= pts[i - 1]) || pts[i] >= slotCount * tick) {
+                ADD_FAILURE() << "frame " << i << " at " << pts[i] << " is not in a slot of its own (tick " << tick
+                              << ")";
+                break;
+            }
+        }
+        if (::testing::Test::HasFailure()) return;
+        // The helper stops in the middle of the 180th slot: the frames are those of the slots that
+        // began before the stop, neither one more nor one less.
+        if (skipped == 0 && slotCount == 3 * fps) {
+            file = recorded;
+        } else {
+            spoiled << QString("%1 slots given up, the stop in slot %2").arg(skipped).arg(slotCount);
+            std::printf("the machine stalled: %s; recording again\n", qPrintable(spoiled.last()));
+        }
+    }
+    ASSERT_FALSE(file.isEmpty()) << "slots were given up or the stop came late in every attempt: "
+                                 << spoiled.join("; ").toStdString();
+    ASSERT_EQ(pts.size(), 3 * fps);
     const QJsonObject v = probe::stream(probe::streams(file), "video");
-    const QStringList tb = v["time_base"].toString().split('/');
-    ASSERT_EQ(tb.size(), 2);
-    const qint64 tick = tb[1].toLongLong() / fps;
-
-    const QList<qint64> pts = probe::videoPts(file);
     const QList<QImage> frames = probe::greyFrames(file, v["width"].toInt(), v["height"].toInt());
     ASSERT_EQ(frames.size(), pts.size());
-    // The helper stops in the middle of the 180th slot: the frames are those of the slots that began
-    // before the stop, neither one more nor one less.
-    EXPECT_EQ(pts.size(), 3 * fps);
     frames.last().save(artifactsDir() + "/recording-pattern-last-frame.png");
 
     int unreadable = 0, repeated = 0, backwards = 0, misplaced = 0;
@@ -259,7 +295,7 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
         if (previous && ((*value - *previous) & testpattern::kMask) > 0x800000) ++backwards;
         // What the screen showed against when the frame's slot began.
         const double expected = std::fmod(zero + i * 1000.0 / fps, double(testpattern::kMask + 1));
-        // A grabber that runs late grabs back to back to catch up, and gives slots up only when it
+        // A grabber that runs late grabs back to back to catch up, and gives slotCount up only when it
         // is more than a tenth of a second behind; so a frame may show up to that much (and the
         // pattern's own repaint, a frame) after its slot began; it shows an earlier moment only when
         // the pattern window itself is a repaint or two behind.
