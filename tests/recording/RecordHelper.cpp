@@ -9,9 +9,11 @@
 //       without error.
 //   orv_record_helper scroll POINTS
 //       asks for synthetic wheel turns; prints "available" and scrolls, or "unavailable TEXT".
-//   orv_record_helper pattern --window X,Y,W,H
+//   orv_record_helper pattern --window X,Y,W,H [--gaps FILE]
 //       a window at X,Y (Qt points, top-left) showing the monotonic time in milliseconds as 24
-//       cells (see TimeCode.h) and in digits, redrawn every millisecond; prints "ready".
+//       cells (see TimeCode.h) and in digits, redrawn every millisecond; prints "ready". With
+//       --gaps, each stretch of more than 2 ms without a repaint goes into FILE as a line "FROM TO"
+//       (the time shown, and that of the next repaint).
 #include "platform/PointerControl.h"
 #include "store/Prefs.h"
 #include "recording/Recorder.h"
@@ -54,8 +56,9 @@ QList<double> numbers(const QString& text) {
 
 class PatternWindow final : public QWidget {
 public:
-    PatternWindow()
-        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint) {
+    explicit PatternWindow(std::FILE* gaps)
+        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint),
+          gaps_(gaps) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { repaint(); });
@@ -65,18 +68,26 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const quint32 value = quint32(qint64(monotonicMs())) & testpattern::kMask;
-        testpattern::draw(p, rect(), value);
+        const qint64 now = qint64(monotonicMs());
+        if (gaps_ && shown_ && now - shown_ > 2) {
+            std::fprintf(gaps_, "%lld %lld\n", shown_, now);
+            std::fflush(gaps_);
+        }
+        shown_ = now;
+        testpattern::draw(p, rect(), quint32(now) & testpattern::kMask);
     }
 
 private:
     QTimer timer_;
+    std::FILE* gaps_;
+    qint64 shown_ = 0;
 };
 
 int runPattern(const QStringList& args) {
     const QList<double> g = numbers(option(args, "--window", "0,0,240,120"));
     if (g.size() != 4) return 2;
-    auto* w = new PatternWindow;
+    std::FILE* gaps = args.contains("--gaps") ? std::fopen(option(args, "--gaps").toLocal8Bit().constData(), "w") : nullptr;
+    auto* w = new PatternWindow(gaps);
     w->setGeometry(int(g[0]), int(g[1]), int(g[2]), int(g[3]));
     w->show();
     QTimer::singleShot(300, [] { say("ready"); });

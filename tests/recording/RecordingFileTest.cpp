@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -90,16 +91,31 @@ private:
 class Pattern {
 public:
     explicit Pattern(const QRect& g) {
-        p_.start(probe::helperPath(),
-                 {"pattern", "--window", QString("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())});
+        gapsFile_.open();
+        p_.start(probe::helperPath(), {"pattern", "--window",
+                                       QString("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()),
+                                       "--gaps", gapsFile_.fileName()});
         p_.waitForReadyRead(10000);
     }
     ~Pattern() {
         p_.kill();
         p_.waitForFinished();
     }
+    // The stretches in which the window was not repainted, so far: from the time it showed to the
+    // time of its next repaint, in milliseconds of the monotonic clock.
+    QList<std::pair<qint64, qint64>> gaps() const {
+        QList<std::pair<qint64, qint64>> out;
+        QFile f(gapsFile_.fileName());
+        if (!f.open(QIODevice::ReadOnly)) return out;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> t = line.split(' ');
+            if (t.size() == 2) out.append({t[0].toLongLong(), t[1].toLongLong()});
+        }
+        return out;
+    }
 
 private:
+    QTemporaryFile gapsFile_;
     QProcess p_;
 };
 
@@ -281,21 +297,23 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
     ASSERT_EQ(frames.size(), pts.size());
     frames.last().save(artifactsDir() + "/recording-pattern-last-frame.png");
 
+    const QList<std::pair<qint64, qint64>> gaps = pattern.gaps();
     int unreadable = 0, repeated = 0, backwards = 0, misplaced = 0;
-    QString misplacedFrames;  // the first few, for the message
+    QString misplacedFrames, repeatedFrames;  // the first few, for the message
     std::optional<quint32> previous;
+    double previousOffset = 0;
     for (int i = 0; i < pts.size(); ++i) {
         EXPECT_EQ(pts[i], i * tick) << "frame " << i << " is not in its slot (tick " << tick << ")";
         const std::optional<quint32> value = testpattern::read(frames[i]);
         if (!value) {
             ++unreadable;
+            previous.reset();
             continue;
         }
-        if (previous && ((*value - *previous) & testpattern::kMask) == 0) ++repeated;
-        if (previous && ((*value - *previous) & testpattern::kMask) > 0x800000) ++backwards;
         // What the screen showed against when the frame's slot began.
-        const double expected = std::fmod(zero + i * 1000.0 / fps, double(testpattern::kMask + 1));
-        // A grabber that runs late grabs back to back to catch up, and gives slotCount up only when it
+        const double slotBegan = zero + i * 1000.0 / fps;
+        const double expected = std::fmod(slotBegan, double(testpattern::kMask + 1));
+        // A grabber that runs late grabs back to back to catch up, and gives slots up only when it
         // is more than a tenth of a second behind; so a frame may show up to that much (and the
         // pattern's own repaint, a frame) after its slot began; it shows an earlier moment only when
         // the pattern window itself is a repaint or two behind.
@@ -306,16 +324,31 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
                     QString("; frame %1 shows %2 ms, its slot began at %3").arg(i).arg(*value).arg(qint64(expected));
             ++misplaced;
         }
+        if (previous && ((*value - *previous) & testpattern::kMask) > 0x800000) ++backwards;
+        // The same moment twice is the screen's doing when nothing was repainted between the two
+        // grabs: the grab before was late, into this frame's slot (catching up, back to back), or
+        // the pattern window, starved on a busy machine, was not repainted from the moment shown
+        // until after this slot began. Any other repeat is the recorder's own (a reused buffer, a
+        // slot filled twice).
+        if (previous && *value == *previous) {
+            const bool caughtUp = previousOffset >= 1000.0 / fps - 2;
+            const bool unpainted = std::any_of(gaps.begin(), gaps.end(), [&](const auto& g) {
+                return (quint32(g.first) & testpattern::kMask) == *value && g.second >= slotBegan - 1;
+            });
+            if (!caughtUp && !unpainted) {
+                if (repeated < 5)
+                    repeatedFrames += QString("; frame %1 shows %2 ms, as the one before").arg(i).arg(*value);
+                ++repeated;
+            }
+        }
         previous = value;
+        previousOffset = offset;
     }
     EXPECT_EQ(unreadable, 0);
     EXPECT_EQ(backwards, 0) << "a frame went back in time";
     EXPECT_LE(misplaced, pts.size() / 50)
         << "frames show another moment than their slot" << misplacedFrames.toStdString();
-    // On two busy cores the pattern window itself now and then misses its repaint before the next
-    // grab, so the screen shows the same moment twice. A recorder that repeats frames of its own (a
-    // reused buffer, a slot filled twice) repeats far more.
-    EXPECT_LE(repeated, pts.size() / 50) << "frames repeated the one before";
+    EXPECT_EQ(repeated, 0) << "frames repeated the one before" << repeatedFrames.toStdString();
 }
 
 TEST_F(RecordingFileTest, KillLeavesAPlayableFileUpToTheKill) {
