@@ -302,6 +302,13 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
     QString misplacedFrames, repeatedFrames;  // the first few, for the message
     std::optional<quint32> previous;
     double previousOffset = 0;
+    // Whether the pattern window, starved on a busy machine, was not repainted from the moment a
+    // frame shows until after the frame's slot began.
+    auto unpaintedSince = [&gaps](quint32 shown, double slotBegan) {
+        return std::any_of(gaps.begin(), gaps.end(), [&](const auto& g) {
+            return (quint32(g.first) & testpattern::kMask) == shown && g.second >= slotBegan - 1;
+        });
+    };
     for (int i = 0; i < pts.size(); ++i) {
         EXPECT_EQ(pts[i], i * tick) << "frame " << i << " is not in its slot (tick " << tick << ")";
         const std::optional<quint32> value = testpattern::read(frames[i]);
@@ -316,9 +323,9 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
         // A grabber that runs late grabs back to back to catch up, and gives slots up only when it
         // is more than a tenth of a second behind; so a frame may show up to that much (and the
         // pattern's own repaint, a frame) after its slot began; it shows an earlier moment only when
-        // the pattern window itself is a repaint or two behind.
+        // the pattern window itself is behind.
         const double offset = double(*value) - expected;
-        if (offset < -2000.0 / fps || offset > 100 + 1000.0 / fps) {
+        if ((offset < -2000.0 / fps && !unpaintedSince(*value, slotBegan)) || offset > 100 + 1000.0 / fps) {
             if (misplaced < 5)
                 misplacedFrames +=
                     QString("; frame %1 shows %2 ms, its slot began at %3").arg(i).arg(*value).arg(qint64(expected));
@@ -327,15 +334,11 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
         if (previous && ((*value - *previous) & testpattern::kMask) > 0x800000) ++backwards;
         // The same moment twice is the screen's doing when nothing was repainted between the two
         // grabs: the grab before was late, into this frame's slot (catching up, back to back), or
-        // the pattern window, starved on a busy machine, was not repainted from the moment shown
-        // until after this slot began. Any other repeat is the recorder's own (a reused buffer, a
-        // slot filled twice).
+        // the pattern window was not repainted since. Any other repeat is the recorder's own (a
+        // reused buffer, a slot filled twice).
         if (previous && *value == *previous) {
             const bool caughtUp = previousOffset >= 1000.0 / fps - 2;
-            const bool unpainted = std::any_of(gaps.begin(), gaps.end(), [&](const auto& g) {
-                return (quint32(g.first) & testpattern::kMask) == *value && g.second >= slotBegan - 1;
-            });
-            if (!caughtUp && !unpainted) {
+            if (!caughtUp && !unpaintedSince(*value, slotBegan)) {
                 if (repeated < 5)
                     repeatedFrames += QString("; frame %1 shows %2 ms, as the one before").arg(i).arg(*value);
                 ++repeated;
