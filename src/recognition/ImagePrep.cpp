@@ -8,6 +8,16 @@
 #include <QList>
 
 namespace ImagePrep {
+
+int groundLevel(const QImage& gray, const QRect& rect) {
+    std::array<int, 32> histogram{};
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = rect.left(); x <= rect.right(); ++x) ++histogram[row[x] >> 3];
+    }
+    return int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin()) * 8 + 4;
+}
+
 namespace {
 
 // A pixel that differs this much from the ground of its neighbourhood is ink.
@@ -21,13 +31,8 @@ struct Ground {
 
 // The ground of a rectangle of a Grayscale8 image and which way its ink goes.
 Ground groundOf(const QImage& gray, const QRect& r) {
-    std::array<int, 32> histogram{};
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const uchar* row = gray.constScanLine(y);
-        for (int x = r.left(); x <= r.right(); ++x) ++histogram[row[x] >> 3];
-    }
     Ground g;
-    g.level = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin()) * 8 + 4;
+    g.level = groundLevel(gray, r);
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const uchar* row = gray.constScanLine(y);
         for (int x = r.left(); x <= r.right(); ++x) {
@@ -97,11 +102,7 @@ QList<QRect> groundRuns(const QImage& crop) {
     }
     // The window blurs where a button begins: the edge is the first column near the change whose
     // own most common level is the new ground.
-    auto columnLevel = [&](int x) {
-        std::array<int, 32> column{};
-        for (int y = 0; y < h; ++y) ++column[crop.constScanLine(y)[x] >> 3];
-        return int(std::max_element(column.begin(), column.end()) - column.begin()) * 8 + 4;
-    };
+    auto columnLevel = [&](int x) { return groundLevel(crop, QRect(x, 0, 1, h)); };
     auto edgeNear = [&](int x, int newLevel) {
         for (int c = std::max(0, x - half); c <= std::min(w - 1, x + half); ++c)
             if (std::abs(columnLevel(c) - newLevel) <= 24) return c;

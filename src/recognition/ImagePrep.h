@@ -16,6 +16,10 @@ QImage toGray(const QImage& image);
 // turned again on its own in lineImage). The image is Grayscale8.
 void normalisePolarity(QImage& gray);
 
+// The most common level of `rect` of gray (Grayscale8), to within 8 levels: the ground the text
+// there stands on.
+int groundLevel(const QImage& gray, const QRect& rect);
+
 // Gray (Grayscale8) cut to `rect`, enlarged by `factor` with smooth interpolation and set on a
 // white margin of `margin` pixels (after enlarging) on every side.
 QImage lineImage(const QImage& gray, const QRect& rect, double factor, int margin);

@@ -1,9 +1,10 @@
 #include "recognition/LineLayout.h"
 
+#include "recognition/ImagePrep.h"
+
 #include <QHash>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -398,14 +399,10 @@ namespace {
 struct LineInk {
     const QImage& gray;
     QRect area;
-    int ground = 255;
+    int ground;
 
-    LineInk(const QImage& image, const QRect& rect) : gray(image), area(rect & image.rect()) {
-        std::array<int, 32> histogram{};
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x) ++histogram[gray.constScanLine(y)[x] >> 3];
-        ground = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin()) * 8 + 4;
-    }
+    LineInk(const QImage& image, const QRect& rect)
+        : gray(image), area(rect & image.rect()), ground(ImagePrep::groundLevel(gray, area)) {}
     int strength(int x, int y) const { return std::abs(int(gray.constScanLine(y)[x]) - ground); }
     bool ink(int x, int y) const { return area.contains(x, y) && strength(x, y) > 80; }
 
@@ -658,10 +655,7 @@ OcrLine underscoresRead(const OcrLine& line, const QImage& gray) {
         const int x0 = std::max(0, a.box.right() + 1 + edge), x1 = std::min(gray.width() - 1, b.box.left() - 1 - edge);
         if (x1 - x0 + 1 < std::max(2, h / 6)) continue;
         // The gap's ground is its most common level; ink differs from it clearly.
-        std::array<int, 32> histogram{};
-        for (int y = top; y <= low; ++y)
-            for (int x = x0; x <= x1; ++x) ++histogram[gray.constScanLine(y)[x] >> 3];
-        const int ground = int(std::max_element(histogram.begin(), histogram.end()) - histogram.begin()) * 8 + 4;
+        const int ground = ImagePrep::groundLevel(gray, QRect(QPoint(x0, top), QPoint(x1, low)));
         auto ink = [&](int x, int y) { return std::abs(int(gray.constScanLine(y)[x]) - ground) > 48; };
         // Rows where ink runs across most of the gap, and whether there is ink anywhere else in
         // its middle half (the ends may hold the serifs and bars of the letters beside it).
