@@ -251,6 +251,7 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
     QString file;
     double zero = 0;
     qint64 tick = 0;
+    QJsonObject v;
     QList<qint64> pts;
     QStringList spoiled;
     for (int attempt = 0; attempt < 3 && file.isEmpty(); ++attempt) {
@@ -260,7 +261,7 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
         ASSERT_EQ(run.exitCode, 0) << run.lines.join("\n").toStdString();
         const QString recorded = run.value("finished");
         zero = run.value("first-frame-ms").toDouble();
-        const QJsonObject v = probe::stream(probe::streams(recorded), "video");
+        v = probe::stream(probe::streams(recorded), "video");
         const QStringList tb = v["time_base"].toString().split('/');
         ASSERT_EQ(tb.size(), 2);
         tick = tb[1].toLongLong() / fps;
@@ -292,7 +293,6 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
     ASSERT_FALSE(file.isEmpty()) << "slots were given up or the stop came late in every attempt: "
                                  << spoiled.join("; ").toStdString();
     ASSERT_EQ(pts.size(), 3 * fps);
-    const QJsonObject v = probe::stream(probe::streams(file), "video");
     const QList<QImage> frames = probe::greyFrames(file, v["width"].toInt(), v["height"].toInt());
     ASSERT_EQ(frames.size(), pts.size());
     frames.last().save(artifactsDir() + "/recording-pattern-last-frame.png");
