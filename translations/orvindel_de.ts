@@ -132,13 +132,6 @@
     </message>
 </context>
 <context>
-    <name>Backdrop</name>
-    <message>
-        <source>The background could not be saved to %1.</source>
-        <translation>Der Hintergrund konnte nicht in %1 gespeichert werden.</translation>
-    </message>
-</context>
-<context>
     <name>BackdropPanel</name>
     <message>
         <source>Background</source>
@@ -185,10 +178,6 @@
     <message>
         <source>Area too small for scrolling capture</source>
         <translation>Bereich zu klein für eine scrollende Aufnahme</translation>
-    </message>
-    <message>
-        <source>Save failed</source>
-        <translation>Speichern fehlgeschlagen</translation>
     </message>
     <message>
         <source>Screenshot saved</source>
@@ -335,14 +324,6 @@
     <message>
         <source>Copied to clipboard</source>
         <translation>Kopiert</translation>
-    </message>
-    <message>
-        <source>Saved %1</source>
-        <translation>%1 gespeichert</translation>
-    </message>
-    <message>
-        <source>Save failed</source>
-        <translation>Nicht gespeichert</translation>
     </message>
     <message>
         <source>PNG image (*.png)</source>
@@ -513,6 +494,14 @@
     <message>
         <source>Could not encode the image for %1.</source>
         <translation>Das Bild für %1 konnte nicht kodiert werden.</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Save failed: %1</source>
+        <translation>Speichern fehlgeschlagen: %1</translation>
     </message>
 </context>
 <context>
@@ -699,8 +688,8 @@
 <context>
     <name>Pane</name>
     <message>
-        <source>Settings could not be saved to %1</source>
-        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden</translation>
+        <source>Settings could not be saved: %1</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden: %1</translation>
     </message>
 </context>
 <context>
@@ -712,14 +701,6 @@
     <message>
         <source>Copied to clipboard</source>
         <translation>In die Zwischenablage kopiert</translation>
-    </message>
-    <message>
-        <source>Saved %1</source>
-        <translation>%1 gespeichert</translation>
-    </message>
-    <message>
-        <source>Save failed</source>
-        <translation>Speichern fehlgeschlagen</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -964,6 +945,26 @@
         <source>not a JSON object</source>
         <translation>kein JSON-Objekt</translation>
     </message>
+    <message>
+        <source>Cannot write the preferences file %1: %2.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>another program holds its lock</source>
+        <translation>ein anderes Programm hält ihre Sperre</translation>
+    </message>
+    <message>
+        <source>its lock file cannot be made</source>
+        <translation>ihre Sperrdatei kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>it is damaged and is kept as it is until it is mended or removed</source>
+        <translation>sie ist beschädigt und bleibt unverändert, bis sie repariert oder entfernt wird</translation>
+    </message>
 </context>
 <context>
     <name>PreviewPanel</name>
@@ -974,14 +975,6 @@
     <message>
         <source>Copied to clipboard</source>
         <translation>In die Zwischenablage kopiert</translation>
-    </message>
-    <message>
-        <source>Saved %1</source>
-        <translation>%1 gespeichert</translation>
-    </message>
-    <message>
-        <source>Save failed</source>
-        <translation>Speichern fehlgeschlagen</translation>
     </message>
 </context>
 <context>
@@ -1572,10 +1565,6 @@ Befehle:
     <message>
         <source>The key &apos;%1&apos; is not set.</source>
         <translation>Der Schlüssel &apos;%1&apos; ist nicht gesetzt.</translation>
-    </message>
-    <message>
-        <source>Cannot write the preferences file %1.</source>
-        <translation>Die Einstellungsdatei %1 kann nicht geschrieben werden.</translation>
     </message>
     <message>
         <source>Text recognition is unavailable: %1</source>

@@ -120,7 +120,7 @@ BENCHMARK(BM_CanvasRedrawWhileDraggingAnArrow)
 // A finished 1920 × 1080 capture handed to delivery (clipboard included) until the editor's
 // canvas has painted its first frame.
 void BM_DeliveredCaptureToPaintedEditor(benchmark::State& state) {
-    Prefs::setInt("afterCapture", 1);
+    if (Status s = Prefs::set(Prefs::Keys::afterCapture, 1); !s) state.SkipWithError(qPrintable(s.error()));
     // As the application connects it at launch.
     CaptureController::shared().openEditor = [](const QImage& image, double scale) {
         EditorWindowController::open(image, scale);

@@ -65,32 +65,33 @@ QList<QColor> Backdrop::colors() const {
 
 Backdrop Backdrop::saved() {
     Backdrop b;
-    const qint64 style = Prefs::integer("bd.style", 1);
+    const qint64 style = Prefs::get(Prefs::Keys::backdropStyle);
     b.style = int(std::clamp<qint64>(style, -1, 1 << 20));
-    b.customColor = fromHexValue(Prefs::integer("bd.custom", 0x1E293B));
-    b.padding = Prefs::number("bd.padding", 56);
-    b.radius = Prefs::number("bd.radius", 10);
-    b.shadow = Prefs::boolean("bd.shadow", true);
+    b.customColor = fromHexValue(Prefs::get(Prefs::Keys::backdropColor));
+    b.padding = Prefs::get(Prefs::Keys::backdropPadding);
+    b.radius = Prefs::get(Prefs::Keys::backdropRadius);
+    b.shadow = Prefs::get(Prefs::Keys::backdropShadow);
     return b;
 }
 
 Backdrop Backdrop::automatic() {
     Backdrop b = saved();
-    if (!Prefs::boolean("bd.auto", false)) b.style = -1;
+    if (!Prefs::get(Prefs::Keys::autoBackdrop)) b.style = -1;
     return b;
 }
 
 Status Backdrop::save() const {
-    bool ok = true;
-    if (style >= 0) ok = Prefs::setInt("bd.style", style) && ok;
-    ok = Prefs::setInt("bd.custom", hexValue(customColor)) && ok;
-    ok = Prefs::setDouble("bd.padding", padding) && ok;
-    ok = Prefs::setDouble("bd.radius", radius) && ok;
-    ok = Prefs::setBool("bd.shadow", shadow) && ok;
-    if (!ok)
-        return Status::failure(QCoreApplication::translate("Backdrop", "The background could not be saved to %1.")
-                                   .arg(Prefs::storePath()));
-    return Done{};
+    // Every key is tried, so that one that cannot be written does not keep the others back.
+    Status first = Done{};
+    const auto keep = [&first](Status s) {
+        if (first && !s) first = std::move(s);
+    };
+    if (style >= 0) keep(Prefs::set(Prefs::Keys::backdropStyle, style));
+    keep(Prefs::set(Prefs::Keys::backdropColor, hexValue(customColor)));
+    keep(Prefs::set(Prefs::Keys::backdropPadding, padding));
+    keep(Prefs::set(Prefs::Keys::backdropRadius, radius));
+    keep(Prefs::set(Prefs::Keys::backdropShadow, shadow));
+    return first;
 }
 
 void Backdrop::fill(QPainter& painter, const QRectF& rect) const {

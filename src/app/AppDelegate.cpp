@@ -58,8 +58,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     CaptureController& capture = CaptureController::shared();
     capture.recorder = recorder_;
     capture.openEditor = [](const QImage& image, double scale) { EditorWindowController::open(image, scale); };
-    capture.recordMic = [self] { return self ? Prefs::boolean("recordMic", false) : false; };
-    capture.recordSystemAudio = [self] { return self ? Prefs::boolean("recordSystemAudio", true) : true; };
+    capture.recordMic = [self] { return self ? Prefs::get(Prefs::Keys::recordMic) : false; };
+    capture.recordSystemAudio = [self] { return self ? Prefs::get(Prefs::Keys::recordSystemAudio) : true; };
     recorder_->onStateChange = [self] {
         if (self) self->recordingStateChanged();
     };
@@ -179,8 +179,8 @@ void AppDelegate::doRecordScreen() {
         return;
     }
     QScreen* screen = ScreenUtil::underMouse();
-    const bool mic = Prefs::boolean("recordMic", false);
-    const bool system = Prefs::boolean("recordSystemAudio", true);
+    const bool mic = Prefs::get(Prefs::Keys::recordMic);
+    const bool system = Prefs::get(Prefs::Keys::recordSystemAudio);
     recorder_->start(screen, std::nullopt, mic, system);
 }
 
@@ -211,12 +211,20 @@ void AppDelegate::menuRecordScreen() {
 }
 void AppDelegate::stopRecording() { recorder_->stop(); }
 
-void AppDelegate::toggleQuickPreview() { Prefs::setInt("afterCapture", nextAfterCapture(int(Prefs::afterCapture()))); }
-void AppDelegate::toggleAutoBackdrop() { Prefs::setBool("bd.auto", !Prefs::boolean("bd.auto", false)); }
-void AppDelegate::toggleMic() { Prefs::setBool("recordMic", !Prefs::boolean("recordMic", false)); }
-void AppDelegate::toggleSystemAudio() {
-    Prefs::setBool("recordSystemAudio", !Prefs::boolean("recordSystemAudio", true));
+namespace {
+// A switch of the tray menu that could not be stored says why; the menu shows the stored state.
+void toggle(const Prefs::BoolKey& key) {
+    if (Status s = Prefs::set(key, !Prefs::get(key)); !s) Toast::show(s.error());
 }
+}  // namespace
+
+void AppDelegate::toggleQuickPreview() {
+    if (Status s = Prefs::set(Prefs::Keys::afterCapture, nextAfterCapture(int(Prefs::afterCapture()))); !s)
+        Toast::show(s.error());
+}
+void AppDelegate::toggleAutoBackdrop() { toggle(Prefs::Keys::autoBackdrop); }
+void AppDelegate::toggleMic() { toggle(Prefs::Keys::recordMic); }
+void AppDelegate::toggleSystemAudio() { toggle(Prefs::Keys::recordSystemAudio); }
 void AppDelegate::openScreenshots() { platform::openFolder(Folders::screenshots()); }
 void AppDelegate::openRecordings() { platform::openFolder(Folders::recordings()); }
 void AppDelegate::openSettings() { SettingsWindowController::show(); }
@@ -265,9 +273,11 @@ void AppDelegate::registerHotKeys() {
     SettingsWindowController::failedShortcuts = failed;
     // Once, on the first start in a session without global shortcuts: what to do instead.
     if (const QString hint = platform::globalHotKeysHint();
-        !failed.isEmpty() && !hint.isEmpty() && !Prefs::boolean("globalShortcutsHintShown", false)) {
+        !failed.isEmpty() && !hint.isEmpty() && !Prefs::get(Prefs::Keys::shortcutsHintShown)) {
         Toast::show(hint);
-        Prefs::setBool("globalShortcutsHintShown", true);
+        // Not stored, it is shown again at the next start; the toast on screen stays the hint.
+        if (Status s = Prefs::set(Prefs::Keys::shortcutsHintShown, true); !s)
+            qCWarning(lcApp, "%s", qUtf8Printable(s.error()));
     }
 }
 

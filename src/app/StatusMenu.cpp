@@ -52,7 +52,7 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu) {
     bound(menu, tr("Scrolling Capture…"), "go-down", ShortcutAction::scroll, this, &AppDelegate::menuScroll)
         ->setEnabled(bool(finishScrollCapture));
     bound(menu, tr("Copy Text from Area (OCR)"), "edit-find", ShortcutAction::ocr, this, &AppDelegate::menuOCR);
-    toggle(menu, tr("Add Background to Captures"), Prefs::boolean("bd.auto", false), this,
+    toggle(menu, tr("Add Background to Captures"), Prefs::get(Prefs::Keys::autoBackdrop), this,
            &AppDelegate::toggleAutoBackdrop);
     toggle(menu, tr("Show Floating Preview"), Prefs::afterCapture() == AfterCapture::preview, this,
            &AppDelegate::toggleQuickPreview);
@@ -62,8 +62,8 @@ void AppDelegate::menuNeedsUpdate(QMenu* menu) {
     bound(menu, tr("Record Full Screen"), "media-record", ShortcutAction::recordScreen, this,
           &AppDelegate::menuRecordScreen)
         ->setEnabled(!recording);
-    toggle(menu, tr("Record Microphone"), Prefs::boolean("recordMic", false), this, &AppDelegate::toggleMic);
-    toggle(menu, tr("Record System Audio"), Prefs::boolean("recordSystemAudio", true), this,
+    toggle(menu, tr("Record Microphone"), Prefs::get(Prefs::Keys::recordMic), this, &AppDelegate::toggleMic);
+    toggle(menu, tr("Record System Audio"), Prefs::get(Prefs::Keys::recordSystemAudio), this,
            &AppDelegate::toggleSystemAudio);
     menu->addSeparator();
     item(menu, tr("Open Screenshots Folder"), "folder-pictures", this, &AppDelegate::openScreenshots);

@@ -119,10 +119,11 @@ void CaptureController::deliver(const QImage& image, double scale) {
         mime->setData("image/png", ImageUtil::pngData(final, scale));
         QGuiApplication::clipboard()->setMimeData(mime);
     };
-    const bool copy = Prefs::boolean("copyToClipboard", true);
+    const bool copy = Prefs::get(Prefs::Keys::copyToClipboard);
     if (copy) toClipboard();
-    const bool save = Prefs::boolean("autoSave", false);
-    const bool saveFailed = save && !ImageUtil::save(final, scale);
+    const bool save = Prefs::get(Prefs::Keys::autoSave);
+    const Result<QString> saved = save ? ImageUtil::write(final, scale) : Result<QString>(QString());
+    const bool saveFailed = !saved;
     qCDebug(lcCapture, "capture of %dx%d pixels at scale %g: clipboard %s, %s", final.width(), final.height(), scale,
             copy ? "yes" : "no",
             !save        ? "not saved"
@@ -132,7 +133,7 @@ void CaptureController::deliver(const QImage& image, double scale) {
         // Said at once, whatever opens next; with the clipboard switched off the capture would be
         // gone, so it goes there rather than be lost.
         if (!copy) toClipboard();
-        Toast::show(tr("Save failed"));
+        Toast::show(ImageUtil::saveReport(saved));
     }
 
     CaptureController& c = shared();

@@ -1,6 +1,7 @@
 #include "editor/BackdropPanel.h"
 
 #include "editor/ToolbarIcons.h"
+#include "shell/Toast.h"
 #include "store/Prefs.h"
 
 #include <QCheckBox>
@@ -15,6 +16,11 @@
 #include <cmath>
 
 namespace {
+
+// A background choice that cannot be stored says why; the editor shows it all the same.
+void report(const Status& written) {
+    if (!written) Toast::show(written.error());
+}
 
 QLabel* valueLabel() {
     auto* l = new QLabel;
@@ -139,7 +145,7 @@ void BackdropPanel::refresh() {
     padLabel_->setText(points(backdrop_.padding));
     radLabel_->setText(points(backdrop_.radius));
     shadowBox_->setChecked(backdrop_.shadow);
-    autoBox_->setChecked(Prefs::boolean("bd.auto", false));
+    autoBox_->setChecked(Prefs::get(Prefs::Keys::autoBackdrop));
     const bool on = backdrop_.style >= 0;
     padSlider_->setEnabled(on);
     radSlider_->setEnabled(on);
@@ -148,14 +154,15 @@ void BackdropPanel::refresh() {
 }
 
 void BackdropPanel::changed() {
-    (void)backdrop_.save();  // an unwritable store still changes the editor; the next save retries
+    // An unwritable store still changes the editor, and says why it is not kept.
+    report(backdrop_.save());
     refresh();
     if (onChange_) onChange_(backdrop_);
 }
 
 void BackdropPanel::pick(int style) {
     backdrop_.style = style;
-    if (style < 0) Prefs::setBool("bd.auto", false);
+    if (style < 0) report(Prefs::set(Prefs::Keys::autoBackdrop, false));
     changed();
 }
 
@@ -176,7 +183,7 @@ void BackdropPanel::toggled() {
     if (refreshing_) return;
     backdrop_.shadow = shadowBox_->isChecked();
     const bool automatic = autoBox_->isChecked();
-    Prefs::setBool("bd.auto", automatic);
+    report(Prefs::set(Prefs::Keys::autoBackdrop, automatic));
     if (automatic && backdrop_.style < 0) backdrop_.style = Backdrop::saved().style;
     changed();
 }

@@ -3,6 +3,7 @@
 #include "annotations/ImageSpace.h"
 #include "annotations/Renderer.h"
 #include "annotations/Shadow.h"
+#include "shell/Toast.h"
 #include "store/Prefs.h"
 
 #include <QApplication>
@@ -43,10 +44,8 @@ CanvasView::CanvasView(const QImage& image, double pixelScale, QWidget* parent)
       textColor_(kSystemRed) {
     base_.setDevicePixelRatio(1.0);
     backdrop_ = Backdrop::automatic();
-    const double stroke = Prefs::number("strokeWidth", 3);
-    strokePoints_ = stroke > 0 ? stroke : 3;
-    const double text = Prefs::number("textSize", 22);
-    textPointSize_ = text > 0 ? text : 22;
+    strokePoints_ = Prefs::get(Prefs::Keys::strokeWidth);
+    textPointSize_ = Prefs::get(Prefs::Keys::textSize);
     onBeep = [] { QApplication::beep(); };
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -93,7 +92,7 @@ void CanvasView::setBackdrop(const Backdrop& backdrop) {
 
 void CanvasView::setStrokeWidth(double points) {
     strokePoints_ = std::clamp(std::isfinite(points) ? points : 3.0, 1.0, 30.0);
-    Prefs::setDouble("strokeWidth", strokePoints_);
+    if (Status s = Prefs::set(Prefs::Keys::strokeWidth, strokePoints_); !s) Toast::show(s.error());
     if (validSelection() && takesStrokeWidth(annotations_[*selected_])) {
         pushHistory();
         Annotation a = annotations_[*selected_];
@@ -105,7 +104,7 @@ void CanvasView::setStrokeWidth(double points) {
 
 void CanvasView::setTextSize(double points) {
     textPointSize_ = std::clamp(std::isfinite(points) ? points : 22.0, 8.0, 200.0);
-    Prefs::setDouble("textSize", textPointSize_);
+    if (Status s = Prefs::set(Prefs::Keys::textSize, textPointSize_); !s) Toast::show(s.error());
     if (textField_) {
         textSize_ = textPointSize_ * pixelScale_;
         layoutTextField();

@@ -55,7 +55,7 @@ EditorWindowController::EditorWindowController(const QImage& image, double scale
     canvas_ = new CanvasView(image, scale);
     const double s = canvas_->pixelScale();
     const Backdrop saved = Backdrop::saved();
-    const double extra = Prefs::boolean("bd.auto", false) && saved.style >= 0 ? 2 * saved.padding : 0;
+    const double extra = Prefs::get(Prefs::Keys::autoBackdrop) && saved.style >= 0 ? 2 * saved.padding : 0;
     QScreen* screen = ScreenUtil::underMouse();
     const QSizeF visible = screen ? QSizeF(screen->availableGeometry().size()) : QSizeF(1920, 1080);
     // The rules' 980-point minimum is wider than a small screen at scale 2 (960 points): the
@@ -129,8 +129,7 @@ void EditorWindowController::copyImage() {
 }
 
 void EditorWindowController::save() {
-    const auto path = ImageUtil::save(finishedImage(), canvas_->pixelScale());
-    flash(path ? tr("Saved %1").arg(QFileInfo(*path).fileName()) : tr("Save failed"));
+    flash(ImageUtil::saveReport(ImageUtil::write(finishedImage(), canvas_->pixelScale())));
 }
 
 void EditorWindowController::saveAs() {
@@ -149,8 +148,7 @@ void EditorWindowController::saveAs() {
     QPointer<EditorWindowController> self = this;
     connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& file) {
         if (!self || file.isEmpty()) return;
-        const auto path = ImageUtil::save(self->finishedImage(), self->canvas_->pixelScale(), file);
-        self->flash(path ? tr("Saved %1").arg(QFileInfo(file).fileName()) : tr("Save failed"));
+        self->flash(ImageUtil::saveReport(ImageUtil::write(self->finishedImage(), self->canvas_->pixelScale(), file)));
     });
     dialog->open();
 }

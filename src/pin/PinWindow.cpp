@@ -110,9 +110,8 @@ void PinWindow::copyImage() {
 }
 
 void PinWindow::saveImage() {
-    const std::optional<QString> path = ImageUtil::save(image_, scale_);
     // A failure is said as the editor says it, rather than passing in silence.
-    const QString message = path ? tr("Saved %1").arg(QFileInfo(*path).fileName()) : tr("Save failed");
+    const QString message = ImageUtil::saveReport(ImageUtil::write(image_, scale_));
     QTimer::singleShot(0, [message] { Toast::show(message); });
 }
 

@@ -148,8 +148,7 @@ void PreviewPanel::save() {
     if (isVideo_) {
         platform::revealInFileManager(movie_);
     } else {
-        const std::optional<QString> path = ImageUtil::save(finalImage(), scale_);
-        Toast::show(path ? tr("Saved %1").arg(QFileInfo(*path).fileName()) : tr("Save failed"));
+        Toast::show(ImageUtil::saveReport(ImageUtil::write(finalImage(), scale_)));
     }
     dismiss(true);
 }

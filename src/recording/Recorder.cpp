@@ -61,7 +61,7 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
     options.sourceRect = area.nativeSource;
     options.outputSize = area.outputSize;
     options.frameRate = Prefs::frameRate();
-    options.showPointer = Prefs::boolean("showCursor", true);
+    options.showPointer = Prefs::get(Prefs::Keys::showCursor);
     options.microphone = mic;
     options.systemAudio = systemAudio;
     systemAudio_ = systemAudio;

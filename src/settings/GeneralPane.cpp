@@ -18,28 +18,28 @@ GeneralPane::GeneralPane(QWidget* parent) : Pane(parent) {
     spacer();
     after_ = popup({tr("Show floating preview"), tr("Open the editor"), tr("Do nothing (just copy / save)")},
                    SettingsValues::afterCaptureIndex(Prefs::afterCapture()), [](int i) {
-                       return reportWrite(Prefs::setInt("afterCapture", SettingsValues::afterCaptureForIndex(i)));
+                       return reportWrite(Prefs::set(Prefs::Keys::afterCapture, SettingsValues::afterCaptureForIndex(i)));
                    });
     after_->setObjectName("afterCapture");
     row(tr("After capture:"), {after_});
-    clipboard_ = check(tr("Copy screenshot to clipboard"), Prefs::boolean("copyToClipboard", true),
-                       [](bool on) { return reportWrite(Prefs::setBool("copyToClipboard", on)); });
+    clipboard_ = check(tr("Copy screenshot to clipboard"), Prefs::get(Prefs::Keys::copyToClipboard),
+                       [](bool on) { return reportWrite(Prefs::set(Prefs::Keys::copyToClipboard, on)); });
     clipboard_->setObjectName("copyToClipboard");
     row("", {clipboard_});
-    autoSave_ = check(tr("Save every screenshot to the folder automatically"), Prefs::boolean("autoSave", false),
-                      [](bool on) { return reportWrite(Prefs::setBool("autoSave", on)); });
+    autoSave_ = check(tr("Save every screenshot to the folder automatically"), Prefs::get(Prefs::Keys::autoSave),
+                      [](bool on) { return reportWrite(Prefs::set(Prefs::Keys::autoSave, on)); });
     autoSave_->setObjectName("autoSave");
     row("", {autoSave_});
-    sound_ = check(tr("Play capture sound"), Prefs::boolean("playSound", true), [](bool on) {
-        if (!reportWrite(Prefs::setBool("playSound", on))) return false;
+    sound_ = check(tr("Play capture sound"), Prefs::get(Prefs::Keys::playSound), [](bool on) {
+        if (!reportWrite(Prefs::set(Prefs::Keys::playSound, on))) return false;
         // Plays only when switched on: an audible sample of what was chosen.
         Prefs::playCaptureSound();
         return true;
     });
     sound_->setObjectName("playSound");
     row("", {sound_});
-    backdrop_ = check(tr("Add my background to every capture"), Prefs::boolean("bd.auto", false),
-                      [](bool on) { return reportWrite(Prefs::setBool("bd.auto", on)); });
+    backdrop_ = check(tr("Add my background to every capture"), Prefs::get(Prefs::Keys::autoBackdrop),
+                      [](bool on) { return reportWrite(Prefs::set(Prefs::Keys::autoBackdrop, on)); });
     backdrop_->setObjectName("bd.auto");
     row("", {backdrop_});
     note(tr("Choose the background style in the editor with the Background button."));
@@ -48,10 +48,10 @@ GeneralPane::GeneralPane(QWidget* parent) : Pane(parent) {
 void GeneralPane::reload() {
     login_->setChecked(LoginItem::isEnabled());
     after_->setCurrentIndex(SettingsValues::afterCaptureIndex(Prefs::afterCapture()));
-    clipboard_->setChecked(Prefs::boolean("copyToClipboard", true));
-    autoSave_->setChecked(Prefs::boolean("autoSave", false));
-    sound_->setChecked(Prefs::boolean("playSound", true));
-    backdrop_->setChecked(Prefs::boolean("bd.auto", false));
+    clipboard_->setChecked(Prefs::get(Prefs::Keys::copyToClipboard));
+    autoSave_->setChecked(Prefs::get(Prefs::Keys::autoSave));
+    sound_->setChecked(Prefs::get(Prefs::Keys::playSound));
+    backdrop_->setChecked(Prefs::get(Prefs::Keys::autoBackdrop));
 }
 
 void GeneralPane::toggleLogin() {

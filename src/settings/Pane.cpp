@@ -75,10 +75,9 @@ QComboBox* Pane::popup(const QStringList& items, int selected, std::function<boo
     return box;
 }
 
-bool Pane::reportWrite(bool written) {
-    if (!written) Toast::show(tr("Settings could not be saved to %1").arg(Prefs::storePath()));
-
-    return written;
+bool Pane::reportWrite(const Status& written) {
+    if (!written) Toast::show(tr("Settings could not be saved: %1").arg(written.error()));
+    return written.ok();
 }
 
 void Pane::makeSecondary(QLabel* label) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -16,6 +18,9 @@ class QLabel;
 class Pane : public QWidget {
     Q_OBJECT
 public:
+    // Tells the person when a preference could not be written (the store's folder is read-only,
+    // the disk is full), with the reason; returns whether it was written.
+    static bool reportWrite(const Status& written);
     explicit Pane(QWidget* parent = nullptr);
 
     // Shows the stored values again (the window calls it each time it is shown or activated, so
@@ -34,9 +39,6 @@ protected:
     QCheckBox* check(const QString& title, bool on, std::function<bool(bool)> changed);
     QComboBox* popup(const QStringList& items, int selected, std::function<bool(int)> chosen);
 
-    // Tells the person when a preference could not be written (the store's folder is read-only,
-    // the disk is full); returns `written`.
-    static bool reportWrite(bool written);
 
     // The secondary text style: smaller than the body text by the ratio 11 : 13.
     static void makeSecondary(QLabel* label);

@@ -65,7 +65,7 @@ SavingPane::SavingPane(QWidget* parent) : Pane(parent) {
 
     format_ = popup({tr("PNG (best quality)"), tr("JPEG (smaller files)")},
                     Prefs::imageFormat() == ImageFormat::jpeg ? 1 : 0, [this](int i) {
-                        const bool written = reportWrite(Prefs::setString("imageFormat", i == 1 ? "jpeg" : "png"));
+                        const bool written = reportWrite(Prefs::set(Prefs::Keys::imageFormat, i == 1 ? "jpeg" : "png"));
                         refresh();
                         return written;
                     });
@@ -78,7 +78,7 @@ SavingPane::SavingPane(QWidget* parent) : Pane(parent) {
     quality_->setRange(300, 1000);
     quality_->setSingleStep(10);
     quality_->setPageStep(50);
-    quality_->setValue(int(std::lround(Prefs::jpegQuality() * kSliderScale)));
+    quality_->setValue(int(std::lround(Prefs::get(Prefs::Keys::jpegQuality) * kSliderScale)));
     connect(quality_, &QSlider::valueChanged, this, &SavingPane::qualityChanged);
     qualityLabel_ = new QLabel();
     qualityLabel_->setObjectName("qualityLabel");
@@ -86,7 +86,7 @@ SavingPane::SavingPane(QWidget* parent) : Pane(parent) {
     row(tr("JPEG quality:"), {quality_, qualityLabel_});
     spacer();
 
-    prefix_ = new QLineEdit(Prefs::string("filePrefix", ""));
+    prefix_ = new QLineEdit(Prefs::get(Prefs::Keys::filePrefix));
     prefix_->setObjectName("filePrefix");
     prefix_->setFixedWidth(220);
     prefix_->setPlaceholderText("Orvindel");
@@ -104,11 +104,11 @@ void SavingPane::reload() {
     format_->setCurrentIndex(Prefs::imageFormat() == ImageFormat::jpeg ? 1 : 0);
     const QSignalBlocker quiet(quality_);
     // The slider stays where it was dragged while that is what is stored.
-    if (SettingsValues::roundedQuality(double(quality_->value()) / kSliderScale) != Prefs::jpegQuality())
-        quality_->setValue(int(std::lround(Prefs::jpegQuality() * kSliderScale)));
+    if (SettingsValues::roundedQuality(double(quality_->value()) / kSliderScale) != Prefs::get(Prefs::Keys::jpegQuality))
+        quality_->setValue(int(std::lround(Prefs::get(Prefs::Keys::jpegQuality) * kSliderScale)));
     // The field keeps what was typed while that is what is stored.
-    if (SettingsValues::cleanPrefix(prefix_->text()) != Prefs::string("filePrefix", ""))
-        prefix_->setText(Prefs::string("filePrefix", ""));
+    if (SettingsValues::cleanPrefix(prefix_->text()) != Prefs::get(Prefs::Keys::filePrefix))
+        prefix_->setText(Prefs::get(Prefs::Keys::filePrefix));
     refresh();
 }
 
@@ -116,7 +116,7 @@ void SavingPane::refresh() {
     showPath(shotsPath_, Folders::screenshots());
     showPath(recsPath_, Folders::recordings());
     quality_->setEnabled(Prefs::imageFormat() == ImageFormat::jpeg);
-    qualityLabel_->setText(SettingsValues::qualityText(Prefs::jpegQuality()));
+    qualityLabel_->setText(SettingsValues::qualityText(Prefs::get(Prefs::Keys::jpegQuality)));
     example_->setText(tr("Example: %1").arg(Prefs::screenshotName()));
 }
 
@@ -124,25 +124,25 @@ QString SavingPane::shownPath(const QLabel* pathRow) { return pathRow->property(
 
 void SavingPane::chooseShots() {
     pickFolder(Folders::screenshots(), [this](const QString& folder) {
-        reportWrite(Prefs::setString("screenshotsPath", folder));
+        reportWrite(Prefs::set(Prefs::Keys::screenshotsPath, folder));
         refresh();
     });
 }
 
 void SavingPane::chooseRecs() {
     pickFolder(Folders::recordings(), [this](const QString& folder) {
-        reportWrite(Prefs::setString("recordingsPath", folder));
+        reportWrite(Prefs::set(Prefs::Keys::recordingsPath, folder));
         refresh();
     });
 }
 
 void SavingPane::resetShots() {
-    reportWrite(Prefs::remove("screenshotsPath"));
+    reportWrite(Prefs::reset(Prefs::Keys::screenshotsPath));
     refresh();
 }
 
 void SavingPane::resetRecs() {
-    reportWrite(Prefs::remove("recordingsPath"));
+    reportWrite(Prefs::reset(Prefs::Keys::recordingsPath));
     refresh();
 }
 
@@ -164,11 +164,11 @@ void SavingPane::pickFolder(const QString& current, std::function<void(const QSt
 }
 
 void SavingPane::qualityChanged(int sliderValue) {
-    reportWrite(Prefs::setDouble("jpegQuality", SettingsValues::roundedQuality(double(sliderValue) / kSliderScale)));
+    reportWrite(Prefs::set(Prefs::Keys::jpegQuality, SettingsValues::roundedQuality(double(sliderValue) / kSliderScale)));
     refresh();
 }
 
 void SavingPane::prefixChanged(const QString& typed) {
-    reportWrite(Prefs::setString("filePrefix", SettingsValues::cleanPrefix(typed)));
+    reportWrite(Prefs::set(Prefs::Keys::filePrefix, SettingsValues::cleanPrefix(typed)));
     refresh();
 }

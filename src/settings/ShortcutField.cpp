@@ -1,6 +1,7 @@
 #include "settings/ShortcutField.h"
 
 #include "platform/KeyPositions.h"
+#include "settings/Pane.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -96,9 +97,12 @@ void ShortcutField::handle(const KeyPress& press) {
     if (!recording_) return;
     switch (judge(press)) {
     case Verdict::remove:
-        Shortcut::save(std::nullopt, action_);
+    {
+        const bool written = Pane::reportWrite(Shortcut::save(std::nullopt, action_));
         stop();
-        if (onChange) onChange();
+        if (written && onChange) onChange();
+        return;
+    }
         return;
     case Verdict::cancel: stop(); return;
     case Verdict::needsModifier:
@@ -115,9 +119,9 @@ void ShortcutField::handle(const KeyPress& press) {
             return;
         }
     }
-    Shortcut::save(s, action_);
+    const bool written = Pane::reportWrite(Shortcut::save(s, action_));
     stop();
-    if (onChange) onChange();
+    if (written && onChange) onChange();
 }
 
 bool ShortcutField::eventFilter(QObject* watched, QEvent* event) {

@@ -107,7 +107,7 @@ void ShortcutsPane::refreshWarnings() {
 
 void ShortcutsPane::resetAll() {
     stopAll();
-    Shortcut::resetAll();
+    (void)reportWrite(Shortcut::resetAll());  // what could be reset is; the titles show the stored state
     if (SettingsWindowController::onShortcutsChanged) SettingsWindowController::onShortcutsChanged();
     resetTitles();
     refreshWarnings();

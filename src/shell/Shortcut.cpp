@@ -9,7 +9,7 @@
 
 namespace {
 
-QString storageKey(ShortcutAction a) { return QString("hotkey.%1").arg(uint32_t(a)); }
+QString storageKey(ShortcutAction a) { return Prefs::Keys::hotkey(uint32_t(a)); }
 
 constexpr qint64 kDefaultCodes[] = {18, 19, 20, 21, 23, 22};
 
@@ -52,15 +52,17 @@ std::optional<Shortcut> Shortcut::load(ShortcutAction action) {
     return Shortcut{qint64(d.value("k").toDouble()), qint64(d.value("m").toDouble()), d.value("c").toString()};
 }
 
-void Shortcut::save(const std::optional<Shortcut>& shortcut, ShortcutAction action) {
+Status Shortcut::save(const std::optional<Shortcut>& shortcut, ShortcutAction action) {
     const QJsonObject d = shortcut
                               ? QJsonObject{{"k", shortcut->keyCode}, {"m", shortcut->carbonMods}, {"c", shortcut->key}}
                               : QJsonObject{{"k", -1}, {"m", 0}, {"c", ""}};
-    Prefs::set(storageKey(action), d);
+    return Prefs::setValue(storageKey(action), d);
 }
 
-void Shortcut::resetAll() {
-    for (ShortcutAction a : kShortcutActions) Prefs::remove(storageKey(a));
+Status Shortcut::resetAll() {
+    for (ShortcutAction a : kShortcutActions)
+        if (Status s = Prefs::remove(storageKey(a)); !s) return s;
+    return Done{};
 }
 
 qint64 Shortcut::carbon(Qt::KeyboardModifiers m) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QKeySequence>
 #include <QString>
 
@@ -38,8 +40,9 @@ struct Shortcut {
     // The effective binding: the default when nothing is stored, none when the user removed it
     // or the stored dictionary is damaged (a missing or mistyped entry, a value outside 32 bits).
     static std::optional<Shortcut> load(ShortcutAction action);
-    static void save(const std::optional<Shortcut>& shortcut, ShortcutAction action);
-    static void resetAll();
+    // Stores the binding, or none; the failure says why it could not be written.
+    [[nodiscard]] static Status save(const std::optional<Shortcut>& shortcut, ShortcutAction action);
+    [[nodiscard]] static Status resetAll();
     static qint64 carbon(Qt::KeyboardModifiers modifiers);
     // The name shown for keys whose character does not say it (F1, Space, arrows …), if any.
     static std::optional<QString> specialName(qint64 keyCode);

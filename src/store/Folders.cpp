@@ -32,10 +32,10 @@ std::optional<QString> custom(const QString& storedPath) {
 }
 
 QString screenshots() {
-    return custom(Prefs::string("screenshotsPath")).value_or(dir(QStandardPaths::PicturesLocation));
+    return custom(Prefs::get(Prefs::Keys::screenshotsPath)).value_or(dir(QStandardPaths::PicturesLocation));
 }
 
-QString recordings() { return custom(Prefs::string("recordingsPath")).value_or(dir(QStandardPaths::MoviesLocation)); }
+QString recordings() { return custom(Prefs::get(Prefs::Keys::recordingsPath)).value_or(dir(QStandardPaths::MoviesLocation)); }
 
 QString timestamp() { return QDateTime::currentDateTime().toString("yyyy-MM-dd 'at' HH.mm.ss"); }
 

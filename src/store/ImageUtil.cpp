@@ -155,7 +155,7 @@ Result<QByteArray> encodeFor(const QImage& image, double scale, const QString& p
         return Result<QByteArray>::failure(QCoreApplication::translate("ImageUtil", "The image is empty."));
     const QString ext = QFileInfo(path).suffix().toLower();
     QByteArray data =
-        (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::jpegQuality()) : pngData(image, scale);
+        (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::get(Prefs::Keys::jpegQuality)) : pngData(image, scale);
     if (data.isEmpty())
         return Result<QByteArray>::failure(
             QCoreApplication::translate("ImageUtil", "Could not encode the image for %1.").arg(path));
@@ -179,10 +179,9 @@ Result<QString> write(const QImage& image, double scale, const std::optional<QSt
     return *target;
 }
 
-std::optional<QString> save(const QImage& image, double scale, const std::optional<QString>& target) {
-    Result<QString> r = write(image, scale, target);
-    if (!r) return std::nullopt;
-    return *r;
+QString saveReport(const Result<QString>& written) {
+    return written ? QCoreApplication::translate("ImageUtil", "Saved %1").arg(QFileInfo(*written).fileName())
+                   : QCoreApplication::translate("ImageUtil", "Save failed: %1").arg(written.error());
 }
 
 }  // namespace ImageUtil

@@ -16,11 +16,11 @@ namespace ImageUtil {
 // Writes the image to `target` (PNG unless the extension is jpg/jpeg, in any case), or, without a
 // target, into the screenshots folder under the default name (see writeUnique). The data goes to
 // a temporary file in the same folder that is renamed into place.
-// Returns the path written, or nothing when encoding or writing failed.
-std::optional<QString> save(const QImage& image, double scale, const std::optional<QString>& target = std::nullopt);
-
-// As save(), with the reason when nothing was written ("Permission denied: /path/x.png").
+// Returns the path written, or the reason nothing was ("Cannot write /path/x.png: Permission denied").
 Result<QString> write(const QImage& image, double scale, const std::optional<QString>& target = std::nullopt);
+
+// What a save says to the person: "Saved <file name>", or "Save failed: <reason>".
+QString saveReport(const Result<QString>& written);
 
 // Writes the image as `fileName` in `folder`, or `<stem> 2.<ext>`, ` 3` … when that name is
 // taken: the name is claimed exclusively, so not even another process writing at the same moment

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -115,33 +116,37 @@ QJsonObject load(Cache& c) {
     return c.doc;
 }
 
-bool update(const std::function<void(QJsonObject&)>& change) {
+Status notWritten(const QString& path, const QString& why) {
+    qCDebug(lcPrefs, "not written: %s: %s", qUtf8Printable(path), qUtf8Printable(why));
+    return Status::failure(
+        QCoreApplication::translate("Prefs", "Cannot write the preferences file %1: %2.").arg(path, why));
+}
+
+Status update(const std::function<void(QJsonObject&)>& change) {
     const QString path = storePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return notWritten(path, QCoreApplication::translate("Prefs", "the folder %1 cannot be made").arg(folder));
     QLockFile lock(path + ".lock");
     lock.setStaleLockTime(5000);
-    if (!lock.tryLock(5000)) {
-        qCDebug(lcPrefs, "not written: could not take %s.lock (error %d)", qUtf8Printable(path), int(lock.error()));
-        return false;
-    }
+    if (!lock.tryLock(5000))
+        return notWritten(path, lock.error() == QLockFile::LockFailedError
+                                    ? QCoreApplication::translate("Prefs", "another program holds its lock")
+                                    : QCoreApplication::translate("Prefs", "its lock file cannot be made"));
 
     Cache& c = cache();
     std::lock_guard guard(c.lock);
     QJsonObject doc = load(c);
-    if (c.damagedInPlace) return false;
+    if (c.damagedInPlace)
+        return notWritten(path, QCoreApplication::translate(
+                                    "Prefs", "it is damaged and is kept as it is until it is mended or removed"));
     change(doc);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        qCDebug(lcPrefs, "not written: %s: %s", qUtf8Printable(path), qUtf8Printable(out.errorString()));
-        return false;
-    }
+    if (!out.open(QIODevice::WriteOnly)) return notWritten(path, out.errorString());
     out.write(QJsonDocument(doc).toJson(QJsonDocument::Indented));
-    if (!out.commit()) {
-        qCDebug(lcPrefs, "not written: %s: %s", qUtf8Printable(path), qUtf8Printable(out.errorString()));
-        return false;
-    }
+    if (!out.commit()) return notWritten(path, out.errorString());
     c.valid = false;
-    return true;
+    return Done{};
 }
 
 }  // namespace
@@ -156,83 +161,70 @@ QJsonObject all() {
     return load(c);
 }
 
-QJsonValue value(const QString& key) { return all().value(key); }
-bool contains(const QString& key) { return all().contains(key); }
+QJsonValue value(const QString& name) { return all().value(name); }
+bool contains(const QString& name) { return all().contains(name); }
 
-bool boolean(const QString& key, bool defaultValue) {
-    const QJsonValue v = value(key);
-    return v.isBool() ? v.toBool() : defaultValue;
+bool get(const BoolKey& key) {
+    const QJsonValue v = value(key.name);
+    return v.isBool() ? v.toBool() : key.fallback;
 }
 
-qint64 integer(const QString& key, qint64 defaultValue) {
-    const QJsonValue v = value(key);
-    if (!v.isDouble()) return defaultValue;
+qint64 get(const IntKey& key) {
+    const QJsonValue v = value(key.name);
+    if (!v.isDouble()) return key.fallback;
     const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15) return defaultValue;
-    return static_cast<qint64>(d);
+    if (!std::isfinite(d) || d != std::floor(d)) return key.fallback;
+    if (d >= double(key.min) && d <= double(key.max)) return qint64(d);
+    if (key.outside == Outside::fallback) return key.fallback;
+    return d < double(key.min) ? key.min : key.max;
 }
 
-double number(const QString& key, double defaultValue) {
-    const QJsonValue v = value(key);
-    return v.isDouble() && std::isfinite(v.toDouble()) ? v.toDouble() : defaultValue;
+double get(const RealKey& key) {
+    const QJsonValue v = value(key.name);
+    if (!v.isDouble() || !std::isfinite(v.toDouble())) return key.fallback;
+    return std::clamp(v.toDouble(), key.min, key.max);
 }
 
-QString string(const QString& key, const QString& defaultValue) {
-    const QJsonValue v = value(key);
-    return v.isString() ? v.toString() : defaultValue;
+QString get(const TextKey& key) {
+    const QJsonValue v = value(key.name);
+    return v.isString() ? v.toString() : QString::fromUtf8(key.fallback);
 }
 
-QJsonObject dictionary(const QString& key) { return value(key).toObject(); }
-
-bool set(const QString& key, const QJsonValue& v) {
-    return update([&](QJsonObject& doc) { doc.insert(key, v); });
+Status setValue(const QString& name, const QJsonValue& v) {
+    return update([&](QJsonObject& doc) { doc.insert(name, v); });
 }
-bool setBool(const QString& key, bool v) { return set(key, v); }
-bool setInt(const QString& key, qint64 v) { return set(key, v); }
-bool setDouble(const QString& key, double v) { return set(key, v); }
-bool setString(const QString& key, const QString& v) { return set(key, v); }
-bool remove(const QString& key) {
-    return update([&](QJsonObject& doc) { doc.remove(key); });
+Status set(const BoolKey& key, bool v) { return setValue(key.name, v); }
+Status set(const IntKey& key, qint64 v) { return setValue(key.name, v); }
+Status set(const RealKey& key, double v) { return setValue(key.name, v); }
+Status set(const TextKey& key, const QString& v) { return setValue(key.name, v); }
+Status reset(const TextKey& key) { return remove(key.name); }
+Status remove(const QString& name) {
+    return update([&](QJsonObject& doc) { doc.remove(name); });
 }
 
 AfterCapture afterCapture() {
-    switch (integer("afterCapture", 0)) {
+    switch (get(Keys::afterCapture)) {
     case 1: return AfterCapture::editor;
     case 2: return AfterCapture::nothing;
     default: return AfterCapture::preview;
     }
 }
 
-ImageFormat imageFormat() { return string("imageFormat") == "jpeg" ? ImageFormat::jpeg : ImageFormat::png; }
-
-double jpegQuality() { return number("jpegQuality", 0.9); }
+ImageFormat imageFormat() { return get(Keys::imageFormat) == "jpeg" ? ImageFormat::jpeg : ImageFormat::png; }
 
 QString filePrefix() {
     // Part of a file name, never a path: separators become "-" however the value was stored.
-    QString p = string("filePrefix").trimmed();
+    QString p = get(Keys::filePrefix).trimmed();
     p.replace('/', '-').replace(':', '-');
     return p.isEmpty() ? QStringLiteral("Orvindel") : p;
 }
 
-int frameRate() {
-    const qint64 r = integer("frameRate", 60);
-    return r == 30 || r == 60 ? int(r) : 60;
-}
-
-double strokeWidth() {
-    const double w = number("strokeWidth", 3);
-    return w > 0 ? w : 3;
-}
-
-double textSize() {
-    const double s = number("textSize", 22);
-    return s > 0 ? s : 22;
-}
+int frameRate() { return get(Keys::frameRate) == 30 ? 30 : 60; }
 
 QString screenshotName() { return filePrefix() + ' ' + Folders::timestamp() + '.' + extensionOf(imageFormat()); }
 
 void playCaptureSound() {
-    if (!boolean("playSound", true) || platform::sound().suppressed()) return;
+    if (!get(Keys::playSound) || platform::sound().suppressed()) return;
     platform::sound().playCaptureSound();
 }
 
@@ -243,5 +235,9 @@ QString takeNotice() {
     if (!c.notice.isEmpty()) c.noticeTaken = true;
     return c.notice;
 }
+
+namespace Keys {
+QString hotkey(quint32 action) { return QStringLiteral("hotkey.%1").arg(action); }
+}  // namespace Keys
 
 }  // namespace Prefs

@@ -33,7 +33,7 @@ int ownLines(const QString& err) {
 }
 
 TEST_F(BackdropCommand, OptionsDescribeTheFrame) {
-    ASSERT_TRUE(Prefs::setInt("bd.style", 7));
+    ASSERT_TRUE(Prefs::setValue("bd.style", 7).ok());
     const ProcessResult r = runOrvindel(
         {"backdrop", input, "-o", output, "--padding", "56", "--radius", "10", "--shadow", "off", "--scale", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -46,7 +46,7 @@ TEST_F(BackdropCommand, OptionsDescribeTheFrame) {
 // Padding and radius beyond the background panel's sliders (160 and 40 points) are capped and
 // said to be, from the options as from the saved backdrop; the frame is still made.
 TEST_F(BackdropCommand, PaddingAndRadiusAreCappedToThePanelsRanges) {
-    ASSERT_TRUE(Prefs::setInt("bd.style", 7));
+    ASSERT_TRUE(Prefs::setValue("bd.style", 7).ok());
     const struct {
         const char* name;
         QStringList options;
@@ -61,7 +61,7 @@ TEST_F(BackdropCommand, PaddingAndRadiusAreCappedToThePanelsRanges) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(Prefs::setDouble("bd.padding", row.savedPadding));
+        ASSERT_TRUE(Prefs::setValue("bd.padding", row.savedPadding).ok());
         const ProcessResult r = runOrvindel(QStringList{"backdrop", input, "-o", output, "--scale", "2"} + row.options);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(ownLines(r.err), row.warnings) << r.err.toStdString();
@@ -73,10 +73,10 @@ TEST_F(BackdropCommand, PaddingAndRadiusAreCappedToThePanelsRanges) {
 }
 
 TEST_F(BackdropCommand, UsesTheSavedBackdropWhereNoOptionIsGiven) {
-    ASSERT_TRUE(Prefs::setInt("bd.style", 9));
-    ASSERT_TRUE(Prefs::setInt("bd.custom", 0x102030));
-    ASSERT_TRUE(Prefs::setDouble("bd.padding", 8));
-    ASSERT_TRUE(Prefs::setBool("bd.shadow", false));
+    ASSERT_TRUE(Prefs::setValue("bd.style", 9).ok());
+    ASSERT_TRUE(Prefs::setValue("bd.custom", 0x102030).ok());
+    ASSERT_TRUE(Prefs::setValue("bd.padding", 8).ok());
+    ASSERT_TRUE(Prefs::setValue("bd.shadow", false).ok());
     const ProcessResult r = runOrvindel({"backdrop", input, "-o", output});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QImage out(output);

@@ -186,14 +186,14 @@ TEST(BackdropPrefs, DefaultsSaveAndTheAutomaticBackdrop) {
     EXPECT_EQ(s.padding, 20);
     EXPECT_EQ(s.radius, 3);
     EXPECT_FALSE(s.shadow);
-    EXPECT_EQ(Prefs::integer("bd.custom", -1), 0x010203);
+    EXPECT_EQ(Prefs::value("bd.custom").toInteger(-1), 0x010203);
     EXPECT_FALSE(Prefs::contains("bd.auto"));
 
-    ASSERT_TRUE(Prefs::setBool("bd.auto", true));
+    ASSERT_TRUE(Prefs::setValue("bd.auto", true).ok());
     EXPECT_EQ(Backdrop::automatic().style, 4);
     // Values of another type read as the defaults.
-    ASSERT_TRUE(Prefs::setString("bd.padding", "wide"));
-    ASSERT_TRUE(Prefs::setString("bd.style", "3"));
+    ASSERT_TRUE(Prefs::setValue("bd.padding", "wide").ok());
+    ASSERT_TRUE(Prefs::setValue("bd.style", "3").ok());
     EXPECT_EQ(Backdrop::saved().padding, 56);
     EXPECT_EQ(Backdrop::saved().style, 1);
 }

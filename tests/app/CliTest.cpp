@@ -37,9 +37,9 @@ TEST(DefaultsVerb, WriteReadDelete) {
             EXPECT_EQ(r.out, s.out);
         }
     }
-    EXPECT_TRUE(Prefs::boolean("autoSave", false));
+    EXPECT_TRUE(Prefs::value("autoSave").toBool(false));
     EXPECT_EQ(Prefs::frameRate(), 30);
-    EXPECT_DOUBLE_EQ(Prefs::jpegQuality(), 0.55);
+    EXPECT_DOUBLE_EQ(Prefs::get(Prefs::Keys::jpegQuality), 0.55);
 }
 
 TEST(DefaultsVerb, ValuesThatDoNotParseWriteNothing) {

@@ -9,6 +9,7 @@
 #include "shell/Translations.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -127,7 +128,7 @@ protected:
         (void)Translations::install(QLocale::c());
         QLocale::setDefault(QLocale::c());
     }
-    void SetUp() override { Prefs::setBool("playSound", false); }
+    void SetUp() override { storePref("playSound", false); }
     void TearDown() override {
         for (EditorWindowController* e : QList(EditorWindowController::openEditors())) e->window()->close();
         if (SettingsWindowController* s = SettingsWindowController::shared()) s->close();
@@ -209,7 +210,7 @@ TEST_F(German, EditorToolbarIsGermanAndFits) {
     // The status line keeps room for its messages beside them, at every width the editor has.
     auto* status = window->findChild<QLabel*>("status");
     ASSERT_NE(status, nullptr);
-    for (const QString& message : {QCoreApplication::translate("EditorWindowController", "Save failed"),
+    for (const QString& message : {QCoreApplication::translate("ImageUtil", "Save failed: %1").arg("—"),
                                    QCoreApplication::translate("EditorWindowController", "Copied to clipboard")}) {
         expectGerman(message, "editor status");
         EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(message)) << message.toStdString();

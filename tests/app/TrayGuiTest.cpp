@@ -9,6 +9,7 @@
 #include "support/HeldByAnotherClient.h"
 #include "support/TempHome.h"
 #include "support/TrayInstance.h"
+#include "support/StoredPrefs.h"
 
 #include <QAction>
 #include <QDir>
@@ -99,7 +100,7 @@ class Tray : public ::testing::Test {
 protected:
     void SetUp() override {
         setRoot("#d0d8e0");
-        Prefs::setInt("afterCapture", 2);
+        storePref("afterCapture", 2);
     }
     void TearDown() override { setRoot("#30343c"); }
     TempHome home;
@@ -266,8 +267,8 @@ TEST(TrayLifetime, LosingTheXServerEndsTheProgram) {
 }
 
 TEST_F(Tray, RecordingVerbsAndQuittingLeaveCompleteMovies) {
-    Prefs::setBool("recordSystemAudio", false);
-    Prefs::setInt("frameRate", 30);
+    storePref("recordSystemAudio", false);
+    storePref("frameRate", 30);
     const QString folder = home.file("Videos/Orvindel");
     const auto movies = [&] { return QDir(folder).entryList({"*.mov"}, QDir::Files); };
     const auto seconds = [&](const QString& name) {
@@ -298,8 +299,8 @@ TEST_F(Tray, RecordingVerbsAndQuittingLeaveCompleteMovies) {
 // The file-size limit (ulimit -f) reached by a recording: the signal it raises does not kill the
 // program; it says why the recording stopped, keeps a playable movie within the limit and runs on.
 TEST_F(Tray, FileSizeLimitStopsTheRecordingWithAMessageAndKeepsAPlayableMovie) {
-    Prefs::setBool("recordSystemAudio", false);
-    Prefs::setInt("frameRate", 30);
+    storePref("recordSystemAudio", false);
+    storePref("frameRate", 30);
     const QString folder = home.file("Videos/Orvindel");
     // Noise changing ten times a second makes a movie that grows past the limit within seconds,
     // with its first fragment (a second) well inside it at both scales.
@@ -353,8 +354,8 @@ TEST(TrayKeys, HeldCombinationActsOncePerPress) {
 }
 
 TEST_F(Tray, HeldShortcutCapturesOnce) {
-    Prefs::setBool("autoSave", true);
-    Prefs::setBool("playSound", false);
+    storePref("autoSave", true);
+    storePref("playSound", false);
     const QString folder = home.file("Pictures/Orvindel");
     const auto saved = [&] { return QDir(folder).entryList(QDir::Files).size(); };
     TrayInstance app;
@@ -373,7 +374,7 @@ TEST_F(Tray, HeldShortcutCapturesOnce) {
 
 TEST_F(Tray, TwoActionsOnOneCombinationTheLaterFails) {
     ASSERT_TRUE(platform::screenGrabber().prepare());
-    Shortcut::save(Shortcut{18, 0x1200, "1"}, ShortcutAction::area);  // the full-screen keys
+    ASSERT_TRUE(Shortcut::save(Shortcut{18, 0x1200, "1"}, ShortcutAction::area).ok());  // the full-screen keys
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(SettingsWindowController::failedShortcuts, QSet<ShortcutAction>{ShortcutAction::area});
@@ -400,8 +401,8 @@ TEST_F(Tray, TwoActionsOnOneCombinationTheLaterFails) {
 }
 
 TEST_F(Tray, TenStartersMakeOneTrayAndTenCaptures) {
-    Prefs::setBool("autoSave", true);
-    Prefs::setBool("playSound", false);
+    storePref("autoSave", true);
+    storePref("playSound", false);
     const QString folder = home.file("Pictures/Orvindel");
     std::vector<std::unique_ptr<QProcess>> starters;
     for (int i = 0; i < 10; ++i) {
@@ -561,9 +562,9 @@ TEST(TrayIcon, WithoutATrayHostTheProgramSaysHowToReachItAndRunsOn) {
 // With the first launch's choice (the floating preview), a capture and a finished recording each
 // end in a tile of the running program, and the recording is not shown in the file manager.
 TEST_F(Tray, WithPreviewCapturesAndRecordingsEndInTiles) {
-    Prefs::setInt("afterCapture", 0);
-    Prefs::setBool("recordSystemAudio", false);
-    Prefs::setInt("frameRate", 30);
+    storePref("afterCapture", 0);
+    storePref("recordSystemAudio", false);
+    storePref("frameRate", 30);
     const auto tiles = [] {
         return tool("xdotool", {"search", "--onlyvisible", "--name", "^Orvindel preview$"})
             .split('\n', Qt::SkipEmptyParts)

@@ -14,6 +14,7 @@
 #include "platform/ScreenGrabber.h"
 #include "platform/WindowList.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,9 +54,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(logo_->ok()) << logo_->diagnostics().toStdString();
         ASSERT_TRUE(edge_->ok()) << edge_->diagnostics().toStdString();
-        Prefs::setInt("afterCapture", 2);  // nothing after the capture but its toast
-        Prefs::setBool("autoSave", true);
-        Prefs::setBool("playSound", false);
+        storePref("afterCapture", 2);  // nothing after the capture but its toast
+        storePref("autoSave", true);
+        storePref("playSound", false);
         screen_ = QGuiApplication::primaryScreen();
         native_ = nativeGeometry(screen_);
     }

@@ -180,24 +180,25 @@ TEST(Delivery, FailedAutomaticSaveSaysSoAndKeepsTheCapture) {
         int files;
     } cases[] = {
         // /proc takes no new files, whoever runs the test (root included).
-        {"unwritable folder, clipboard on", "/proc", true, "Save failed", 0},
-        {"unwritable folder, clipboard off", "/proc", false, "Save failed", 0},
+        // The reason follows: the file that could not be written, and why.
+        {"unwritable folder, clipboard on", "/proc", true, "Save failed: Cannot write /proc/", 0},
+        {"unwritable folder, clipboard off", "/proc", false, "Save failed: Cannot write /proc/", 0},
         {"writable folder", home.file("shots"), false, "Screenshot saved", 1},
     };
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    ASSERT_TRUE(Prefs::setBool("autoSave", true));
-    ASSERT_TRUE(Prefs::setBool("playSound", false));
-    ASSERT_TRUE(Prefs::setInt("afterCapture", 2));
+    ASSERT_TRUE(Prefs::setValue("autoSave", true).ok());
+    ASSERT_TRUE(Prefs::setValue("playSound", false).ok());
+    ASSERT_TRUE(Prefs::setValue("afterCapture", 2).ok());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Prefs::setString("screenshotsPath", c.folder));
-        ASSERT_TRUE(Prefs::setBool("copyToClipboard", c.copy));
+        ASSERT_TRUE(Prefs::setValue("screenshotsPath", c.folder).ok());
+        ASSERT_TRUE(Prefs::setValue("copyToClipboard", c.copy).ok());
         QGuiApplication::clipboard()->clear();
         CaptureController::deliver(image, 1);
         QWidget* toast = Toast::current();
         ASSERT_NE(toast, nullptr);
-        EXPECT_EQ(toast->accessibleName(), c.toast);
+        EXPECT_TRUE(toast->accessibleName().startsWith(c.toast)) << toast->accessibleName().toStdString();
         const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
         EXPECT_EQ(clip && clip->hasFormat("image/png"), c.copy || c.files == 0);
         if (c.folder != "/proc") {

@@ -300,12 +300,12 @@ TEST(CanvasSizes, ClampsStoreAndApplyToTheSelection) {
     } strokes[] = {{0.5, 1}, {45, 30}, {7, 7}}, texts[] = {{4, 8}, {300, 200}, {40, 40}};
     for (const Row& r : strokes) {
         fx.c().setStrokeWidth(r.given);
-        EXPECT_EQ(Prefs::number("strokeWidth", 0), r.stored);
+        EXPECT_EQ(Prefs::value("strokeWidth").toDouble(0), r.stored);
         EXPECT_EQ(stroke, r.stored);
     }
     for (const Row& r : texts) {
         fx.c().setTextSize(r.given);
-        EXPECT_EQ(Prefs::number("textSize", 0), r.stored);
+        EXPECT_EQ(Prefs::value("textSize").toDouble(0), r.stored);
         EXPECT_EQ(text, r.stored);
     }
     // A selected arrow takes the width; a selected marker the size, and reports it when picked.

@@ -11,6 +11,7 @@
 #include "store/Folders.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -73,7 +74,7 @@ QImage pageFixture(double scale) {
 class Editor : public ::testing::Test {
 protected:
     void SetUp() override {
-        Prefs::setBool("bd.auto", false);
+        storePref("bd.auto", false);
         EditorWindowController::onPin = nullptr;
     }
     void TearDown() override {
@@ -137,7 +138,7 @@ QImage plainFixture(double scale) {
 
 TEST(EditorFromCapture, AreaShortcutWithReturnOpensTheEditorOnTheScreen) {
     TempHome home;
-    Prefs::setInt("afterCapture", 1);
+    storePref("afterCapture", 1);
     QProcess tray;
     tray.start(qEnvironmentVariable("ORV_BINARY"), {});
     ASSERT_TRUE(QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000));
@@ -300,7 +301,7 @@ TEST_F(Editor, SaveAsDialogWritesTheChosenNameAndAFolderThatCannotBeWrittenSaysS
     QTemporaryDir dir;
     const QString folder = geteuid() == 0 ? QString("/proc") : dir.path();
     if (geteuid() != 0) QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    Prefs::setString("screenshotsPath", folder);
+    storePref("screenshotsPath", folder);
     xdo({"key", "ctrl+s"});
     ASSERT_TRUE(waitForStatus("Save failed"));
     EXPECT_EQ(EditorWindowController::openEditors().size(), 1);
@@ -356,7 +357,7 @@ TEST_F(Editor, PinHandsOverTheFinishedImageAtItsPlaceAndCloses) {
     };
     std::optional<Pinned> pinned;
     EditorWindowController::onPin = [&](const QImage& i, double s, const QRectF& r) { pinned = Pinned{i, s, r}; };
-    Prefs::setBool("bd.auto", true);
+    storePref("bd.auto", true);
     open(plainFixture(dpr()));
     drag(QPointF(60, 60) * dpr(), QPointF(300, 260) * dpr());
     ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().annotations().size() == 1; }, 3000));
@@ -384,7 +385,7 @@ TEST_F(Editor, BackgroundPopupAppliesWhileSliding) {
     EXPECT_EQ(canvas().backdrop().style, 1);
     panel->padSlider()->setValue(38);
     EXPECT_EQ(canvas().backdrop().padding, 38);
-    EXPECT_EQ(Prefs::number("bd.padding", 0), 38);
+    EXPECT_EQ(Prefs::value("bd.padding").toDouble(0), 38);
     EXPECT_EQ(panel->padLabel()->text(), "38 pt");
     QTest::qWait(200);
     // The popup is a window of its own: saved as the screen shows it.

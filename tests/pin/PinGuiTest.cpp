@@ -6,6 +6,7 @@
 #include "platform/ScreenGrabber.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,7 +142,7 @@ TEST(PinGui, CopyAndSaveKeysKeepThePin) {
     TempHome home;
     const QString folder = home.file("shots");
     QDir().mkpath(folder);
-    Prefs::setString("screenshotsPath", folder);
+    storePref("screenshotsPath", folder);
     const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
     const QImage image = pattern(QSize(qRound(200 * dpr), qRound(120 * dpr)));
     PinWindow* w = showPin(image, dpr);

@@ -9,6 +9,7 @@
 #include "preview/QuickPreview.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -77,7 +78,7 @@ protected:
     }
     PreviewPanel* deliver(QSize points, int seed = 0) {
         const qsizetype before = QuickPreview::stack().tiles().size();
-        Prefs::setBool("playSound", false);
+        storePref("playSound", false);
         CaptureController::deliver(capture(points * dpr, seed), dpr);
         const QList<PreviewPanel*>& tiles = QuickPreview::stack().tiles();
         EXPECT_TRUE(tiles.size() > before || tiles.size() == 5);
@@ -165,7 +166,7 @@ TEST_F(PreviewGui, HoverKeepsTheTileAndLeavingStartsAFreshCountdown) {
 TEST_F(PreviewGui, SixQuickCapturesLeaveFiveStackedTiles) {
     QList<QPointer<PreviewPanel>> made;
     for (int i = 0; i < 6; ++i) {
-        Prefs::setBool("playSound", false);
+        storePref("playSound", false);
         CaptureController::deliver(capture(QSize(200, 120 + 10 * i) * dpr, i), dpr);
         made << QuickPreview::stack().tiles().last();
     }
@@ -183,8 +184,8 @@ TEST_F(PreviewGui, SixQuickCapturesLeaveFiveStackedTiles) {
 
 TEST_F(PreviewGui, CopyButtonPutsThePngOnTheClipboard) {
     const QImage shot = capture(QSize(320, 200) * dpr, 3);
-    Prefs::setBool("copyToClipboard", false);  // only the tile's copy may fill the clipboard
-    Prefs::setBool("playSound", false);
+    storePref("copyToClipboard", false);  // only the tile's copy may fill the clipboard
+    storePref("playSound", false);
     CaptureController::deliver(shot, dpr);
     PreviewPanel* t = QuickPreview::stack().tiles().last();
     settle(t);
@@ -199,13 +200,13 @@ TEST_F(PreviewGui, CopyButtonPutsThePngOnTheClipboard) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 5000));
     EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB32), shot);
     EXPECT_TRUE(QuickPreview::stack().tiles().contains(t));  // copying keeps the tile
-    Prefs::setBool("copyToClipboard", true);
+    storePref("copyToClipboard", true);
 }
 
 TEST_F(PreviewGui, SaveButtonWritesTheFileAndTheTileGoes) {
     const QString folder = home.file("shots");
     QDir().mkpath(folder);
-    Prefs::setString("screenshotsPath", folder);
+    storePref("screenshotsPath", folder);
     PreviewPanel* t = deliver({320, 200}, 2);
     clickButton(t, "Save to Pictures/Orvindel");
     const QStringList files = QDir(folder).entryList({"*.png"}, QDir::Files);
@@ -216,7 +217,7 @@ TEST_F(PreviewGui, SaveButtonWritesTheFileAndTheTileGoes) {
 
 TEST_F(PreviewGui, DragOntoAnotherProgramDeliversThePngAndTheTileGoes) {
     const QImage shot = capture(QSize(300, 200) * dpr, 5);
-    Prefs::setBool("playSound", false);
+    storePref("playSound", false);
     CaptureController::deliver(shot, dpr);
     PreviewPanel* t = QuickPreview::stack().tiles().last();
     settle(t);

@@ -8,6 +8,7 @@
 #include "shell/Toast.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -161,7 +162,7 @@ TEST_F(QuickPreviewTest, ButtonsAndTooltips) {
 }
 
 TEST_F(QuickPreviewTest, ClickEditsTheCaptureWithoutBackgroundAndPinGetsTheFinalImage) {
-    Prefs::setBool("bd.auto", true);
+    storePref("bd.auto", true);
     const QImage shot = capture({120, 80}, qRgb(10, 200, 30));
     QImage edited, pinned;
     QuickPreview::onEdit = [&](const QImage& i, double) { edited = i; };
@@ -184,7 +185,7 @@ TEST_F(QuickPreviewTest, ClickEditsTheCaptureWithoutBackgroundAndPinGetsTheFinal
     EXPECT_GT(pinned.width(), shot.width());  // framed by the automatic background
     EXPECT_EQ(pinned, Backdrop::automatic().apply(shot, 2.0));
     EXPECT_TRUE(u->closing());
-    Prefs::setBool("bd.auto", false);
+    storePref("bd.auto", false);
 }
 
 TEST_F(QuickPreviewTest, AWobbleOfThreePointsIsStillAClick) {
@@ -254,7 +255,7 @@ TEST_F(QuickPreviewTest, DragFileIsWrittenOnceAndUnwritableFolderGivesNone) {
 TEST_F(QuickPreviewTest, SaveWritesTheFileOrSaysSaveFailedAndDismissesEitherWay) {
     const QString folder = home.file("shots");
     QDir().mkpath(folder);
-    Prefs::setString("screenshotsPath", folder);
+    storePref("screenshotsPath", folder);
     const QImage shot = capture({64, 48}, qRgb(20, 120, 220));
     QuickPreview::stack().show(shot, 2.0);
     PreviewPanel* t = QuickPreview::stack().tiles().last();
@@ -267,11 +268,12 @@ TEST_F(QuickPreviewTest, SaveWritesTheFileOrSaysSaveFailedAndDismissesEitherWay)
     EXPECT_TRUE(t->closing());
 
     // A folder nobody may write into, root included.
-    Prefs::setString("screenshotsPath", "/proc");
+    storePref("screenshotsPath", "/proc");
     QuickPreview::stack().show(shot, 2.0);
     PreviewPanel* u = QuickPreview::stack().tiles().last();
     u->save();
-    EXPECT_EQ(Toast::current()->accessibleName(), "Save failed");
+    EXPECT_TRUE(Toast::current()->accessibleName().startsWith("Save failed: ")) << Toast::current()->accessibleName().toStdString();
+    EXPECT_TRUE(Toast::current()->accessibleName().contains("/proc")) << Toast::current()->accessibleName().toStdString();
     EXPECT_TRUE(u->closing());
 }
 

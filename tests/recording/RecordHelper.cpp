@@ -95,8 +95,12 @@ int runPattern(const QStringList& args) {
 }
 
 int runRecord(const QStringList& args) {
-    if (args.contains("--fps")) Prefs::setInt("frameRate", option(args, "--fps").toInt());
-    Prefs::setBool("showCursor", !args.contains("--no-cursor"));
+    Status stored = args.contains("--fps") ? Prefs::set(Prefs::Keys::frameRate, option(args, "--fps").toInt()) : Done{};
+    if (stored) stored = Prefs::set(Prefs::Keys::showCursor, !args.contains("--no-cursor"));
+    if (!stored) {
+        say("error " + stored.error());
+        return 1;
+    }
     if (args.contains("--file-limit")) {
         // Stands in for a full disk: writes past the limit fail with EFBIG instead of a signal.
         std::signal(SIGXFSZ, SIG_IGN);

@@ -6,6 +6,7 @@
 #include "recording/Recorder.h"
 #include "recording/RecordingBorder.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,7 +73,7 @@ protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the X session of tools/test-session";
         ASSERT_TRUE(platform::screenGrabber().prepare().ok());
-        Prefs::setBool("showCursor", false);
+        storePref("showCursor", false);
         screen = QGuiApplication::primaryScreen();
         recorder.onStateChange = [this] { ++stateChanges; };
         recorder.onFinished = [this](const QString& f) { finishedFiles << f; };
@@ -204,14 +205,14 @@ TEST_F(RecorderTest, ReadOnlyFolderIsReportedAndLeavesTheRecorderIdle) {
     // Even root cannot create files in /proc; others are stopped by the folder's mode.
     const QString folder = geteuid() == 0 ? QString("/proc") : dir.path();
     if (geteuid() != 0) QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    Prefs::setString("recordingsPath", folder);
+    storePref("recordingsPath", folder);
     recorder.start(screen, std::nullopt, false, false);
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(stateChanges, 0);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("Cannot create " + folder + "/")) << errors[0].toStdString();
     // Once the folder is writable again, the next start works.
-    Prefs::remove("recordingsPath");
+    removePref("recordingsPath");
     recorder.start(screen, std::nullopt, false, false);
     EXPECT_TRUE(recorder.isRecording());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -3,6 +3,7 @@
 #include "platform/ScreenGrabber.h"
 #include "scroll/session/ScrollCaptureSession.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,10 +23,10 @@ class ScrollSession : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(platform::screenGrabber().prepare());
-        Prefs::setInt("afterCapture", 2);
-        Prefs::setBool("autoSave", true);
-        Prefs::setBool("copyToClipboard", false);
-        Prefs::setBool("playSound", false);
+        storePref("afterCapture", 2);
+        storePref("autoSave", true);
+        storePref("copyToClipboard", false);
+        storePref("playSound", false);
         page.start(qEnvironmentVariable("ORV_SCROLL_PAGE_APP"), {home.file("page.png")});
         ASSERT_TRUE(page.waitForReadyRead(15000));
         const QStringList v = QString::fromLatin1(page.readLine()).split(' ');

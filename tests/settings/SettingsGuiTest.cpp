@@ -13,6 +13,7 @@
 #include "store/Prefs.h"
 #include "support/HeldByAnotherClient.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -132,9 +133,9 @@ class SettingsGui : public ::testing::Test {
 protected:
     void SetUp() override {
         setRoot("#d0d8e0");
-        Prefs::setInt("afterCapture", 2);
+        storePref("afterCapture", 2);
         // The capture sound is left out: its player does not survive the end of a test program.
-        Prefs::setBool("playSound", false);
+        storePref("playSound", false);
         // As the tray program does before its first window: from now on our windows stay out of
         // captures.
         ASSERT_TRUE(platform::screenGrabber().prepare());
@@ -241,8 +242,8 @@ TEST_F(SettingsGui, EachControlStoresItsValueAtOnce) {
         {3, "showCursor", "showCursor", nullptr, "false"},
         {3, "frameRate", "frameRate", "Up", "30"},
     };
-    Prefs::remove("afterCapture");
-    Prefs::remove("playSound");
+    removePref("afterCapture");
+    removePref("playSound");
     window->close();
     ASSERT_NE(showSettings(), nullptr);
     for (const auto& c : cases) {
@@ -338,7 +339,7 @@ TEST_F(SettingsGui, ClosingWhileRecordingStopsItAndLeavesNoListener) {
 TEST_F(SettingsGui, ChosenFolderGetsTheNextAutoSavedCapture) {
     const QString folder = home.file("Chosen Shots");
     ASSERT_TRUE(QDir().mkpath(folder));
-    Prefs::setBool("autoSave", true);
+    storePref("autoSave", true);
     openTab(1);
     click(window->saving()->findChild<QPushButton*>("chooseScreenshots"));
     QFileDialog* dialog = nullptr;
@@ -404,7 +405,7 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
 }
 
 TEST_F(SettingsGui, ArtefactSettingsPanes) {
-    Prefs::setString("imageFormat", "jpeg");
+    storePref("imageFormat", "jpeg");
     window->close();
     ASSERT_NE(showSettings(), nullptr);
     const char* names[] = {"general", "saving", "shortcuts", "recording"};

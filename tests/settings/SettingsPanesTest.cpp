@@ -8,6 +8,7 @@
 #include "store/LoginItem.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,7 +67,7 @@ TEST(SavingPane, PrefixIsStoredCleanedWhileTheFieldKeepsWhatWasTyped) {
         QLineEdit* prefix = child<QLineEdit>(&pane, "filePrefix");
         QTest::keyClicks(prefix, c.typed);
         EXPECT_EQ(prefix->text(), c.typed);
-        EXPECT_EQ(Prefs::string("filePrefix"), c.stored);
+        EXPECT_EQ(Prefs::value("filePrefix").toString(), c.stored);
         EXPECT_TRUE(child<QLabel>(&pane, "example")->text().startsWith(c.exampleStart))
             << child<QLabel>(&pane, "example")->text().toStdString();
     }
@@ -79,19 +80,19 @@ TEST(SavingPane, QualityIsStoredWithTwoDecimalsAndShownAsPercent) {
         const char* label;
     } cases[] = {{876, 0.88, "88%"}, {874, 0.87, "87%"}, {850, 0.85, "85%"}, {300, 0.3, "30%"}, {1000, 1.0, "100%"}};
     TempHome home;
-    Prefs::setString("imageFormat", "jpeg");
+    storePref("imageFormat", "jpeg");
     SavingPane pane;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slider);
         child<QSlider>(&pane, "jpegQuality")->setValue(c.slider);
-        EXPECT_DOUBLE_EQ(Prefs::number("jpegQuality", -1), c.stored);
+        EXPECT_DOUBLE_EQ(Prefs::value("jpegQuality").toDouble(-1), c.stored);
         EXPECT_EQ(child<QLabel>(&pane, "qualityLabel")->text(), c.label);
     }
 }
 
 TEST(SavingPane, FormatSwitchesTheSliderAndAStoredQualityIsShown) {
     TempHome home;
-    Prefs::setDouble("jpegQuality", 0.85);
+    storePref("jpegQuality", 0.85);
     SavingPane pane;
     QSlider* slider = child<QSlider>(&pane, "jpegQuality");
     QComboBox* format = child<QComboBox>(&pane, "imageFormat");
@@ -99,22 +100,22 @@ TEST(SavingPane, FormatSwitchesTheSliderAndAStoredQualityIsShown) {
     EXPECT_EQ(format->currentIndex(), 0);
     EXPECT_FALSE(slider->isEnabled()) << "PNG has no quality";
     choose(format, 1);
-    EXPECT_EQ(Prefs::string("imageFormat"), "jpeg");
+    EXPECT_EQ(Prefs::value("imageFormat").toString(), "jpeg");
     EXPECT_TRUE(slider->isEnabled());
     EXPECT_TRUE(child<QLabel>(&pane, "example")->text().endsWith(".jpg"));
     choose(format, 0);
-    EXPECT_EQ(Prefs::string("imageFormat"), "png");
+    EXPECT_EQ(Prefs::value("imageFormat").toString(), "png");
     EXPECT_FALSE(slider->isEnabled());
     // The quality slider was not touched: its value is not written over.
-    EXPECT_DOUBLE_EQ(Prefs::number("jpegQuality", -1), 0.85);
+    EXPECT_DOUBLE_EQ(Prefs::value("jpegQuality").toDouble(-1), 0.85);
 }
 
 TEST(SavingPane, FolderRowsShowTheFolderThatWillBeUsed) {
     TempHome home;
     const QString custom = home.file("Elsewhere");
     QDir().mkpath(custom);
-    Prefs::setString("screenshotsPath", custom);
-    Prefs::setString("recordingsPath", home.file("Gone"));  // never made, or deleted since
+    storePref("screenshotsPath", custom);
+    storePref("recordingsPath", home.file("Gone"));  // never made, or deleted since
     SavingPane pane;
     QLabel* shots = child<QLabel>(&pane, "screenshotsPath");
     QLabel* recs = child<QLabel>(&pane, "recordingsPath");
@@ -149,9 +150,9 @@ TEST(RecordingPane, FrameRateItemForWhatIsStoredAndWhatEachItemStores) {
     RecordingPane pane;
     QComboBox* rate = child<QComboBox>(&pane, "frameRate");
     choose(rate, 0);
-    EXPECT_EQ(Prefs::integer("frameRate", -1), 30);
+    EXPECT_EQ(Prefs::value("frameRate").toInteger(-1), 30);
     choose(rate, 1);
-    EXPECT_EQ(Prefs::integer("frameRate", -1), 60);
+    EXPECT_EQ(Prefs::value("frameRate").toInteger(-1), 60);
 }
 
 TEST(GeneralPane, AfterCaptureItemForWhatIsStoredAndWhatEachItemStores) {
@@ -177,7 +178,7 @@ TEST(GeneralPane, AfterCaptureItemForWhatIsStoredAndWhatEachItemStores) {
     GeneralPane pane;
     for (int item : {2, 1, 0}) {
         choose(child<QComboBox>(&pane, "afterCapture"), item);
-        EXPECT_EQ(Prefs::integer("afterCapture", -1), item);
+        EXPECT_EQ(Prefs::value("afterCapture").toInteger(-1), item);
     }
 }
 
@@ -253,6 +254,9 @@ TEST(GeneralPane, AValueThatCannotBeWrittenIsNotShownAsSet) {
     autoSave->click();
     EXPECT_FALSE(autoSave->isChecked()) << "shows a setting that was not saved";
     ASSERT_NE(Toast::current(), nullptr) << "the failure was not shown";
+    // The toast says why, naming the folder that could not be made.
+    EXPECT_TRUE(Toast::current()->accessibleName().contains(home.file(".config/orvindel")))
+        << Toast::current()->accessibleName().toStdString();
     QComboBox* after = child<QComboBox>(&pane, "afterCapture");
     choose(after, 2);
     EXPECT_EQ(after->currentIndex(), 0);

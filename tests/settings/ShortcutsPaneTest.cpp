@@ -42,7 +42,7 @@ TEST_F(Shortcuts, OneRowPerActionInOrder) {
 }
 
 TEST_F(Shortcuts, CombinationsOtherActionsUseAreRefused) {
-    Shortcut::save(std::nullopt, ShortcutAction::scroll);
+    ASSERT_TRUE(Shortcut::save(std::nullopt, ShortcutAction::scroll).ok());
     const struct {
         const char* name;
         Shortcut candidate;
@@ -107,8 +107,8 @@ TEST_F(Shortcuts, StartingOneFieldEndsAnother) {
 }
 
 TEST_F(Shortcuts, RestoreDefaultsWhileRecording) {
-    Shortcut::save(Shortcut{25, 0x1800, "9"}, ShortcutAction::fullScreen);
-    Shortcut::save(std::nullopt, ShortcutAction::area);
+    ASSERT_TRUE(Shortcut::save(Shortcut{25, 0x1800, "9"}, ShortcutAction::fullScreen).ok());
+    ASSERT_TRUE(Shortcut::save(std::nullopt, ShortcutAction::area).ok());
     pane->reload();
     EXPECT_EQ(field(ShortcutAction::area)->text(), "None");
     ShortcutField* full = field(ShortcutAction::fullScreen);

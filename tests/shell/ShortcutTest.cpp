@@ -1,6 +1,7 @@
 #include "shell/Shortcut.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QJsonObject>
 
@@ -28,19 +29,19 @@ TEST(Shortcut, LoadFromStoredDictionaries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempHome home;
-        if (c.stored) Prefs::set("hotkey.3", *c.stored);
+        if (c.stored) storePref("hotkey.3", *c.stored);
         EXPECT_EQ(Shortcut::load(ShortcutAction::ocr), c.expected);
     }
 }
 
 TEST(Shortcut, SaveRemoveAndReset) {
     TempHome home;
-    Shortcut::save(std::nullopt, ShortcutAction::area);
+    ASSERT_TRUE(Shortcut::save(std::nullopt, ShortcutAction::area).ok());
     EXPECT_EQ(Shortcut::load(ShortcutAction::area), std::nullopt);
-    EXPECT_EQ(Prefs::dictionary("hotkey.2"), (QJsonObject{{"k", -1}, {"m", 0}, {"c", ""}}));
-    Shortcut::save(Shortcut{122, 0x100, "f"}, ShortcutAction::scroll);
+    EXPECT_EQ(Prefs::value("hotkey.2").toObject(), (QJsonObject{{"k", -1}, {"m", 0}, {"c", ""}}));
+    ASSERT_TRUE(Shortcut::save(Shortcut{122, 0x100, "f"}, ShortcutAction::scroll).ok());
     EXPECT_EQ(Shortcut::load(ShortcutAction::scroll), (Shortcut{122, 0x100, "f"}));
-    Shortcut::resetAll();
+    ASSERT_TRUE(Shortcut::resetAll().ok());
     for (ShortcutAction a : kShortcutActions) EXPECT_EQ(Shortcut::load(a), Shortcut::defaultFor(a));
     EXPECT_EQ(Shortcut::load(ShortcutAction::area), (Shortcut{19, 0x1200, "2"}));
     EXPECT_EQ(Shortcut::load(ShortcutAction::recordScreen)->keyCode, 23);
@@ -101,7 +102,7 @@ TEST(Shortcut, SameKeysOnTwoActionsBelongToTheEarlierOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempHome home;
-        for (const auto& [action, shortcut] : c.stored) Shortcut::save(shortcut, action);
+        for (const auto& [action, shortcut] : c.stored) ASSERT_TRUE(Shortcut::save(shortcut, action).ok());
         std::vector<ShortcutAction> held;
         for (ShortcutAction a : kShortcutActions)
             if (Shortcut::heldByEarlierAction(a)) held.push_back(a);

@@ -1,6 +1,7 @@
 #include "store/Folders.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
+#include "support/StoredPrefs.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,8 +37,8 @@ TEST(Folders, ScreenshotsFolderChoice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.stored) Prefs::setString("screenshotsPath", *c.stored);
-        else Prefs::remove("screenshotsPath");
+        if (c.stored) storePref("screenshotsPath", *c.stored);
+        else removePref("screenshotsPath");
         EXPECT_EQ(QDir(Folders::screenshots()).absolutePath(), QDir(c.expected).absolutePath());
     }
     EXPECT_FALSE(QFileInfo::exists(home.file("gone")));  // a custom folder is never created

@@ -39,11 +39,11 @@ TEST(Prefs, TypedReadsFallBackToDefaults) {
          int(AfterCapture::preview)},
         {"afterCapture as text is preview", R"({"afterCapture":"1"})", [] { return int(Prefs::afterCapture()); },
          int(AfterCapture::preview)},
-        {"playSound as text reads true", R"({"playSound":"no"})", [] { return Prefs::boolean("playSound", true); },
+        {"playSound as text reads true", R"({"playSound":"no"})", [] { return Prefs::value("playSound").toBool(true); },
          true},
         {"copyToClipboard as number reads true", R"({"copyToClipboard":0})",
-         [] { return Prefs::boolean("copyToClipboard", true); }, true},
-        {"stored false is false", R"({"autoSave":false})", [] { return Prefs::boolean("autoSave", true); }, false},
+         [] { return Prefs::value("copyToClipboard").toBool(true); }, true},
+        {"stored false is false", R"({"autoSave":false})", [] { return Prefs::value("autoSave").toBool(true); }, false},
         {"frameRate 24 reads 60", R"({"frameRate":24})", [] { return Prefs::frameRate(); }, 60},
         {"frameRate 30 reads 30", R"({"frameRate":30})", [] { return Prefs::frameRate(); }, 30},
         {"frameRate 30.5 reads 60", R"({"frameRate":30.5})", [] { return Prefs::frameRate(); }, 60},
@@ -54,10 +54,20 @@ TEST(Prefs, TypedReadsFallBackToDefaults) {
         {"prefix of spaces is Orvindel", R"({"filePrefix":"   "})", [] { return Prefs::filePrefix(); }, "Orvindel"},
         {"prefix is trimmed", R"({"filePrefix":"  Shot  "})", [] { return Prefs::filePrefix(); }, "Shot"},
         {"prefix as number is Orvindel", R"({"filePrefix":5})", [] { return Prefs::filePrefix(); }, "Orvindel"},
-        {"jpegQuality as text is 0.9", R"({"jpegQuality":"0.5"})", [] { return Prefs::jpegQuality(); }, 0.9},
-        {"jpegQuality integer is taken", R"({"jpegQuality":1})", [] { return Prefs::jpegQuality(); }, 1.0},
-        {"strokeWidth 0 reads 3", R"({"strokeWidth":0})", [] { return Prefs::strokeWidth(); }, 3.0},
-        {"textSize -4 reads 22", R"({"textSize":-4})", [] { return Prefs::textSize(); }, 22.0},
+        {"jpegQuality as text is 0.9", R"({"jpegQuality":"0.5"})", [] { return Prefs::get(Prefs::Keys::jpegQuality); }, 0.9},
+        {"jpegQuality integer is taken", R"({"jpegQuality":1})", [] { return Prefs::get(Prefs::Keys::jpegQuality); }, 1.0},
+        {"strokeWidth 0 reads the thinnest, 1", R"({"strokeWidth":0})", [] { return Prefs::get(Prefs::Keys::strokeWidth); }, 1.0},
+        {"strokeWidth 500 reads the widest, 30", R"({"strokeWidth":500})",
+         [] { return Prefs::get(Prefs::Keys::strokeWidth); }, 30.0},
+        {"textSize -4 reads the smallest, 8", R"({"textSize":-4})", [] { return Prefs::get(Prefs::Keys::textSize); }, 8.0},
+        {"jpegQuality 0.1 reads the panel's least, 0.3", R"({"jpegQuality":0.1})",
+         [] { return Prefs::get(Prefs::Keys::jpegQuality); }, 0.3},
+        {"bd.padding 10000 reads the panel's most, 160", R"({"bd.padding":10000})",
+         [] { return Prefs::get(Prefs::Keys::backdropPadding); }, 160.0},
+        {"bd.radius 1e308 reads 40", R"({"bd.radius":1e308})", [] { return Prefs::get(Prefs::Keys::backdropRadius); }, 40.0},
+        {"bd.style -5 reads none, -1", R"({"bd.style":-5})", [] { return int(Prefs::get(Prefs::Keys::backdropStyle)); }, -1},
+        {"bd.custom above 0xFFFFFF is the default colour", R"({"bd.custom":16777216})",
+         [] { return int(Prefs::get(Prefs::Keys::backdropColor)); }, 0x1E293B},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,29 +83,29 @@ TEST(Prefs, ScreenshotNameFollowsPrefixAndFormat) {
                     .match(Prefs::screenshotName())
                     .hasMatch())
         << Prefs::screenshotName().toStdString();
-    ASSERT_TRUE(Prefs::setString("imageFormat", "jpeg"));
-    ASSERT_TRUE(Prefs::setString("filePrefix", " Bug report "));
+    ASSERT_TRUE(Prefs::setValue("imageFormat", "jpeg").ok());
+    ASSERT_TRUE(Prefs::setValue("filePrefix", " Bug report ").ok());
     EXPECT_TRUE(QRegularExpression(R"(^Bug report \d{4}-.*\.jpg$)").match(Prefs::screenshotName()).hasMatch())
         << Prefs::screenshotName().toStdString();
 }
 
 TEST(Prefs, WritesKeepTypesAndOtherKeys) {
     TempHome home;
-    ASSERT_TRUE(Prefs::setBool("autoSave", true));
-    ASSERT_TRUE(Prefs::setInt("afterCapture", 2));
-    ASSERT_TRUE(Prefs::setDouble("jpegQuality", 0.75));
-    ASSERT_TRUE(Prefs::setString("screenshotsPath", "/x"));
-    ASSERT_TRUE(Prefs::remove("screenshotsPath"));
-    EXPECT_TRUE(Prefs::boolean("autoSave", false));
+    ASSERT_TRUE(Prefs::setValue("autoSave", true).ok());
+    ASSERT_TRUE(Prefs::setValue("afterCapture", 2).ok());
+    ASSERT_TRUE(Prefs::setValue("jpegQuality", 0.75).ok());
+    ASSERT_TRUE(Prefs::setValue("screenshotsPath", "/x").ok());
+    ASSERT_TRUE(Prefs::remove("screenshotsPath").ok());
+    EXPECT_TRUE(Prefs::value("autoSave").toBool(false));
     EXPECT_EQ(Prefs::afterCapture(), AfterCapture::nothing);
-    EXPECT_DOUBLE_EQ(Prefs::jpegQuality(), 0.75);
+    EXPECT_DOUBLE_EQ(Prefs::get(Prefs::Keys::jpegQuality), 0.75);
     EXPECT_FALSE(Prefs::contains("screenshotsPath"));
     EXPECT_EQ(QFileInfo(Prefs::storePath()).absolutePath(), home.file(".config/orvindel"));
 }
 
 TEST(Prefs, ChangeByAnotherWriterIsSeenAtOnce) {
     TempHome home;
-    ASSERT_TRUE(Prefs::setInt("frameRate", 30));
+    ASSERT_TRUE(Prefs::setValue("frameRate", 30).ok());
     EXPECT_EQ(Prefs::frameRate(), 30);
     // Same size, same second: only the replaced file tells the two documents apart.
     QFile f(Prefs::storePath() + ".new");
@@ -110,7 +120,7 @@ TEST(Prefs, ChangeByAnotherWriterIsSeenAtOnce) {
 TEST(Prefs, DamagedFileIsMovedAsideAndDefaultsUsed) {
     TempHome home;
     writeStore("{\"autoSave\": tru");
-    EXPECT_FALSE(Prefs::boolean("autoSave", false));
+    EXPECT_FALSE(Prefs::value("autoSave").toBool(false));
     EXPECT_EQ(Prefs::frameRate(), 60);
     const QStringList aside = QDir(QFileInfo(Prefs::storePath()).absolutePath()).entryList({"defaults.json.corrupt-*"});
     ASSERT_EQ(aside.size(), 1);
@@ -119,8 +129,8 @@ TEST(Prefs, DamagedFileIsMovedAsideAndDefaultsUsed) {
     EXPECT_EQ(kept.readAll(), QByteArray("{\"autoSave\": tru"));  // nothing the user had is lost
     EXPECT_FALSE(Prefs::takeNotice().isEmpty());
     EXPECT_TRUE(Prefs::takeNotice().isEmpty());  // said once
-    ASSERT_TRUE(Prefs::setBool("autoSave", true));
-    EXPECT_TRUE(Prefs::boolean("autoSave", false));
+    ASSERT_TRUE(Prefs::setValue("autoSave", true).ok());
+    EXPECT_TRUE(Prefs::value("autoSave").toBool(false));
 }
 
 // Two damaged files found in the same second each get a name of their own: the second never
@@ -160,7 +170,7 @@ TEST(Prefs, FilePrefixIsNeverAPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Prefs::setString("filePrefix", c.stored));
+        ASSERT_TRUE(Prefs::setValue("filePrefix", c.stored).ok());
         EXPECT_EQ(Prefs::filePrefix(), c.prefix);
         EXPECT_FALSE(Prefs::screenshotName().contains('/'));
     }
@@ -168,13 +178,19 @@ TEST(Prefs, FilePrefixIsNeverAPath) {
 
 TEST(Prefs, UnwritableStoreFailsWithoutLosingValues) {
     TempHome home;
-    ASSERT_TRUE(Prefs::setBool("autoSave", true));
+    ASSERT_TRUE(Prefs::setValue("autoSave", true).ok());
     // The folder of the store replaced by a file: no write can succeed, whoever runs the test.
     qputenv("XDG_CONFIG_HOME", home.file("blocked").toLocal8Bit());
     QFile blocker(home.file("blocked"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(Prefs::setBool("autoSave", false));
+    // Every kind of write fails, each saying which file and why.
+    const Status writes[] = {Prefs::setValue("autoSave", false), Prefs::set(Prefs::Keys::autoSave, false),
+                             Prefs::remove("autoSave"), Prefs::reset(Prefs::Keys::filePrefix)};
+    for (const Status& s : writes) {
+        EXPECT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().contains(home.file("blocked"))) << s.error().toStdString();
+    }
     qputenv("XDG_CONFIG_HOME", home.file(".config").toLocal8Bit());
-    EXPECT_TRUE(Prefs::boolean("autoSave", false));
+    EXPECT_TRUE(Prefs::value("autoSave").toBool(false));
 }

@@ -1,6 +1,7 @@
 #include "annotations/Backdrop.h"
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
+#include "store/Prefs.h"
 #include "imageio/ImageReader.h"
 #include "store/ImageUtil.h"
 
@@ -20,11 +21,6 @@ QString usageText() {
         "  Padding (0-160) and radius (0-40) are in points, as in the background panel; S is pixels per\n"
         "  point (default: the file's dpi / 72, else 1).");
 }
-
-// The ranges of the background panel's sliders: a frame the editor could not make is capped to
-// them, which also keeps the image within reach of memory.
-constexpr double kMaxPadding = 160;
-constexpr double kMaxRadius = 40;
 
 std::optional<double> number(const QString& text) {
     bool ok = false;
@@ -74,8 +70,20 @@ int backdrop(const QStringList& args) {
             return cli::misuse(QCoreApplication::translate("Verbs", "--style needs a number from -1 to 9"), kUsage);
         b.style = v;
     }
-    for (const auto& [option, field] : {std::pair{&paddingOption, &b.padding}, std::pair{&radiusOption, &b.radius}}) {
-        if (!parser.isSet(*option)) continue;
+    const struct {
+        const QCommandLineOption* option;
+        double* field;
+        const Prefs::RealKey& key;
+    } sizes[] = {{&paddingOption, &b.padding, Prefs::Keys::backdropPadding},
+                 {&radiusOption, &b.radius, Prefs::Keys::backdropRadius}};
+    for (const auto& [option, field, key] : sizes) {
+        if (!parser.isSet(*option)) {
+            // The store reads a saved value beyond the panel's range as its limit; the verb says so,
+            // as it does for an option.
+            if (const QJsonValue saved = Prefs::value(key.name); saved.isDouble() && saved.toDouble() > key.max)
+                *field = saved.toDouble();
+            continue;
+        }
         const std::optional<double> v = number(parser.value(*option));
         if (!v || *v < 0)
             return cli::misuse(QCoreApplication::translate("Verbs", "--%1 needs a number of points from 0")
@@ -97,9 +105,10 @@ int backdrop(const QStringList& args) {
         scale = *v;
     }
     if (const std::optional<int> bad = cli::checkOutput(output, {input}, kUsage)) return *bad;
-    // Saved values are capped too: they may come from an edited preferences file.
-    b.padding = capped(b.padding, kMaxPadding, QT_TRANSLATE_NOOP("Verbs", "padding"));
-    b.radius = capped(b.radius, kMaxRadius, QT_TRANSLATE_NOOP("Verbs", "radius"));
+    // The ranges of the background panel's sliders: a frame the editor could not make is capped to
+    // them, which also keeps the image within reach of memory.
+    b.padding = capped(b.padding, Prefs::Keys::backdropPadding.max, QT_TRANSLATE_NOOP("Verbs", "padding"));
+    b.radius = capped(b.radius, Prefs::Keys::backdropRadius.max, QT_TRANSLATE_NOOP("Verbs", "radius"));
 
     Result<QImage> image = ImageReader::read(input);
     if (!image) return cli::fail(image.error());

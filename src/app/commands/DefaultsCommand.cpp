@@ -87,17 +87,13 @@ int defaults(const QStringList& args) {
             return cli::misuse(QCoreApplication::translate("Verbs", "'%1' is not a valid %2 value; nothing was written")
                                    .arg(text, type),
                                kUsage);
-        if (!Prefs::set(words[1], v))
-            return cli::fail(
-                QCoreApplication::translate("Verbs", "Cannot write the preferences file %1.").arg(Prefs::storePath()));
+        if (Status s = Prefs::setValue(words[1], v); !s) return cli::fail(s.error());
         return cli::kOk;
     }
     if (op == "delete" && words.size() == 2) {
         if (!Prefs::contains(words[1]))
             return cli::fail(QCoreApplication::translate("Verbs", "The key '%1' is not set.").arg(words[1]));
-        if (!Prefs::remove(words[1]))
-            return cli::fail(
-                QCoreApplication::translate("Verbs", "Cannot write the preferences file %1.").arg(Prefs::storePath()));
+        if (Status s = Prefs::remove(words[1]); !s) return cli::fail(s.error());
         return cli::kOk;
     }
     return cli::misuse(QCoreApplication::translate("Verbs", "wrong arguments"), kUsage);
