@@ -1,7 +1,7 @@
 # make run     build and start Orvindel (on a private virtual desktop when there is no display)
 # make test    install what is needed, build, and run every test (unit, sanitizers, gui at scale 1 and 2,
 #              and the two-monitor cases on two monitors, on X11; then in a headless Wayland session;
-#              each at scale 1 and 2)
+#              each at scale 1 and 2; and the package, checked and installed on a clean Debian 12)
 #              (builds are unity builds: several sources per compiler run, for speed)
 # make bench   run the benchmarks and the side-by-side comparisons with peer tools
 # make install install the program, its modules, desktop entry, icons, AppStream metadata, manual page
@@ -53,6 +53,7 @@ deb: build
 
 deb-test: deb
 	@tests/install/deb-package-test.sh $(BUILD)
+	@tests/install/clean-system-test.sh $(BUILD)
 
 test: unit asan gui deb-test
 
