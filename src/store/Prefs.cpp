@@ -2,7 +2,6 @@
 
 #include "store/Folders.h"
 #include "store/Log.h"
-#include "platform/Sound.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -230,11 +229,6 @@ double textSize() {
 }
 
 QString screenshotName() { return filePrefix() + ' ' + Folders::timestamp() + '.' + extensionOf(imageFormat()); }
-
-void playCaptureSound() {
-    if (!boolean("playSound", true) || platform::sound().suppressed()) return;
-    platform::sound().playCaptureSound();
-}
 
 QString takeNotice() {
     Cache& c = cache();
