@@ -101,7 +101,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // A desktop that binds the shortcuts after the fact refuses them late: the pane shows it then.
     HotKeys::setRefusedHandler([self](uint32_t id) {
         if (!self || id < 1 || id > kShortcutActions.size()) return;
-        SettingsWindowController::failedShortcuts.insert(ShortcutAction(id));
+        HotKeys::addFailedShortcut(ShortcutAction(id));
         if (SettingsWindowController* w = SettingsWindowController::shared()) w->shortcuts()->refreshWarnings();
     });
     registerHotKeys();
@@ -262,7 +262,7 @@ void AppDelegate::registerHotKeys() {
         });
         if (!ok) failed.insert(action);
     }
-    SettingsWindowController::failedShortcuts = failed;
+    HotKeys::setFailedShortcuts(failed);
     // Once, on the first start in a session without global shortcuts: what to do instead.
     if (const QString hint = platform::globalHotKeysHint();
         !failed.isEmpty() && !hint.isEmpty() && !Prefs::boolean("globalShortcutsHintShown", false)) {

@@ -14,7 +14,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-QSet<ShortcutAction> SettingsWindowController::failedShortcuts;
 std::function<void()> SettingsWindowController::onShortcutsChanged;
 std::function<void(bool)> SettingsWindowController::onRecordingShortcut;
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "shell/Shortcut.h"
-
-#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -15,11 +12,10 @@ class ShortcutsPane;
 
 // The settings window: one shared window with the General, Saving, Shortcuts and Recording panes.
 // It is made on first use and only hidden when closed. The program's delegate talks to the
-// Shortcuts pane through the three static members.
+// Shortcuts pane through the two static callbacks.
 class SettingsWindowController final : public QWidget {
     Q_OBJECT
 public:
-    static QSet<ShortcutAction> failedShortcuts;
     // Re-register every global shortcut (after one was changed or the defaults restored).
     static std::function<void()> onShortcutsChanged;
     // true while a shortcut field records keys (every global shortcut is released meanwhile).

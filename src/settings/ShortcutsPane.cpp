@@ -2,6 +2,7 @@
 
 #include "settings/SettingsWindowController.h"
 #include "settings/ShortcutField.h"
+#include "shell/HotKeys.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -101,8 +102,9 @@ void ShortcutsPane::stopAll() {
 }
 
 void ShortcutsPane::refreshWarnings() {
+    const QSet<ShortcutAction> failed = HotKeys::failedShortcuts();
     for (auto it = warnings_.cbegin(); it != warnings_.cend(); ++it)
-        it.value()->setVisible(SettingsWindowController::failedShortcuts.contains(it.key()));
+        it.value()->setVisible(failed.contains(it.key()));
 }
 
 void ShortcutsPane::resetAll() {

@@ -19,7 +19,7 @@ public:
     void reload() override;
 
     void stopAll();
-    // The warning of exactly the actions in SettingsWindowController::failedShortcuts is shown.
+    // The warning of exactly the actions in HotKeys::failedShortcuts() is shown.
     void refreshWarnings();
     void resetAll();
     // "Already used" when another action is stored with the same key and modifiers.

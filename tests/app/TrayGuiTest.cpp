@@ -179,7 +179,7 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
     {
         AppDelegate delegate;
         delegate.applicationDidFinishLaunching();
-        EXPECT_EQ(SettingsWindowController::failedShortcuts, QSet<ShortcutAction>{ShortcutAction::ocr});
+        EXPECT_EQ(HotKeys::failedShortcuts(), QSet<ShortcutAction>{ShortcutAction::ocr});
         for (uint32_t id : {1u, 2u, 4u, 5u, 6u}) EXPECT_TRUE(HotKeys::isRegistered(id)) << id;
 
         takeClipboardWithText();
@@ -376,7 +376,7 @@ TEST_F(Tray, TwoActionsOnOneCombinationTheLaterFails) {
     Shortcut::save(Shortcut{18, 0x1200, "1"}, ShortcutAction::area);  // the full-screen keys
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(SettingsWindowController::failedShortcuts, QSet<ShortcutAction>{ShortcutAction::area});
+    EXPECT_EQ(HotKeys::failedShortcuts(), QSet<ShortcutAction>{ShortcutAction::area});
     EXPECT_TRUE(HotKeys::isRegistered(uint32_t(ShortcutAction::fullScreen)));
     EXPECT_FALSE(HotKeys::isRegistered(uint32_t(ShortcutAction::area)));
 

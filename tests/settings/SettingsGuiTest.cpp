@@ -398,7 +398,7 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ocr->isRecording(); }, 2000));
         EXPECT_EQ(ocr->text(), "Ctrl+Alt+3");
         EXPECT_FALSE(pane->warning(ShortcutAction::ocr)->isVisible());
-        EXPECT_TRUE(SettingsWindowController::failedShortcuts.isEmpty());
+        EXPECT_TRUE(HotKeys::failedShortcuts().isEmpty());
         window->close();
     }
 }

@@ -3,6 +3,7 @@
 #include "settings/SettingsWindowController.h"
 #include "settings/ShortcutField.h"
 #include "settings/ShortcutsPane.h"
+#include "shell/HotKeys.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
 
@@ -15,14 +16,14 @@
 class Shortcuts : public ::testing::Test {
 protected:
     Shortcuts() {
-        SettingsWindowController::failedShortcuts.clear();
+        HotKeys::setFailedShortcuts({});
         SettingsWindowController::onShortcutsChanged = [this] { ++registrations; };
         SettingsWindowController::onRecordingShortcut = [this](bool on) { recording.append(on); };
     }
     ~Shortcuts() override {
         SettingsWindowController::onShortcutsChanged = nullptr;
         SettingsWindowController::onRecordingShortcut = nullptr;
-        SettingsWindowController::failedShortcuts.clear();
+        HotKeys::setFailedShortcuts({});
     }
     ShortcutField* field(ShortcutAction a) {
         for (ShortcutField* f : pane->fields())
@@ -76,7 +77,7 @@ TEST_F(Shortcuts, CombinationsOtherActionsUseAreRefused) {
 }
 
 TEST_F(Shortcuts, ChangesReRegisterAndRefreshTheMarks) {
-    SettingsWindowController::failedShortcuts = {ShortcutAction::ocr};
+    HotKeys::setFailedShortcuts({ShortcutAction::ocr});
     pane->refreshWarnings();
     for (ShortcutAction a : kShortcutActions)
         EXPECT_EQ(!pane->warning(a)->isHidden(), a == ShortcutAction::ocr) << int(a);
@@ -84,7 +85,7 @@ TEST_F(Shortcuts, ChangesReRegisterAndRefreshTheMarks) {
     // The delegate re-registers and finds the new combination free.
     SettingsWindowController::onShortcutsChanged = [this] {
         ++registrations;
-        SettingsWindowController::failedShortcuts.clear();
+        HotKeys::setFailedShortcuts({});
     };
     ShortcutField* ocr = field(ShortcutAction::ocr);
     ocr->click();

@@ -733,9 +733,9 @@ TEST(WaylandShortcutsOnThePortalsBus, ARefusalReachesTheOpenShortcutsPane) {
     {
         AppDelegate delegate;
         delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !SettingsWindowController::failedShortcuts.isEmpty(); }, 15000))
+        ASSERT_TRUE(QTest::qWaitFor([] { return !HotKeys::failedShortcuts().isEmpty(); }, 15000))
             << "the refusal never reached the settings";
-        EXPECT_EQ(SettingsWindowController::failedShortcuts, QSet<ShortcutAction>{ShortcutAction::ocr});
+        EXPECT_EQ(HotKeys::failedShortcuts(), QSet<ShortcutAction>{ShortcutAction::ocr});
         for (ShortcutAction a : kShortcutActions) {
             SCOPED_TRACE(uint32_t(a));
             EXPECT_EQ(HotKeys::isRegistered(uint32_t(a)), a != ShortcutAction::ocr);
