@@ -105,14 +105,6 @@ void AppDelegate::applicationDidFinishLaunching() {
         if (SettingsWindowController* w = SettingsWindowController::shared()) w->shortcuts()->refreshWarnings();
     });
     registerHotKeys();
-    SettingsWindowController::onShortcutsChanged = [self] {
-        if (self) self->registerHotKeys();
-    };
-    SettingsWindowController::onRecordingShortcut = [self](bool recording) {
-        if (!self) return;
-        if (recording) HotKeys::unregisterAll();
-        else self->registerHotKeys();
-    };
 }
 
 void AppDelegate::installMainMenu() {
@@ -219,7 +211,17 @@ void AppDelegate::toggleSystemAudio() {
 }
 void AppDelegate::openScreenshots() { platform::openFolder(Folders::screenshots()); }
 void AppDelegate::openRecordings() { platform::openFolder(Folders::recordings()); }
-void AppDelegate::openSettings() { SettingsWindowController::show(); }
+void AppDelegate::openSettings() {
+    // Followed where it is opened, once per delegate; a delegate that is gone hears no more.
+    ShortcutsPane* pane = SettingsWindowController::show()->shortcuts();
+    connect(pane, &ShortcutsPane::shortcutsChanged, this, &AppDelegate::registerHotKeys, Qt::UniqueConnection);
+    connect(pane, &ShortcutsPane::recordingChanged, this, &AppDelegate::recordingShortcut, Qt::UniqueConnection);
+}
+
+void AppDelegate::recordingShortcut(bool recording) {
+    if (recording) HotKeys::unregisterAll();
+    else registerHotKeys();
+}
 
 void AppDelegate::toggleLogin() {
     const Status s = LoginItem::setEnabled(!LoginItem::isEnabled());

@@ -69,6 +69,8 @@ public:
 
 private:
     void installMainMenu();
+    // While a settings field records keys, every global shortcut is released.
+    void recordingShortcut(bool recording);
 
     QSystemTrayIcon* statusItem_ = nullptr;
     QMenu* menu_ = nullptr;

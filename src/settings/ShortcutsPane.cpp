@@ -1,6 +1,5 @@
 #include "settings/ShortcutsPane.h"
 
-#include "settings/SettingsWindowController.h"
 #include "settings/ShortcutField.h"
 #include "shell/HotKeys.h"
 
@@ -53,16 +52,17 @@ ShortcutsPane::ShortcutsPane(QWidget* parent) : Pane(parent) {
         auto* field = new ShortcutField(action);
         field->onChange = [self] {
             if (!self) return;
-            if (SettingsWindowController::onShortcutsChanged) SettingsWindowController::onShortcutsChanged();
+            emit self->shortcutsChanged();
             self->resetTitles();
             self->refreshWarnings();
         };
         field->onRecordingChange = [self, field](bool recording) {
+            if (!self) return;
             // One field records at a time: starting another ends the first.
-            if (recording && self)
+            if (recording)
                 for (ShortcutField* f : self->fields_)
                     if (f != field) f->stop();
-            if (SettingsWindowController::onRecordingShortcut) SettingsWindowController::onRecordingShortcut(recording);
+            emit self->recordingChanged(recording);
         };
         field->validate = [self, action](const Shortcut& s) -> std::optional<QString> {
             if (!self) return std::nullopt;
@@ -92,6 +92,10 @@ ShortcutsPane::ShortcutsPane(QWidget* parent) : Pane(parent) {
     refreshWarnings();
 }
 
+// A field still recording is stopped while the pane can still say so: the field's own
+// destructor runs after the pane's part of the object is gone.
+ShortcutsPane::~ShortcutsPane() { stopAll(); }
+
 void ShortcutsPane::reload() {
     resetTitles();
     refreshWarnings();
@@ -110,7 +114,7 @@ void ShortcutsPane::refreshWarnings() {
 void ShortcutsPane::resetAll() {
     stopAll();
     Shortcut::resetAll();
-    if (SettingsWindowController::onShortcutsChanged) SettingsWindowController::onShortcutsChanged();
+    emit shortcutsChanged();
     resetTitles();
     refreshWarnings();
 }

@@ -114,10 +114,10 @@ bool closeWindow(qulonglong id, const std::function<bool()>& gone) {
     return QTest::qWaitFor(gone, 3000);
 }
 
-// Shows the settings window and waits until the window manager has placed it, so that clicks
-// land where the widgets are.
-SettingsWindowController* showSettings() {
-    SettingsWindowController::show();
+// Shows the settings window as the tray program does and waits until the window manager has
+// placed it, so that clicks land where the widgets are.
+SettingsWindowController* showSettings(AppDelegate& delegate) {
+    delegate.openSettings();
     SettingsWindowController* w = SettingsWindowController::shared();
     if (!QTest::qWaitForWindowActive(w, 5000)) return nullptr;
     QTest::qWait(300);
@@ -139,7 +139,7 @@ protected:
         // captures.
         ASSERT_TRUE(platform::screenGrabber().prepare());
         delegate.applicationDidFinishLaunching();
-        window = showSettings();
+        window = showSettings(delegate);
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
@@ -244,7 +244,7 @@ TEST_F(SettingsGui, EachControlStoresItsValueAtOnce) {
     Prefs::remove("afterCapture");
     Prefs::remove("playSound");
     window->close();
-    ASSERT_NE(showSettings(), nullptr);
+    ASSERT_NE(showSettings(delegate), nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
         openTab(c.tab);
@@ -379,7 +379,7 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
     {
         AppDelegate delegate;
         delegate.applicationDidFinishLaunching();
-        SettingsWindowController* window = showSettings();
+        SettingsWindowController* window = showSettings(delegate);
         ASSERT_NE(window, nullptr);
         window->tabs()->setCurrentIndex(2);
         QTest::qWait(100);
@@ -406,7 +406,7 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
 TEST_F(SettingsGui, ArtefactSettingsPanes) {
     Prefs::setString("imageFormat", "jpeg");
     window->close();
-    ASSERT_NE(showSettings(), nullptr);
+    ASSERT_NE(showSettings(delegate), nullptr);
     const char* names[] = {"general", "saving", "shortcuts", "recording"};
     for (int i = 0; i < 4; ++i) {
         openTab(i);

@@ -1,6 +1,5 @@
 // The Shortcuts pane on Qt's offscreen platform: duplicates between actions, the marks of
 // shortcuts the system refused, and restoring the defaults.
-#include "settings/SettingsWindowController.h"
 #include "settings/ShortcutField.h"
 #include "settings/ShortcutsPane.h"
 #include "shell/HotKeys.h"
@@ -17,14 +16,10 @@ class Shortcuts : public ::testing::Test {
 protected:
     Shortcuts() {
         HotKeys::setFailedShortcuts({});
-        SettingsWindowController::onShortcutsChanged = [this] { ++registrations; };
-        SettingsWindowController::onRecordingShortcut = [this](bool on) { recording.append(on); };
+        QObject::connect(pane.get(), &ShortcutsPane::shortcutsChanged, [this] { ++registrations; });
+        QObject::connect(pane.get(), &ShortcutsPane::recordingChanged, [this](bool on) { recording.append(on); });
     }
-    ~Shortcuts() override {
-        SettingsWindowController::onShortcutsChanged = nullptr;
-        SettingsWindowController::onRecordingShortcut = nullptr;
-        HotKeys::setFailedShortcuts({});
-    }
+    ~Shortcuts() override { HotKeys::setFailedShortcuts({}); }
     ShortcutField* field(ShortcutAction a) {
         for (ShortcutField* f : pane->fields())
             if (f->action() == a) return f;
@@ -83,10 +78,7 @@ TEST_F(Shortcuts, ChangesReRegisterAndRefreshTheMarks) {
         EXPECT_EQ(!pane->warning(a)->isHidden(), a == ShortcutAction::ocr) << int(a);
 
     // The delegate re-registers and finds the new combination free.
-    SettingsWindowController::onShortcutsChanged = [this] {
-        ++registrations;
-        HotKeys::setFailedShortcuts({});
-    };
+    QObject::connect(pane.get(), &ShortcutsPane::shortcutsChanged, [] { HotKeys::setFailedShortcuts({}); });
     ShortcutField* ocr = field(ShortcutAction::ocr);
     ocr->click();
     ocr->handle(KeyPress{25, Qt::ControlModifier | Qt::AltModifier, "9"});
