@@ -5,6 +5,7 @@
 #include "store/LoginItem.h"
 #include "app/TrayHost.h"
 #include "app/TrayIcons.h"
+#include "app/WindowLinks.h"
 #include "shell/CaptureError.h"
 #include "shell/HotKeys.h"
 #include "shell/ScreenUtil.h"
@@ -12,12 +13,10 @@
 #include "store/Folders.h"
 #include "store/Prefs.h"
 #include "capture/CaptureController.h"
-#include "editor/EditorWindowController.h"
 #include "platform/Desktop.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Sound.h"
-#include "pin/PinWindow.h"
 #include "preview/QuickPreview.h"
 #include "recording/Recorder.h"
 #include "scroll/session/ScrollCaptureSession.h"
@@ -38,7 +37,7 @@ QString formatElapsed(qint64 seconds) {
 
 int nextAfterCapture(int stored) { return stored == 0 ? 1 : 0; }
 
-AppDelegate::AppDelegate() : recorder_(new Recorder(this)) {}
+AppDelegate::AppDelegate() : recorder_(new Recorder(this)), links_(new WindowLinks(this)) {}
 
 AppDelegate::~AppDelegate() { HotKeys::unregisterAll(); }
 
@@ -57,7 +56,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     QPointer<AppDelegate> self = this;
     CaptureController& capture = CaptureController::shared();
     capture.recorder = recorder_;
-    capture.openEditor = [](const QImage& image, double scale) { EditorWindowController::open(image, scale); };
+    QPointer<WindowLinks> links = links_;
+    capture.openEditor = [links](const QImage& image, double scale) {
+        if (links) links->openEditor(image, scale);
+    };
     capture.recordMic = [self] { return self ? Prefs::boolean("recordMic", false) : false; };
     capture.recordSystemAudio = [self] { return self ? Prefs::boolean("recordSystemAudio", true) : true; };
     recorder_->onStateChange = [self] {
@@ -76,14 +78,11 @@ void AppDelegate::applicationDidFinishLaunching() {
         platform::revealInFileManager(file);
     };
     capture.showPreview = [](const QImage& image, double scale) { QuickPreview::stack().show(image, scale); };
-    QuickPreview::onPin = [](const QImage& image, double scale, std::optional<QRectF> where) {
-        PinWindow::pin(image, scale, where);
+    QuickPreview::onPin = [links](const QImage& image, double scale, std::optional<QRectF> where) {
+        if (links) links->pin(image, scale, where);
     };
-    // Editors, tiles and pins open one another only through these hooks, so none links another.
-    QuickPreview::onEdit = [](const QImage& image, double scale) { EditorWindowController::open(image, scale); };
-    PinWindow::onEdit = [](const QImage& image, double scale) { EditorWindowController::open(image, scale); };
-    EditorWindowController::onPin = [](const QImage& image, double scale, const QRectF& where) {
-        PinWindow::pin(image, scale, where);
+    QuickPreview::onEdit = [links](const QImage& image, double scale) {
+        if (links) links->openEditor(image, scale);
     };
 
     capture.startScrollCapture = [](const Selection& s) { ScrollCaptureSession::start(s.screen, s.rect); };

@@ -12,6 +12,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class Recorder;
+class WindowLinks;
 
 // The tray program: the launch sequence that wires the subsystems together, and the dispatch of
 // every user request (a global shortcut, a tray-menu item, a verb from `orvindel VERB`).
@@ -75,6 +76,7 @@ private:
     QSystemTrayIcon* statusItem_ = nullptr;
     QMenu* menu_ = nullptr;
     Recorder* recorder_ = nullptr;
+    WindowLinks* links_ = nullptr;
     QTimer* timer_ = nullptr;
     QList<QAction*> mainMenu_;
 };
