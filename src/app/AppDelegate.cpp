@@ -78,12 +78,14 @@ void AppDelegate::applicationDidFinishLaunching() {
         platform::revealInFileManager(file);
     };
     capture.showPreview = [](const QImage& image, double scale) { QuickPreview::stack().show(image, scale); };
-    QuickPreview::onPin = [links](const QImage& image, double scale, std::optional<QRectF> where) {
-        if (links) links->pin(image, scale, where);
-    };
-    QuickPreview::onEdit = [links](const QImage& image, double scale) {
+    TileCallbacks tiles;
+    tiles.onEdit = [links](const QImage& image, double scale) {
         if (links) links->openEditor(image, scale);
     };
+    tiles.onPin = [links](const QImage& image, double scale, std::optional<QRectF> where) {
+        if (links) links->pin(image, scale, where);
+    };
+    QuickPreview::stack().setCallbacks(std::move(tiles));
 
     capture.startScrollCapture = [](const Selection& s) { ScrollCaptureSession::start(s.screen, s.rect); };
     finishScrollCapture = [] {
