@@ -41,15 +41,15 @@ AppDelegate::AppDelegate() : recorder_(new Recorder(this)), links_(new WindowLin
 
 AppDelegate::~AppDelegate() { HotKeys::unregisterAll(); }
 
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::start() {
     installMainMenu();
 
-    statusItem_ = new QSystemTrayIcon(this);
+    trayIcon_ = new QSystemTrayIcon(this);
     menu_ = new QMenu();
-    connect(menu_, &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(menu_); });
-    statusItem_->setContextMenu(menu_);
+    connect(menu_, &QMenu::aboutToShow, this, [this] { rebuildMenu(menu_); });
+    trayIcon_->setContextMenu(menu_);
     // Hosts that send a plain click (rather than opening the menu themselves) get the menu too.
-    connect(statusItem_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger) menu_->popup(QCursor::pos());
     });
 
@@ -95,7 +95,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
 
     updateIcon();
-    TrayHost::showIcon(statusItem_, 5000);
+    TrayHost::showIcon(trayIcon_, 5000);
     TrayHost::onPaletteChange(this, [self] {
         if (self) self->updateIcon();
     });
@@ -297,13 +297,13 @@ void AppDelegate::recordingStateChanged() {
 }
 
 void AppDelegate::updateIcon() {
-    if (!statusItem_) return;
+    if (!trayIcon_) return;
     if (recorder_->isRecording()) {
-        statusItem_->setIcon(TrayIcons::recording());
-        statusItem_->setToolTip(tr("Recording %1").arg(elapsed()));
+        trayIcon_->setIcon(TrayIcons::recording());
+        trayIcon_->setToolTip(tr("Recording %1").arg(elapsed()));
 
     } else {
-        statusItem_->setIcon(TrayIcons::idle(QGuiApplication::palette()));
-        statusItem_->setToolTip("Orvindel");
+        trayIcon_->setIcon(TrayIcons::idle(QGuiApplication::palette()));
+        trayIcon_->setToolTip("Orvindel");
     }
 }

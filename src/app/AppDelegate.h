@@ -22,7 +22,10 @@ public:
     AppDelegate();
     ~AppDelegate() override;
 
-    void applicationDidFinishLaunching();
+    // The start-up sequence: the main menu's key commands, the tray icon with its menu, the
+    // recorder and the windows wired to the capture controller and to one another, the global
+    // shortcuts.
+    void start();
 
     void perform(ShortcutAction action);
     // A verb handed over by another process (`orvindel area`, …); false for an unknown verb.
@@ -55,12 +58,13 @@ public:
     void registerHotKeys();
     void recordingStateChanged();
     void updateIcon();
-    void menuNeedsUpdate(QMenu* menu);
+    // Refills `menu` as the tray menu; runs each time the menu is about to show.
+    void rebuildMenu(QMenu* menu);
     // The recording time as "m:ss" (minutes without an upper limit), empty when not recording.
     QString elapsed() const;
 
     Recorder* recorder() const { return recorder_; }
-    QSystemTrayIcon* statusItem() const { return statusItem_; }
+    QSystemTrayIcon* trayIcon() const { return trayIcon_; }
     // Finishes a running scrolling capture with saving; false when none runs (set once the
     // scrolling capture is wired).
     std::function<bool()> finishScrollCapture;
@@ -73,7 +77,7 @@ private:
     // While a settings field records keys, every global shortcut is released.
     void recordingShortcut(bool recording);
 
-    QSystemTrayIcon* statusItem_ = nullptr;
+    QSystemTrayIcon* trayIcon_ = nullptr;
     QMenu* menu_ = nullptr;
     Recorder* recorder_ = nullptr;
     WindowLinks* links_ = nullptr;

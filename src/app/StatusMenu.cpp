@@ -40,7 +40,7 @@ QAction* toggle(QMenu* menu, const QString& title, bool on, AppDelegate* target,
 
 }  // namespace
 
-void AppDelegate::menuNeedsUpdate(QMenu* menu) {
+void AppDelegate::rebuildMenu(QMenu* menu) {
     menu->clear();
     const bool recording = recorder_->isRecording();
     if (recording) {

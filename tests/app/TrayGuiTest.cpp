@@ -178,7 +178,7 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
 
     {
         AppDelegate delegate;
-        delegate.applicationDidFinishLaunching();
+        delegate.start();
         EXPECT_EQ(HotKeys::failedShortcuts(), QSet<ShortcutAction>{ShortcutAction::ocr});
         for (uint32_t id : {1u, 2u, 4u, 5u, 6u}) EXPECT_TRUE(HotKeys::isRegistered(id)) << id;
 
@@ -188,7 +188,7 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
 
         // The icon sits in the session's tray host.
         EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate.statusItem()->geometry().isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate.trayIcon()->geometry().isEmpty(); }, 5000));
 
         // The menu, rebuilt after another process changed the preferences.
         for (const QStringList& args :
@@ -196,7 +196,7 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
               QStringList{"recordMic", "-bool", "true"}, QStringList{"recordSystemAudio", "-bool", "false"}})
             ASSERT_EQ(runOrvindel(QStringList{"defaults", "write"} + args).exitCode, 0);
         QMenu menu;
-        delegate.menuNeedsUpdate(&menu);
+        delegate.rebuildMenu(&menu);
         struct Row {
             const char* title;
             bool checkable, checked, enabled;
@@ -375,13 +375,13 @@ TEST_F(Tray, TwoActionsOnOneCombinationTheLaterFails) {
     ASSERT_TRUE(platform::screenGrabber().prepare());
     Shortcut::save(Shortcut{18, 0x1200, "1"}, ShortcutAction::area);  // the full-screen keys
     AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     EXPECT_EQ(HotKeys::failedShortcuts(), QSet<ShortcutAction>{ShortcutAction::area});
     EXPECT_TRUE(HotKeys::isRegistered(uint32_t(ShortcutAction::fullScreen)));
     EXPECT_FALSE(HotKeys::isRegistered(uint32_t(ShortcutAction::area)));
 
     QMenu menu;
-    delegate.menuNeedsUpdate(&menu);
+    delegate.rebuildMenu(&menu);
     QStringList shownWithKeys;
     for (QAction* a : menu.actions())
         if (a->shortcut().toString(QKeySequence::PortableText) == "Ctrl+Shift+1") shownWithKeys << a->text();

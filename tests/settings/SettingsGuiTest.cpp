@@ -138,7 +138,7 @@ protected:
         // As the tray program does before its first window: from now on our windows stay out of
         // captures.
         ASSERT_TRUE(platform::screenGrabber().prepare());
-        delegate.applicationDidFinishLaunching();
+        delegate.start();
         window = showSettings(delegate);
         ASSERT_NE(window, nullptr);
     }
@@ -211,7 +211,7 @@ TEST_F(SettingsGui, TrayItemOpensTheWindow) {
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 3000));
     QMenu menu;
-    delegate.menuNeedsUpdate(&menu);
+    delegate.rebuildMenu(&menu);
     QAction* settings = nullptr;
     for (QAction* a : menu.actions())
         if (a->text() == "Settings…") settings = a;
@@ -378,7 +378,7 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
     ASSERT_GT(other.keycode(), 0);
     {
         AppDelegate delegate;
-        delegate.applicationDidFinishLaunching();
+        delegate.start();
         SettingsWindowController* window = showSettings(delegate);
         ASSERT_NE(window, nullptr);
         window->tabs()->setCurrentIndex(2);

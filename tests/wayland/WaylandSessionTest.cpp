@@ -342,7 +342,7 @@ TEST(WaylandStillsOnThePortalsBus, TheFullScreenVerbEndsInTheAlert) {
     InstanceChannel channel;
     ASSERT_TRUE(channel.listen());
     AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     channel.onVerb = [&delegate](const QString& v) { delegate.performVerb(v); };
     // The alert is modal: it is read and dismissed from within its own event loop.
     QString title, text;
@@ -732,7 +732,7 @@ TEST(WaylandShortcutsOnThePortalsBus, ARefusalReachesTheOpenShortcutsPane) {
     ASSERT_TRUE(window);
     {
         AppDelegate delegate;
-        delegate.applicationDidFinishLaunching();
+        delegate.start();
         ASSERT_TRUE(QTest::qWaitFor([] { return !HotKeys::failedShortcuts().isEmpty(); }, 15000))
             << "the refusal never reached the settings";
         EXPECT_EQ(HotKeys::failedShortcuts(), QSet<ShortcutAction>{ShortcutAction::ocr});
