@@ -188,7 +188,7 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
 
         // The icon sits in the session's tray host.
         EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate.trayIcon()->geometry().isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate.tray().trayIcon()->geometry().isEmpty(); }, 5000));
 
         // The menu, rebuilt after another process changed the preferences.
         for (const QStringList& args :
@@ -196,7 +196,7 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
               QStringList{"recordMic", "-bool", "true"}, QStringList{"recordSystemAudio", "-bool", "false"}})
             ASSERT_EQ(runOrvindel(QStringList{"defaults", "write"} + args).exitCode, 0);
         QMenu menu;
-        delegate.rebuildMenu(&menu);
+        delegate.tray().rebuildMenu(&menu);
         struct Row {
             const char* title;
             bool checkable, checked, enabled;
@@ -204,7 +204,7 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
         } rows[] = {
             {"Capture Area / Window", false, false, true, "Ctrl+Shift+2"},
             {"Capture Full Screen", false, false, true, "Ctrl+Shift+1"},
-            {"Scrolling Capture…", false, false, bool(delegate.finishScrollCapture), "Ctrl+Shift+6"},
+            {"Scrolling Capture…", false, false, bool(delegate.actions().finishScrollCapture), "Ctrl+Shift+6"},
             {"Copy Text from Area (OCR)", false, false, true, "Ctrl+Shift+3"},
             {"Add Background to Captures", true, true, true, ""},
             {"Show Floating Preview", true, true, true, ""},
@@ -381,7 +381,7 @@ TEST_F(Tray, TwoActionsOnOneCombinationTheLaterFails) {
     EXPECT_FALSE(HotKeys::isRegistered(uint32_t(ShortcutAction::area)));
 
     QMenu menu;
-    delegate.rebuildMenu(&menu);
+    delegate.tray().rebuildMenu(&menu);
     QStringList shownWithKeys;
     for (QAction* a : menu.actions())
         if (a->shortcut().toString(QKeySequence::PortableText) == "Ctrl+Shift+1") shownWithKeys << a->text();

@@ -211,7 +211,7 @@ TEST_F(SettingsGui, TrayItemOpensTheWindow) {
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 3000));
     QMenu menu;
-    delegate.rebuildMenu(&menu);
+    delegate.tray().rebuildMenu(&menu);
     QAction* settings = nullptr;
     for (QAction* a : menu.actions())
         if (a->text() == "Settings…") settings = a;
