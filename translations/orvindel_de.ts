@@ -19,78 +19,6 @@
         <source>Quit Orvindel</source>
         <translation>Orvindel beenden</translation>
     </message>
-    <message>
-        <source>Screen capture is available</source>
-        <translation>Bildschirmaufnahme ist verfügbar</translation>
-    </message>
-    <message>
-        <source>Recording %1</source>
-        <translation>Aufzeichnung %1</translation>
-    </message>
-    <message>
-        <source>Stop Recording  %1</source>
-        <translation>Aufzeichnung beenden  %1</translation>
-    </message>
-    <message>
-        <source>Capture Area / Window</source>
-        <translation>Bereich / Fenster aufnehmen</translation>
-    </message>
-    <message>
-        <source>Capture Full Screen</source>
-        <translation>Ganzen Bildschirm aufnehmen</translation>
-    </message>
-    <message>
-        <source>Scrolling Capture…</source>
-        <translation>Scrollende Aufnahme …</translation>
-    </message>
-    <message>
-        <source>Copy Text from Area (OCR)</source>
-        <translation>Text aus Bereich kopieren (Texterkennung)</translation>
-    </message>
-    <message>
-        <source>Add Background to Captures</source>
-        <translation>Hintergrund zu Bildschirmfotos hinzufügen</translation>
-    </message>
-    <message>
-        <source>Show Floating Preview</source>
-        <translation>Schwebende Vorschau anzeigen</translation>
-    </message>
-    <message>
-        <source>Record Area…</source>
-        <translation>Bereich aufzeichnen …</translation>
-    </message>
-    <message>
-        <source>Record Full Screen</source>
-        <translation>Ganzen Bildschirm aufzeichnen</translation>
-    </message>
-    <message>
-        <source>Record Microphone</source>
-        <translation>Mikrofon aufzeichnen</translation>
-    </message>
-    <message>
-        <source>Record System Audio</source>
-        <translation>Systemton aufzeichnen</translation>
-    </message>
-    <message>
-        <source>Open Screenshots Folder</source>
-        <translation>Ordner für Bildschirmfotos öffnen</translation>
-    </message>
-    <message>
-        <source>Open Recordings Folder</source>
-        <translation>Ordner für Aufzeichnungen öffnen</translation>
-    </message>
-    <message>
-        <source>Launch at Login</source>
-        <translation>Bei Anmeldung starten</translation>
-    </message>
-    <message>
-        <source>Check Screen Capture…</source>
-        <translation>Bildschirmaufnahme prüfen …</translation>
-    </message>
-    <message>
-        <source>Restart Orvindel</source>
-        <translation>Orvindel neu starten</translation>
-    </message>
 </context>
 <context>
     <name>AudioCapture</name>
@@ -1442,6 +1370,89 @@
     <message>
         <source>Cannot start: another Orvindel holds %1 but does not answer</source>
         <translation>Start nicht möglich: Ein anderes Orvindel hält %1, antwortet aber nicht</translation>
+    </message>
+</context>
+<context>
+    <name>TrayMenu</name>
+    <message>
+        <source>Stop Recording  %1</source>
+        <translation>Aufzeichnung beenden  %1</translation>
+    </message>
+    <message>
+        <source>Capture Area / Window</source>
+        <translation>Bereich / Fenster aufnehmen</translation>
+    </message>
+    <message>
+        <source>Capture Full Screen</source>
+        <translation>Ganzen Bildschirm aufnehmen</translation>
+    </message>
+    <message>
+        <source>Scrolling Capture…</source>
+        <translation>Scrollende Aufnahme …</translation>
+    </message>
+    <message>
+        <source>Copy Text from Area (OCR)</source>
+        <translation>Text aus Bereich kopieren (Texterkennung)</translation>
+    </message>
+    <message>
+        <source>Add Background to Captures</source>
+        <translation>Hintergrund zu Bildschirmfotos hinzufügen</translation>
+    </message>
+    <message>
+        <source>Show Floating Preview</source>
+        <translation>Schwebende Vorschau anzeigen</translation>
+    </message>
+    <message>
+        <source>Record Area…</source>
+        <translation>Bereich aufzeichnen …</translation>
+    </message>
+    <message>
+        <source>Record Full Screen</source>
+        <translation>Ganzen Bildschirm aufzeichnen</translation>
+    </message>
+    <message>
+        <source>Record Microphone</source>
+        <translation>Mikrofon aufzeichnen</translation>
+    </message>
+    <message>
+        <source>Record System Audio</source>
+        <translation>Systemton aufzeichnen</translation>
+    </message>
+    <message>
+        <source>Open Screenshots Folder</source>
+        <translation>Ordner für Bildschirmfotos öffnen</translation>
+    </message>
+    <message>
+        <source>Open Recordings Folder</source>
+        <translation>Ordner für Aufzeichnungen öffnen</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>Launch at Login</source>
+        <translation>Bei Anmeldung starten</translation>
+    </message>
+    <message>
+        <source>Check Screen Capture…</source>
+        <translation>Bildschirmaufnahme prüfen …</translation>
+    </message>
+    <message>
+        <source>Restart Orvindel</source>
+        <translation>Orvindel neu starten</translation>
+    </message>
+    <message>
+        <source>Quit Orvindel</source>
+        <translation>Orvindel beenden</translation>
+    </message>
+    <message>
+        <source>Screen capture is available</source>
+        <translation>Bildschirmaufnahme ist verfügbar</translation>
+    </message>
+    <message>
+        <source>Recording %1</source>
+        <translation>Aufzeichnung %1</translation>
     </message>
 </context>
 <context>

@@ -2,117 +2,35 @@
 
 #include "app/Log.h"
 
-#include "store/LoginItem.h"
-#include "app/TrayHost.h"
-#include "app/TrayIcons.h"
-#include "shell/CaptureError.h"
-#include "shell/HotKeys.h"
-#include "shell/ScreenUtil.h"
-#include "shell/Toast.h"
-#include "store/Folders.h"
-#include "store/Prefs.h"
 #include "capture/CaptureController.h"
-#include "editor/EditorWindowController.h"
 #include "platform/Desktop.h"
-#include "platform/GlobalHotKeys.h"
-#include "platform/ScreenGrabber.h"
 #include "platform/Sound.h"
-#include "pin/PinWindow.h"
 #include "preview/QuickPreview.h"
 #include "recording/Recorder.h"
 #include "scroll/session/ScrollCaptureSession.h"
 #include "settings/SettingsWindowController.h"
-#include "settings/ShortcutsPane.h"
+#include "shell/CaptureError.h"
+#include "shell/Toast.h"
+#include "store/Prefs.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QMenu>
+#include <QCoreApplication>
 #include <QMessageBox>
-#include <QSystemTrayIcon>
-#include <QTimer>
+#include <QPointer>
 
-QString formatElapsed(qint64 seconds) {
-    if (seconds < 0) seconds = 0;
-    return QString("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
+AppDelegate::AppDelegate() : recorder_(new Recorder(this)), actions_(recorder_), shortcuts_(actions_), tray_(actions_) {
+    connect(&tray_, &TrayMenu::settingsRequested, this, &AppDelegate::openSettings);
+    connect(&tray_, &TrayMenu::quitRequested, this, &AppDelegate::quit);
 }
 
-int nextAfterCapture(int stored) { return stored == 0 ? 1 : 0; }
+AppDelegate::~AppDelegate() = default;
 
-AppDelegate::AppDelegate() : recorder_(new Recorder(this)) {}
-
-AppDelegate::~AppDelegate() { HotKeys::unregisterAll(); }
-
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::start() {
     installMainMenu();
-
-    statusItem_ = new QSystemTrayIcon(this);
-    menu_ = new QMenu();
-    connect(menu_, &QMenu::aboutToShow, this, [this] { menuNeedsUpdate(menu_); });
-    statusItem_->setContextMenu(menu_);
-    // Hosts that send a plain click (rather than opening the menu themselves) get the menu too.
-    connect(statusItem_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger) menu_->popup(QCursor::pos());
-    });
-
-    QPointer<AppDelegate> self = this;
-    CaptureController& capture = CaptureController::shared();
-    capture.recorder = recorder_;
-    capture.openEditor = [](const QImage& image, double scale) { EditorWindowController::open(image, scale); };
-    capture.recordMic = [self] { return self ? Prefs::get(Prefs::Keys::recordMic) : false; };
-    capture.recordSystemAudio = [self] { return self ? Prefs::get(Prefs::Keys::recordSystemAudio) : true; };
-    recorder_->onStateChange = [self] {
-        if (self) self->recordingStateChanged();
-    };
-    recorder_->onError = [](const QString& message) { showCaptureError(message); };
-    recorder_->onNotice = [](const QString& message) { Toast::show(message); };
-    recorder_->onWriteError = [](const QString& message) {
-        QMessageBox box(QMessageBox::Warning, "Orvindel", AppDelegate::tr("Recording stopped"));
-        box.setInformativeText(message);
-        box.exec();
-    };
-    recorder_->onFinished = [](const QString& file) {
-        if (Prefs::afterCapture() == AfterCapture::preview) return QuickPreview::stack().show(file);
-        Toast::show(AppDelegate::tr("Recording saved"));
-        platform::revealInFileManager(file);
-    };
-    capture.showPreview = [](const QImage& image, double scale) { QuickPreview::stack().show(image, scale); };
-    QuickPreview::onPin = [](const QImage& image, double scale, std::optional<QRectF> where) {
-        PinWindow::pin(image, scale, where);
-    };
-    // Editors, tiles and pins open one another only through these hooks, so none links another.
-    QuickPreview::onEdit = [](const QImage& image, double scale) { EditorWindowController::open(image, scale); };
-    PinWindow::onEdit = [](const QImage& image, double scale) { EditorWindowController::open(image, scale); };
-    EditorWindowController::onPin = [](const QImage& image, double scale, const QRectF& where) {
-        PinWindow::pin(image, scale, where);
-    };
-
-    capture.startScrollCapture = [](const Selection& s) { ScrollCaptureSession::start(s.screen, s.rect); };
-    finishScrollCapture = [] {
-        ScrollCaptureSession* running = ScrollCaptureSession::current();
-        if (running) running->finish(true);
-        return running != nullptr;
-    };
-
-    updateIcon();
-    TrayHost::showIcon(statusItem_, 5000);
-    TrayHost::onPaletteChange(this, [self] {
-        if (self) self->updateIcon();
-    });
-    // A desktop that binds the shortcuts after the fact refuses them late: the pane shows it then.
-    HotKeys::setRefusedHandler([self](uint32_t id) {
-        if (!self || id < 1 || id > kShortcutActions.size()) return;
-        SettingsWindowController::failedShortcuts.insert(ShortcutAction(id));
-        if (SettingsWindowController* w = SettingsWindowController::shared()) w->shortcuts()->refreshWarnings();
-    });
-    registerHotKeys();
-    SettingsWindowController::onShortcutsChanged = [self] {
-        if (self) self->registerHotKeys();
-    };
-    SettingsWindowController::onRecordingShortcut = [self](bool recording) {
-        if (!self) return;
-        if (recording) HotKeys::unregisterAll();
-        else self->registerHotKeys();
-    };
+    tray_.start();
+    wireRecorder();
+    wireWindows();
+    shortcuts_.start();
 }
 
 void AppDelegate::installMainMenu() {
@@ -127,23 +45,57 @@ void AppDelegate::installMainMenu() {
     mainMenu_ = {settings, quitAction};
 }
 
-void AppDelegate::perform(ShortcutAction action) {
-    CaptureController& c = CaptureController::shared();
-    switch (action) {
-    case ShortcutAction::fullScreen: c.captureFullScreen(); break;
-    case ShortcutAction::area: c.beginSelection(CapturePurpose::edit); break;
-    case ShortcutAction::ocr: c.beginSelection(CapturePurpose::ocr); break;
-    case ShortcutAction::recordArea: doRecordArea(); break;
-    case ShortcutAction::recordScreen: doRecordScreen(); break;
-    case ShortcutAction::scroll:
-        if (finishScrollCapture && finishScrollCapture()) break;
-        c.beginSelection(CapturePurpose::scroll);
-        break;
-    }
+void AppDelegate::wireRecorder() {
+    QPointer<AppDelegate> self = this;
+    CaptureController& capture = CaptureController::shared();
+    capture.recorder = recorder_;
+    capture.recordMic = [self] { return self ? Prefs::get(Prefs::Keys::recordMic) : false; };
+    capture.recordSystemAudio = [self] { return self ? Prefs::get(Prefs::Keys::recordSystemAudio) : true; };
+    recorder_->onStateChange = [self] {
+        if (!self) return;
+        platform::sound().setSuppressed(self->recorder_->isRecording() && self->recorder_->recordsSystemAudio());
+        self->tray_.recordingStateChanged();
+    };
+    recorder_->onError = [](const QString& message) { showCaptureError(message); };
+    recorder_->onNotice = [](const QString& message) { Toast::show(message); };
+    recorder_->onWriteError = [](const QString& message) {
+        QMessageBox box(QMessageBox::Warning, "Orvindel", AppDelegate::tr("Recording stopped"));
+        box.setInformativeText(message);
+        box.exec();
+    };
+    recorder_->onFinished = [](const QString& file) {
+        if (Prefs::afterCapture() == AfterCapture::preview) return QuickPreview::stack().show(file);
+        Toast::show(AppDelegate::tr("Recording saved"));
+        platform::revealInFileManager(file);
+    };
+}
+
+void AppDelegate::wireWindows() {
+    CaptureController& capture = CaptureController::shared();
+    QPointer<WindowLinks> links = &links_;
+    capture.openEditor = [links](const QImage& image, double scale) {
+        if (links) links->openEditor(image, scale);
+    };
+    capture.showPreview = [](const QImage& image, double scale) { QuickPreview::stack().show(image, scale); };
+    TileCallbacks tiles;
+    tiles.onEdit = [links](const QImage& image, double scale) {
+        if (links) links->openEditor(image, scale);
+    };
+    tiles.onPin = [links](const QImage& image, double scale, std::optional<QRectF> where) {
+        if (links) links->pin(image, scale, where);
+    };
+    QuickPreview::stack().setCallbacks(std::move(tiles));
+
+    capture.startScrollCapture = [](const Selection& s) { ScrollCaptureSession::start(s.screen, s.rect); };
+    actions_.finishScrollCapture = [] {
+        ScrollCaptureSession* running = ScrollCaptureSession::current();
+        if (running) running->finish(true);
+        return running != nullptr;
+    };
 }
 
 bool AppDelegate::performVerb(const QString& verb) {
-    static const std::pair<const char*, ShortcutAction> actions[] = {
+    static const std::pair<const char*, ShortcutAction> shortcutVerbs[] = {
         {"full", ShortcutAction::fullScreen},
         {"area", ShortcutAction::area},
         {"ocr", ShortcutAction::ocr},
@@ -151,13 +103,13 @@ bool AppDelegate::performVerb(const QString& verb) {
         {"record-area", ShortcutAction::recordArea},
         {"record-screen", ShortcutAction::recordScreen},
     };
-    for (const auto& [name, action] : actions) {
+    for (const auto& [name, action] : shortcutVerbs) {
         if (verb == name) {
-            perform(action);
+            actions_.perform(action);
             return true;
         }
     }
-    if (verb == "stop-recording") stopRecording();
+    if (verb == "stop-recording") actions_.stopRecording();
     else if (verb == "settings") openSettings();
     else if (verb == "quit") quit();
     else if (verb == "ping") {
@@ -165,89 +117,9 @@ bool AppDelegate::performVerb(const QString& verb) {
     return true;
 }
 
-void AppDelegate::doRecordArea() {
-    if (recorder_->isRecording()) {
-        recorder_->stop();
-        return;
-    }
-    CaptureController::shared().beginSelection(CapturePurpose::record);
-}
-
-void AppDelegate::doRecordScreen() {
-    if (recorder_->isRecording()) {
-        recorder_->stop();
-        return;
-    }
-    QScreen* screen = ScreenUtil::underMouse();
-    const bool mic = Prefs::get(Prefs::Keys::recordMic);
-    const bool system = Prefs::get(Prefs::Keys::recordSystemAudio);
-    recorder_->start(screen, std::nullopt, mic, system);
-}
-
-void AppDelegate::afterMenu(std::function<void()> action) {
-    QPointer<AppDelegate> self = this;
-    QTimer::singleShot(300, this, [self, action = std::move(action)] {
-        if (self) action();
-    });
-}
-
-void AppDelegate::menuFull() {
-    afterMenu([this] { perform(ShortcutAction::fullScreen); });
-}
-void AppDelegate::menuArea() {
-    afterMenu([this] { perform(ShortcutAction::area); });
-}
-void AppDelegate::menuOCR() {
-    afterMenu([this] { perform(ShortcutAction::ocr); });
-}
-void AppDelegate::menuScroll() {
-    afterMenu([this] { perform(ShortcutAction::scroll); });
-}
-void AppDelegate::menuRecordArea() {
-    afterMenu([this] { doRecordArea(); });
-}
-void AppDelegate::menuRecordScreen() {
-    afterMenu([this] { doRecordScreen(); });
-}
-void AppDelegate::stopRecording() { recorder_->stop(); }
-
-namespace {
-// A switch of the tray menu that could not be stored says why; the menu shows the stored state.
-void toggle(const Prefs::BoolKey& key) {
-    if (Status s = Prefs::set(key, !Prefs::get(key)); !s) Toast::show(s.error());
-}
-}  // namespace
-
-void AppDelegate::toggleQuickPreview() {
-    if (Status s = Prefs::set(Prefs::Keys::afterCapture, nextAfterCapture(int(Prefs::afterCapture()))); !s)
-        Toast::show(s.error());
-}
-void AppDelegate::toggleAutoBackdrop() { toggle(Prefs::Keys::autoBackdrop); }
-void AppDelegate::toggleMic() { toggle(Prefs::Keys::recordMic); }
-void AppDelegate::toggleSystemAudio() { toggle(Prefs::Keys::recordSystemAudio); }
-void AppDelegate::openScreenshots() { platform::openFolder(Folders::screenshots()); }
-void AppDelegate::openRecordings() { platform::openFolder(Folders::recordings()); }
-void AppDelegate::openSettings() { SettingsWindowController::show(); }
-
-void AppDelegate::toggleLogin() {
-    const Status s = LoginItem::setEnabled(!LoginItem::isEnabled());
-    if (!s) {
-        QMessageBox box(QMessageBox::Warning, "Orvindel", s.error());
-        box.exec();
-    }
-}
-
-void AppDelegate::restartApp() { relaunchApp(); }
-
-// X11 asks for no permission: what can stop a capture is the display itself, so this checks it
-// and reports either way.
-void AppDelegate::openPermissions() {
-    const Status s = platform::screenGrabber().prepare();
-    if (!s) {
-        showCaptureError(s.error());
-        return;
-    }
-    Toast::show(tr("Screen capture is available"));
+void AppDelegate::openSettings() {
+    // Followed where it is opened, once per delegate; a delegate that is gone hears no more.
+    shortcuts_.follow(SettingsWindowController::show()->shortcuts());
 }
 
 void AppDelegate::quit() {
@@ -256,61 +128,4 @@ void AppDelegate::quit() {
     if (recorder_->isRecording() || recorder_->stopping())
         if (Status s = recorder_->stopAndWait(); !s) qCWarning(lcApp, "%s", qUtf8Printable(s.error()));
     QCoreApplication::quit();
-}
-
-void AppDelegate::registerHotKeys() {
-    HotKeys::unregisterAll();
-    QSet<ShortcutAction> failed;
-    QPointer<AppDelegate> self = this;
-    for (ShortcutAction action : kShortcutActions) {
-        const std::optional<Shortcut> s = Shortcut::load(action);
-        if (!s) continue;
-        const bool ok = HotKeys::registerKey(uint32_t(action), s->keyCode, s->carbonMods, [self, action] {
-            if (self) self->perform(action);
-        });
-        if (!ok) failed.insert(action);
-    }
-    SettingsWindowController::failedShortcuts = failed;
-    // Once, on the first start in a session without global shortcuts: what to do instead.
-    if (const QString hint = platform::globalHotKeysHint();
-        !failed.isEmpty() && !hint.isEmpty() && !Prefs::get(Prefs::Keys::shortcutsHintShown)) {
-        Toast::show(hint);
-        // Not stored, it is shown again at the next start; the toast on screen stays the hint.
-        if (Status s = Prefs::set(Prefs::Keys::shortcutsHintShown, true); !s)
-            qCWarning(lcApp, "%s", qUtf8Printable(s.error()));
-    }
-}
-
-QString AppDelegate::elapsed() const {
-    const std::optional<QDateTime> start = recorder_->startDate();
-    if (!start) return {};
-    return formatElapsed(start->secsTo(QDateTime::currentDateTime()));
-}
-
-void AppDelegate::recordingStateChanged() {
-    platform::sound().setSuppressed(recorder_->isRecording() && recorder_->recordsSystemAudio());
-    if (timer_) {
-        timer_->stop();
-        timer_->deleteLater();
-        timer_ = nullptr;
-    }
-    if (recorder_->isRecording()) {
-        timer_ = new QTimer(this);
-        timer_->setInterval(1000);
-        connect(timer_, &QTimer::timeout, this, &AppDelegate::updateIcon);
-        timer_->start();
-    }
-    updateIcon();
-}
-
-void AppDelegate::updateIcon() {
-    if (!statusItem_) return;
-    if (recorder_->isRecording()) {
-        statusItem_->setIcon(TrayIcons::recording());
-        statusItem_->setToolTip(tr("Recording %1").arg(elapsed()));
-
-    } else {
-        statusItem_->setIcon(TrayIcons::idle(QGuiApplication::palette()));
-        statusItem_->setToolTip("Orvindel");
-    }
 }

@@ -112,7 +112,7 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
     if (Status s = platform::screenGrabber().prepare(); !s) qCWarning(lcApp, "%s", qUtf8Printable(s.error()));
 
     AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     channel.onVerb = [&delegate](const QString& v) { delegate.performVerb(v); };
     quitOnTermination(delegate);
     if (!verb.isEmpty()) QTimer::singleShot(0, &delegate, [&delegate, verb] { delegate.performVerb(verb); });

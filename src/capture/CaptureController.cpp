@@ -2,6 +2,7 @@
 
 #include "annotations/Backdrop.h"
 #include "shell/CaptureError.h"
+#include "shell/CaptureSound.h"
 #include "shell/ScreenUtil.h"
 #include "shell/Toast.h"
 #include "store/ImageUtil.h"
@@ -110,7 +111,7 @@ void CaptureController::handle(const Selection& selection, CapturePurpose purpos
 }
 
 void CaptureController::deliver(const QImage& image, double scale) {
-    Prefs::playCaptureSound();
+    playCaptureSound();
     const QImage final = Backdrop::automatic().apply(image, scale);
 
     // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.

@@ -25,8 +25,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-std::function<void(const QImage&, double, const QRectF&)> EditorWindowController::onPin;
-
 namespace {
 
 QList<EditorWindowController*>& editors() {
@@ -38,9 +36,9 @@ QList<EditorWindowController*>& editors() {
 
 const QList<EditorWindowController*>& EditorWindowController::openEditors() { return editors(); }
 
-EditorWindowController* EditorWindowController::open(const QImage& image, double scale) {
+EditorWindowController* EditorWindowController::open(const QImage& image, double scale, PinHandler pinHandler) {
     qCDebug(lcEditor, "editor for a %dx%d capture at scale %g", image.width(), image.height(), scale);
-    auto* editor = new EditorWindowController(image, scale);
+    auto* editor = new EditorWindowController(image, scale, std::move(pinHandler));
     editors().append(editor);
     EditorWindow* w = editor->window();
     w->show();
@@ -51,7 +49,8 @@ EditorWindowController* EditorWindowController::open(const QImage& image, double
     return editor;
 }
 
-EditorWindowController::EditorWindowController(const QImage& image, double scale) : window_(new EditorWindow) {
+EditorWindowController::EditorWindowController(const QImage& image, double scale, PinHandler pinHandler)
+    : onPin(std::move(pinHandler)), window_(new EditorWindow) {
     canvas_ = new CanvasView(image, scale);
     const double s = canvas_->pixelScale();
     const Backdrop saved = Backdrop::saved();

@@ -33,13 +33,15 @@ class EditorWindowController : public QObject {
     Q_DECLARE_TR_FUNCTIONS(EditorWindowController)
 
 public:
-    // Opens an editor on `image` (device pixels) at `scale` pixels per point, in front.
-    static EditorWindowController* open(const QImage& image, double scale);
+    using PinHandler = std::function<void(const QImage& image, double scale, const QRectF& globalPoints)>;
+    // Opens an editor on `image` (device pixels) at `scale` pixels per point, in front, with
+    // `pinHandler` as its onPin.
+    static EditorWindowController* open(const QImage& image, double scale, PinHandler pinHandler = {});
     static const QList<EditorWindowController*>& openEditors();
     // Shows the finished image as a pin over `globalPoints` (where the image is on screen, in
-    // global Qt coordinates). Set by the application; while unset, Pin is hidden and Ctrl+P
-    // does nothing.
-    static std::function<void(const QImage& image, double scale, const QRectF& globalPoints)> onPin;
+    // global Qt coordinates). Given by whoever opens the editor; while unset, Pin is hidden and
+    // Ctrl+P does nothing.
+    const PinHandler onPin;
 
     ~EditorWindowController() override;
 
@@ -80,7 +82,7 @@ public:
     static const QList<QColor>& swatchColors();
 
 private:
-    EditorWindowController(const QImage& image, double scale);
+    EditorWindowController(const QImage& image, double scale, PinHandler pinHandler);
     void buildUI(double toolbarH);
     void toolChanged(int id);
     void swatch(int index);

@@ -22,8 +22,6 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-std::function<void(const QImage&, double)> PinWindow::onEdit;
-
 namespace {
 constexpr double kEdgeMargin = 6;  // points from an edge where a press resizes instead of moving
 
@@ -45,8 +43,9 @@ Qt::CursorShape cursorFor(int edges) {
 }
 }  // namespace
 
-PinWindow::PinWindow(const QImage& image, double scale)
+PinWindow::PinWindow(const QImage& image, double scale, EditHandler editHandler)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      onEdit(std::move(editHandler)),
       image_(image),
       scale_(scale > 0 ? scale : 1.0) {
     setToolTip(tr(kToolTip));
@@ -56,9 +55,10 @@ PinWindow::PinWindow(const QImage& image, double scale)
     setWindowTitle(tr("Pinned image"));
 }
 
-PinWindow* PinWindow::pin(const QImage& image, double scale, std::optional<QRectF> globalPoints) {
+PinWindow* PinWindow::pin(const QImage& image, double scale, std::optional<QRectF> globalPoints,
+                          EditHandler editHandler) {
     if (image.isNull()) return nullptr;
-    auto* w = new PinWindow(image, scale);
+    auto* w = new PinWindow(image, scale, std::move(editHandler));
     QRectF frame;
     if (globalPoints && globalPoints->isValid()) {
         frame = *globalPoints;
@@ -120,9 +120,8 @@ void PinWindow::edit() {
     const QImage image = image_;
     const double scale = scale_;
     dismiss();
-    QTimer::singleShot(0, [image, scale] {
-        if (onEdit) onEdit(image, scale);
-    });
+    // The pin may be gone by then: the editor is opened through a copy of the handler.
+    QTimer::singleShot(0, [open = onEdit, image, scale] { open(image, scale); });
 }
 
 void PinWindow::closeEvent(QCloseEvent* e) {

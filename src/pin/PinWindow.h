@@ -18,14 +18,18 @@ class PinWindow final : public QWidget {
     Q_DECLARE_TR_FUNCTIONS(PinWindow)
 
 public:
+    using EditHandler = std::function<void(const QImage& image, double scale)>;
     // Shows `image` (device pixels, `scale` pixels per point) in front and gives it the keyboard.
     // `globalPoints` is where it goes in global Qt coordinates (points); without it, it is centred
     // on the available area of the screen under the pointer at its natural point size.
-    static PinWindow* pin(const QImage& image, double scale, std::optional<QRectF> globalPoints = std::nullopt);
+    // `editHandler` becomes the pin's onEdit.
+    static PinWindow* pin(const QImage& image, double scale, std::optional<QRectF> globalPoints = std::nullopt,
+                          EditHandler editHandler = {});
     static const QList<PinWindow*>& pins();
 
-    // Opens an editor on the pinned pixels; "Edit…" is hidden while this is unset.
-    static std::function<void(const QImage& image, double scale)> onEdit;
+    // Opens an editor on the pinned pixels; given by whoever makes the pin, and "Edit…" is hidden
+    // while it is unset.
+    const EditHandler onEdit;
 
     const QImage& image() const { return image_; }
     double scale() const { return scale_; }
@@ -56,7 +60,7 @@ protected:
     void closeEvent(QCloseEvent*) override;
 
 private:
-    PinWindow(const QImage& image, double scale);
+    PinWindow(const QImage& image, double scale, EditHandler editHandler);
     QSizeF naturalSize() const;
     void setFrame(const QRectF& frame);
 

@@ -4,7 +4,6 @@
 #include "preview/HeldImage.h"
 #include "preview/Log.h"
 #include "preview/PreviewView.h"
-#include "preview/QuickPreview.h"
 #include "preview/TileRules.h"
 #include "platform/Desktop.h"
 #include "shell/Toast.h"
@@ -22,7 +21,8 @@
 #include <QScreen>
 #include <QUrl>
 
-PreviewPanel::PreviewPanel(const PreviewContent& content, QScreen* screen, const QImage& thumb)
+PreviewPanel::PreviewPanel(const PreviewContent& content, QScreen* screen, const QImage& thumb,
+                           TileCallbacks callbacks)
     // Bypassing the window manager keeps the tile out of the focus chain and the task bar, on
     // every desktop, and lets it slide without the manager placing it.
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
@@ -30,7 +30,8 @@ PreviewPanel::PreviewPanel(const PreviewContent& content, QScreen* screen, const
       isVideo_(content.isVideo()),
       movie_(content.movie),
       scale_(content.scale > 0 ? content.scale : 1.0),
-      screen0_(screen) {
+      screen0_(screen),
+      callbacks_(std::move(callbacks)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -44,15 +45,22 @@ PreviewPanel::PreviewPanel(const PreviewContent& content, QScreen* screen, const
     const QSize size = isVideo_ ? TileRules::videoSize() : TileRules::thumbSize(content.final.size());
     resize(size);
     PreviewView::Actions actions;
-    actions.edit = bool(QuickPreview::onEdit);
-    actions.pin = bool(QuickPreview::onPin);
+    actions.edit = bool(callbacks_.onEdit);
+    actions.pin = bool(callbacks_.onPin);
     view_ = new PreviewView(this, size, isVideo_, actions);
     view_->setThumbnail(thumb);
+    connect(view_, &PreviewView::primaryClicked, this, &PreviewPanel::primary);
+    connect(view_, &PreviewView::copyClicked, this, &PreviewPanel::copy);
+    connect(view_, &PreviewView::saveClicked, this, &PreviewPanel::save);
+    connect(view_, &PreviewView::pinClicked, this, &PreviewPanel::pin);
+    connect(view_, &PreviewView::dismissRequested, this, &PreviewPanel::dismiss);
+    connect(view_, &PreviewView::hoverChanged, this, &PreviewPanel::setHovering);
+    QPointer<PreviewPanel> self = this;
+    view_->onDragStart = [self]() -> std::optional<QString> { return self ? self->dragFile() : std::nullopt; };
     WindowShape::roundCorners(this, 12);
 
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);  // "8 seconds" means eight, not 5 % either way
-    QPointer<PreviewPanel> self = this;
     connect(&timer_, &QTimer::timeout, this, [self] {
         if (!self) return;
         // Never in the middle of a drag: the drag's own end decides then.
@@ -73,7 +81,7 @@ void PreviewPanel::packImages() {
     if (final_ && final_ != raw_) final_->pack();
 }
 
-void PreviewPanel::startTimer() { timer_.start(QuickPreview::stack().dismissDelay()); }
+void PreviewPanel::startTimer() { timer_.start(dismissDelayMs_); }
 
 void PreviewPanel::setHovering(bool hovering) {
     if (closing_ || hovering == hovering_) return;
@@ -104,7 +112,7 @@ void PreviewPanel::dismiss(bool animated) {
     if (closing_) return;
     closing_ = true;
     timer_.stop();
-    QuickPreview::stack().remove(this);
+    emit dismissed(this);
     if (!animated) {
         hide();
         deleteLater();
@@ -125,8 +133,8 @@ void PreviewPanel::primary() {
     if (isVideo_) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(movie_));
     } else {
-        if (!QuickPreview::onEdit) return;
-        QuickPreview::onEdit(rawImage(), scale_);
+        if (!callbacks_.onEdit) return;
+        callbacks_.onEdit(rawImage(), scale_);
     }
     dismiss(true);
 }
@@ -154,8 +162,8 @@ void PreviewPanel::save() {
 }
 
 void PreviewPanel::pin() {
-    if (isVideo_ || closing_ || !QuickPreview::onPin) return;
-    QuickPreview::onPin(finalImage(), scale_, std::nullopt);
+    if (isVideo_ || closing_ || !callbacks_.onPin) return;
+    callbacks_.onPin(finalImage(), scale_, std::nullopt);
     dismiss(true);
 }
 

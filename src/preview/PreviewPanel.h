@@ -1,9 +1,10 @@
 #pragma once
 
 #include "preview/PreviewContent.h"
+#include "preview/TileCallbacks.h"
 
-#include <QCoreApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,19 +13,18 @@
 class HeldImage;
 class PreviewView;
 class QPropertyAnimation;
-class QScreen;
 
 // One floating tile: a borderless panel above other windows that never takes the keyboard focus
 // (showing or clicking it leaves the focus where it was) and stays on the screen it came up on.
 // It ends through exactly one dismissal (timer, swipe, close button, an action that finishes
-// with it, a completed drag, or being the oldest of six); the stack lets go of it then.
+// with it, a completed drag, or being the oldest of six), which it signals.
 class PreviewPanel final : public QWidget {
-    Q_DECLARE_TR_FUNCTIONS(PreviewPanel)
+    Q_OBJECT
 
 public:
     // `thumb` is the picture already cropped to fill the tile, in device pixels (none for a
-    // movie until its poster frame arrives).
-    PreviewPanel(const PreviewContent& content, QScreen* screen, const QImage& thumb);
+    // movie until its poster frame arrives). The tile offers edit and pin as `callbacks` allow.
+    PreviewPanel(const PreviewContent& content, QScreen* screen, const QImage& thumb, TileCallbacks callbacks);
     ~PreviewPanel() override;
 
     bool isVideo() const { return isVideo_; }
@@ -43,8 +43,10 @@ public:
     // Whether the full-size images are packed away (always true for a movie).
     bool imagesPacked() const;
 
-    // A fresh countdown to dismissal (the stack's delay, 8 s).
+    // A fresh countdown to dismissal.
     void startTimer();
+    // The countdown's length (the stack's delay, 8 s) for countdowns started afterwards.
+    void setDismissDelay(int milliseconds) { dismissDelayMs_ = milliseconds; }
     // The pointer is on the tile (countdown stopped) or has left it (a fresh countdown).
     void setHovering(bool hovering);
     // The first call sends the tile away (sliding out to the right, or at once); later calls do
@@ -69,6 +71,10 @@ public:
     // Slides to `target` (global points) over `ms`, fading to `opacity`.
     void animateTo(const QRect& target, int ms, double opacity);
 
+signals:
+    // The one dismissal has begun: the tile is leaving (and deleted once out of sight).
+    void dismissed(PreviewPanel* tile);
+
 private:
     bool isVideo_;
     QString movie_;
@@ -76,7 +82,9 @@ private:
     HeldImage* raw_ = nullptr;
     HeldImage* final_ = nullptr;  // same object as raw_ without a background
     QPointer<QScreen> screen0_;
+    TileCallbacks callbacks_;
     QTimer timer_;
+    int dismissDelayMs_ = 8000;
     bool hovering_ = false;
     bool closing_ = false;
     std::optional<QString> tempFile_;

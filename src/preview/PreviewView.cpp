@@ -1,6 +1,5 @@
 #include "preview/PreviewView.h"
 
-#include "preview/PreviewPanel.h"
 #include "preview/TileIcons.h"
 
 #include <QCoreApplication>
@@ -66,8 +65,8 @@ protected:
 
 }  // namespace
 
-PreviewView::PreviewView(PreviewPanel* owner, QSize size, bool isVideo, Actions actions)
-    : QWidget(owner), owner_(owner), isVideo_(isVideo) {
+PreviewView::PreviewView(QWidget* parent, QSize size, bool isVideo, Actions actions)
+    : QWidget(parent), isVideo_(isVideo) {
     resize(size);
     setMouseTracking(true);
     buildOverlay(actions);
@@ -92,33 +91,27 @@ void PreviewView::buildOverlay(Actions actions) {
     row->setSpacing(8);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch();
-    auto add = [&](Glyph g, const QString& tip, void (PreviewPanel::*action)()) {
+    auto add = [&](Glyph g, const QString& tip, void (PreviewView::*clicked)()) {
         auto* b = new Pill(overlay_, g, tip, 30);
-        QPointer<PreviewPanel> owner = owner_;
-        connect(b, &QToolButton::clicked, this, [owner, action] {
-            if (owner) (owner.data()->*action)();
-        });
+        connect(b, &QToolButton::clicked, this, clicked);
         row->addWidget(b, 0, Qt::AlignVCenter);
         buttons_.append(b);
     };
     if (isVideo_) {
-        add(Glyph::play, tr("Play"), &PreviewPanel::primary);
-        add(Glyph::copy, tr("Copy file"), &PreviewPanel::copy);
-        add(Glyph::folder, tr("Show in File Manager"), &PreviewPanel::save);
+        add(Glyph::play, tr("Play"), &PreviewView::primaryClicked);
+        add(Glyph::copy, tr("Copy file"), &PreviewView::copyClicked);
+        add(Glyph::folder, tr("Show in File Manager"), &PreviewView::saveClicked);
     } else {
-        if (actions.edit) add(Glyph::edit, tr("Edit / annotate"), &PreviewPanel::primary);
-        add(Glyph::copy, tr("Copy"), &PreviewPanel::copy);
-        add(Glyph::save, tr("Save to Pictures/Orvindel"), &PreviewPanel::save);
-        if (actions.pin) add(Glyph::pin, tr("Pin on screen"), &PreviewPanel::pin);
+        if (actions.edit) add(Glyph::edit, tr("Edit / annotate"), &PreviewView::primaryClicked);
+        add(Glyph::copy, tr("Copy"), &PreviewView::copyClicked);
+        add(Glyph::save, tr("Save to Pictures/Orvindel"), &PreviewView::saveClicked);
+        if (actions.pin) add(Glyph::pin, tr("Pin on screen"), &PreviewView::pinClicked);
     }
     row->addStretch();
 
     auto* close = new Pill(overlay_, Glyph::close, tr("Dismiss"), 22);
     close->move(6, 6);
-    QPointer<PreviewPanel> owner = owner_;
-    connect(close, &QToolButton::clicked, this, [owner] {
-        if (owner) owner->dismiss(true);
-    });
+    connect(close, &QToolButton::clicked, this, [this] { emit dismissRequested(true); });
     buttons_.append(close);
 }
 
@@ -163,13 +156,13 @@ void PreviewView::fadeOverlay(double to) {
 
 void PreviewView::enterEvent(QEnterEvent* e) {
     QWidget::enterEvent(e);
-    if (owner_) owner_->setHovering(true);
+    emit hoverChanged(true);
     fadeOverlay(1);
 }
 
 void PreviewView::leaveEvent(QEvent* e) {
     QWidget::leaveEvent(e);
-    if (owner_) owner_->setHovering(false);
+    emit hoverChanged(false);
     fadeOverlay(0);
 }
 
@@ -186,8 +179,7 @@ void PreviewView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void PreviewView::startFileDrag() {
-    if (!owner_) return;
-    const std::optional<QString> file = owner_->dragFile();
+    const std::optional<QString> file = onDragStart ? onDragStart() : std::nullopt;
     if (!file) {
         // Nothing to hand on: no drag, and the release counts as a click.
         dragFailed_ = true;
@@ -195,7 +187,6 @@ void PreviewView::startFileDrag() {
     }
     dragging_ = true;
     QPointer<PreviewView> self = this;
-    QPointer<PreviewPanel> owner = owner_;
     auto* mime = new QMimeData;
     mime->setUrls({QUrl::fromLocalFile(*file)});
     // The receiving program may fetch the data after the drop, when the tile is long gone: the
@@ -211,20 +202,20 @@ void PreviewView::startFileDrag() {
     if (!self) return;
     dragging_ = false;
     mouseDownAt_.reset();
-    if (handedOn && owner) owner->dismiss(false);
+    if (handedOn) emit dismissRequested(false);
 }
 
 void PreviewView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const bool click = mouseDownAt_ && !dragging_;
     mouseDownAt_.reset();
-    if (click && owner_) owner_->primary();
+    if (click) emit primaryClicked();
 }
 
 void PreviewView::wheelEvent(QWheelEvent* e) {
     // Only a touchpad's precise deltas count; the notches of a mouse wheel do nothing here.
     if (e->pixelDelta().isNull()) return e->ignore();
     if (e->phase() == Qt::ScrollBegin) swipe_.begin();
-    if (swipe_.add(e->pixelDelta().x()) && owner_) owner_->dismiss(true);
+    if (swipe_.add(e->pixelDelta().x())) emit dismissRequested(true);
     e->accept();
 }

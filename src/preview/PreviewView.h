@@ -2,15 +2,14 @@
 
 #include "preview/TileRules.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
-class PreviewPanel;
 class QGraphicsOpacityEffect;
 class QToolButton;
 class QVariantAnimation;
@@ -18,16 +17,19 @@ class QVariantAnimation;
 // The face of one preview tile: the rounded thumbnail (with a play badge for a movie), a hover
 // layer of round buttons that fades in while the pointer is over it, a click that opens the
 // capture, a drag that hands it on as a PNG file, and a sideways touchpad swipe that sends it
-// away. Every action goes to its panel, and does nothing once the panel is gone.
+// away. Every action is a signal for the panel it sits on (its parent).
 class PreviewView final : public QWidget {
-    Q_DECLARE_TR_FUNCTIONS(PreviewView)
+    Q_OBJECT
 
 public:
     struct Actions {
         bool edit = false;  // an image tile's edit button and its click
         bool pin = false;
     };
-    PreviewView(PreviewPanel* owner, QSize size, bool isVideo, Actions actions);
+    PreviewView(QWidget* parent, QSize size, bool isVideo, Actions actions);
+
+    // Asked when a drag starts for the file it hands on; none: no drag, and the release is a click.
+    std::function<std::optional<QString>()> onDragStart;
 
     // The picture, in device pixels, already cropped to fill the tile.
     void setThumbnail(const QImage& thumb);
@@ -41,6 +43,17 @@ public:
     bool dragging() const { return dragging_; }
     // Frames painted so far (for measurements).
     int paintCount() const { return paintCount_; }
+
+signals:
+    // The click, or the edit/play button.
+    void primaryClicked();
+    void copyClicked();
+    void saveClicked();
+    void pinClicked();
+    // The close button or a swipe (animated), or a drag that handed the file on (at once).
+    void dismissRequested(bool animated);
+    // The pointer came onto the tile or left it.
+    void hoverChanged(bool hovering);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -57,7 +70,6 @@ private:
     void fadeOverlay(double to);
     void startFileDrag();
 
-    QPointer<PreviewPanel> owner_;
     bool isVideo_;
     QImage thumb_;
     QWidget* overlay_ = nullptr;

@@ -15,9 +15,6 @@
 #include <QTimer>
 #include <QtConcurrent>
 
-std::function<void(const QImage&, double)> QuickPreview::onEdit;
-std::function<void(const QImage&, double, std::optional<QRectF>)> QuickPreview::onPin;
-
 namespace {
 
 constexpr int kSlideInMs = 280;
@@ -58,14 +55,14 @@ void QuickPreview::show(const QImage& image, double scale) {
     QScreen* screen = ScreenUtil::underMouse();
     const double dpr = screen ? screen->devicePixelRatio() : 1.0;
     const QImage thumb = coverThumb(content.final, TileRules::thumbSize(content.final.size()), dpr);
-    present(new PreviewPanel(content, screen, thumb));
+    present(new PreviewPanel(content, screen, thumb, callbacks_));
 }
 
 void QuickPreview::show(const QString& moviePath) {
     PreviewContent content;
     content.kind = PreviewContent::Kind::video;
     content.movie = moviePath;
-    auto* tile = new PreviewPanel(content, ScreenUtil::underMouse(), QImage());
+    auto* tile = new PreviewPanel(content, ScreenUtil::underMouse(), QImage(), callbacks_);
     present(tile);
     // Decoding a frame takes a while; the tile is up meanwhile with its badge and dark face.
     // A watcher owned by the tile, not QFuture::then(tile): Qt 6.4 asserts when the tile is
@@ -78,7 +75,15 @@ void QuickPreview::show(const QString& moviePath) {
     poster->setFuture(QtConcurrent::run([moviePath] { return platform::posterFrame(moviePath, 640); }));
 }
 
+void QuickPreview::setDismissDelay(int milliseconds) {
+    dismissDelayMs_ = milliseconds;
+    for (PreviewPanel* t : tiles_) t->setDismissDelay(milliseconds);
+}
+
 void QuickPreview::present(PreviewPanel* tile) {
+    // At once, not queued: the loop below waits for the oldest tiles to have left.
+    connect(tile, &PreviewPanel::dismissed, this, &QuickPreview::remove, Qt::DirectConnection);
+    tile->setDismissDelay(dismissDelayMs_);
     while (tiles_.size() >= TileRules::kMaxTiles) tiles_.first()->dismiss(false);
     tiles_.append(tile);
     const QRect target = slotOf(tile);

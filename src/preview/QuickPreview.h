@@ -1,13 +1,11 @@
 #pragma once
 
+#include "preview/TileCallbacks.h"
+
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QRectF>
 #include <QString>
-
-#include <functional>
-#include <optional>
 
 class PreviewPanel;
 
@@ -30,17 +28,12 @@ public:
 
     // How long a tile stays once the pointer is off it (8 s). Tests shorten it; a change applies
     // to countdowns started afterwards.
-    void setDismissDelay(int milliseconds) { dismissDelayMs_ = milliseconds; }
+    void setDismissDelay(int milliseconds);
     int dismissDelay() const { return dismissDelayMs_; }
 
-    // Opens the editor on a capture without its background; the tile's edit action (and its
-    // click) is hidden while this is unset.
-    static std::function<void(const QImage&, double)> onEdit;
-    // Pins a capture; the pin button is hidden while this is unset.
-    static std::function<void(const QImage&, double, std::optional<QRectF>)> onPin;
+    // What the tiles made from now on hand on: the program sets these once, at start.
+    void setCallbacks(TileCallbacks callbacks) { callbacks_ = std::move(callbacks); }
 
-    // For the tiles: leaves the stack (the others slide into the gap).
-    void remove(PreviewPanel* tile);
     // Moves every tile to its place, animated.
     void reflow();
     // Where `tile` belongs now, global points.
@@ -49,7 +42,10 @@ public:
 private:
     QuickPreview() = default;
     void present(PreviewPanel* tile);
+    // A tile that is being dismissed leaves the stack (the others slide into the gap).
+    void remove(PreviewPanel* tile);
 
     QList<PreviewPanel*> tiles_;
     int dismissDelayMs_ = 8000;
+    TileCallbacks callbacks_;
 };

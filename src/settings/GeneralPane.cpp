@@ -1,6 +1,7 @@
 #include "settings/GeneralPane.h"
 
 #include "settings/SettingsValues.h"
+#include "shell/CaptureSound.h"
 #include "store/LoginItem.h"
 #include "store/Prefs.h"
 
@@ -33,7 +34,7 @@ GeneralPane::GeneralPane(QWidget* parent) : Pane(parent) {
     sound_ = check(tr("Play capture sound"), Prefs::get(Prefs::Keys::playSound), [](bool on) {
         if (!reportWrite(Prefs::set(Prefs::Keys::playSound, on))) return false;
         // Plays only when switched on: an audible sample of what was chosen.
-        Prefs::playCaptureSound();
+        playCaptureSound();
         return true;
     });
     sound_->setObjectName("playSound");

@@ -14,10 +14,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-QSet<ShortcutAction> SettingsWindowController::failedShortcuts;
-std::function<void()> SettingsWindowController::onShortcutsChanged;
-std::function<void(bool)> SettingsWindowController::onRecordingShortcut;
-
 namespace {
 SettingsWindowController* theWindow = nullptr;
 }
@@ -57,7 +53,7 @@ SettingsWindowController::SettingsWindowController()
 
 SettingsWindowController* SettingsWindowController::shared() { return theWindow; }
 
-void SettingsWindowController::show() {
+SettingsWindowController* SettingsWindowController::show() {
     const bool created = !theWindow;
     if (created) theWindow = new SettingsWindowController();
     SettingsWindowController* w = theWindow;
@@ -75,6 +71,7 @@ void SettingsWindowController::show() {
     w->QWidget::show();
     w->raise();
     w->activateWindow();
+    return w;
 }
 
 void SettingsWindowController::reload() {

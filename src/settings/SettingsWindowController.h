@@ -1,11 +1,6 @@
 #pragma once
 
-#include "shell/Shortcut.h"
-
-#include <QSet>
 #include <QWidget>
-
-#include <functional>
 
 class GeneralPane;
 class QTabWidget;
@@ -14,21 +9,15 @@ class SavingPane;
 class ShortcutsPane;
 
 // The settings window: one shared window with the General, Saving, Shortcuts and Recording panes.
-// It is made on first use and only hidden when closed. The program's delegate talks to the
-// Shortcuts pane through the three static members.
+// It is made on first use and only hidden when closed. The program follows the Shortcuts pane
+// through that pane's signals.
 class SettingsWindowController final : public QWidget {
     Q_OBJECT
 public:
-    static QSet<ShortcutAction> failedShortcuts;
-    // Re-register every global shortcut (after one was changed or the defaults restored).
-    static std::function<void()> onShortcutsChanged;
-    // true while a shortcut field records keys (every global shortcut is released meanwhile).
-    static std::function<void(bool recording)> onRecordingShortcut;
-
     // Whether the window exists in this build.
     static bool available() { return true; }
     // Makes the window on first use, shows what is stored now, and brings it to the front.
-    static void show();
+    static SettingsWindowController* show();
     // The window, if it has been made.
     static SettingsWindowController* shared();
 

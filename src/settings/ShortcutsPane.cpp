@@ -1,7 +1,7 @@
 #include "settings/ShortcutsPane.h"
 
-#include "settings/SettingsWindowController.h"
 #include "settings/ShortcutField.h"
+#include "shell/HotKeys.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -52,16 +52,17 @@ ShortcutsPane::ShortcutsPane(QWidget* parent) : Pane(parent) {
         auto* field = new ShortcutField(action);
         field->onChange = [self] {
             if (!self) return;
-            if (SettingsWindowController::onShortcutsChanged) SettingsWindowController::onShortcutsChanged();
+            emit self->shortcutsChanged();
             self->resetTitles();
             self->refreshWarnings();
         };
         field->onRecordingChange = [self, field](bool recording) {
+            if (!self) return;
             // One field records at a time: starting another ends the first.
-            if (recording && self)
+            if (recording)
                 for (ShortcutField* f : self->fields_)
                     if (f != field) f->stop();
-            if (SettingsWindowController::onRecordingShortcut) SettingsWindowController::onRecordingShortcut(recording);
+            emit self->recordingChanged(recording);
         };
         field->validate = [self, action](const Shortcut& s) -> std::optional<QString> {
             if (!self) return std::nullopt;
@@ -91,6 +92,10 @@ ShortcutsPane::ShortcutsPane(QWidget* parent) : Pane(parent) {
     refreshWarnings();
 }
 
+// A field still recording is stopped while the pane can still say so: the field's own
+// destructor runs after the pane's part of the object is gone.
+ShortcutsPane::~ShortcutsPane() { stopAll(); }
+
 void ShortcutsPane::reload() {
     resetTitles();
     refreshWarnings();
@@ -101,14 +106,15 @@ void ShortcutsPane::stopAll() {
 }
 
 void ShortcutsPane::refreshWarnings() {
+    const QSet<ShortcutAction> failed = HotKeys::failedShortcuts();
     for (auto it = warnings_.cbegin(); it != warnings_.cend(); ++it)
-        it.value()->setVisible(SettingsWindowController::failedShortcuts.contains(it.key()));
+        it.value()->setVisible(failed.contains(it.key()));
 }
 
 void ShortcutsPane::resetAll() {
     stopAll();
     (void)reportWrite(Shortcut::resetAll());  // what could be reset is; the titles show the stored state
-    if (SettingsWindowController::onShortcutsChanged) SettingsWindowController::onShortcutsChanged();
+    emit shortcutsChanged();
     resetTitles();
     refreshWarnings();
 }

@@ -11,15 +11,17 @@
 class ShortcutField;
 
 // The six global shortcuts, one field each. Refuses a combination another action already uses,
-// marks the ones the system would not give us, and restores the default set.
+// marks the ones the system would not give us, and restores the default set. What the global
+// shortcuts do meanwhile is left to whoever listens to its signals.
 class ShortcutsPane final : public Pane {
     Q_OBJECT
 public:
     explicit ShortcutsPane(QWidget* parent = nullptr);
+    ~ShortcutsPane() override;
     void reload() override;
 
     void stopAll();
-    // The warning of exactly the actions in SettingsWindowController::failedShortcuts is shown.
+    // The warning of exactly the actions in HotKeys::failedShortcuts() is shown.
     void refreshWarnings();
     void resetAll();
     // "Already used" when another action is stored with the same key and modifiers.
@@ -27,6 +29,14 @@ public:
 
     const QList<ShortcutField*>& fields() const { return fields_; }
     QWidget* warning(ShortcutAction action) const { return warnings_.value(action); }
+
+signals:
+    // A shortcut was stored or removed, or the defaults restored: every global shortcut is to be
+    // registered again (and the failed ones known) before the pane shows the marks.
+    void shortcutsChanged();
+    // true when a field starts recording keys (every global shortcut is to be released, so that
+    // the keys reach the field), false when it stops.
+    void recordingChanged(bool recording);
 
 private:
     void resetTitles();

@@ -19,6 +19,7 @@ struct Registry {
     // What each registered identifier holds: (key code, modifiers).
     std::map<uint32_t, std::pair<qint64, qint64>> registered;
     std::function<void(uint32_t)> refused;
+    QSet<ShortcutAction> failed;
     bool installed = false;
 };
 
@@ -101,5 +102,11 @@ void setRefusedHandler(std::function<void(uint32_t id)> handler) {
     installIfNeeded();
     registry().refused = std::move(handler);
 }
+
+QSet<ShortcutAction> failedShortcuts() { return registry().failed; }
+
+void setFailedShortcuts(const QSet<ShortcutAction>& failed) { registry().failed = failed; }
+
+void addFailedShortcut(ShortcutAction action) { registry().failed.insert(action); }
 
 }  // namespace HotKeys

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/Shortcut.h"
+
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -21,5 +24,11 @@ bool isRegistered(uint32_t id);
 // Told the identifier when the system later turns down a combination that registerKey took (a
 // Wayland desktop binds them after the fact): it is no longer registered.
 void setRefusedHandler(std::function<void(uint32_t id)> handler);
+
+// The user's shortcuts that the system would not give us: those the last registration of all of
+// them failed on, and those it turned down since. The settings mark them.
+QSet<ShortcutAction> failedShortcuts();
+void setFailedShortcuts(const QSet<ShortcutAction>& failed);
+void addFailedShortcut(ShortcutAction action);
 
 }  // namespace HotKeys

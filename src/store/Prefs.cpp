@@ -2,7 +2,6 @@
 
 #include "store/Folders.h"
 #include "store/Log.h"
-#include "platform/Sound.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -222,11 +221,6 @@ QString filePrefix() {
 int frameRate() { return get(Keys::frameRate) == 30 ? 30 : 60; }
 
 QString screenshotName() { return filePrefix() + ' ' + Folders::timestamp() + '.' + extensionOf(imageFormat()); }
-
-void playCaptureSound() {
-    if (!get(Keys::playSound) || platform::sound().suppressed()) return;
-    platform::sound().playCaptureSound();
-}
 
 QString takeNotice() {
     Cache& c = cache();

@@ -57,9 +57,6 @@ int frameRate();
 // "<prefix> <time stamp>.<png|jpg>"
 QString screenshotName();
 
-// Plays the capture sound unless `playSound` is off; returns at once.
-void playCaptureSound();
-
 // A one-line notice about the store (for example a damaged file that was moved aside), given out
 // once per process; empty when there is nothing to say.
 QString takeNotice();

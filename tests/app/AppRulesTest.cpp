@@ -1,6 +1,6 @@
-#include "app/AppDelegate.h"
 #include "app/InstanceChannel.h"
 #include "app/TrayIcons.h"
+#include "app/TrayMenu.h"
 
 #include <QFile>
 #include <QPainter>

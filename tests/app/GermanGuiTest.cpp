@@ -138,7 +138,7 @@ protected:
     // The tray menu as it opens, at the top left of the screen.
     std::unique_ptr<QMenu> openTrayMenu() {
         auto menu = std::make_unique<QMenu>();
-        delegate_.menuNeedsUpdate(menu.get());
+        delegate_.tray().rebuildMenu(menu.get());
         menu->popup(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(40, 40));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
         return menu;

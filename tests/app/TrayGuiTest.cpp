@@ -179,8 +179,8 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
 
     {
         AppDelegate delegate;
-        delegate.applicationDidFinishLaunching();
-        EXPECT_EQ(SettingsWindowController::failedShortcuts, QSet<ShortcutAction>{ShortcutAction::ocr});
+        delegate.start();
+        EXPECT_EQ(HotKeys::failedShortcuts(), QSet<ShortcutAction>{ShortcutAction::ocr});
         for (uint32_t id : {1u, 2u, 4u, 5u, 6u}) EXPECT_TRUE(HotKeys::isRegistered(id)) << id;
 
         takeClipboardWithText();
@@ -189,7 +189,7 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
 
         // The icon sits in the session's tray host.
         EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate.statusItem()->geometry().isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate.tray().trayIcon()->geometry().isEmpty(); }, 5000));
 
         // The menu, rebuilt after another process changed the preferences.
         for (const QStringList& args :
@@ -197,7 +197,7 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
               QStringList{"recordMic", "-bool", "true"}, QStringList{"recordSystemAudio", "-bool", "false"}})
             ASSERT_EQ(runOrvindel(QStringList{"defaults", "write"} + args).exitCode, 0);
         QMenu menu;
-        delegate.menuNeedsUpdate(&menu);
+        delegate.tray().rebuildMenu(&menu);
         struct Row {
             const char* title;
             bool checkable, checked, enabled;
@@ -205,7 +205,7 @@ TEST_F(Tray, CombinationHeldByAnotherClientFailsAloneAndTheMenuTellsTheTruth) {
         } rows[] = {
             {"Capture Area / Window", false, false, true, "Ctrl+Shift+2"},
             {"Capture Full Screen", false, false, true, "Ctrl+Shift+1"},
-            {"Scrolling Capture…", false, false, bool(delegate.finishScrollCapture), "Ctrl+Shift+6"},
+            {"Scrolling Capture…", false, false, bool(delegate.actions().finishScrollCapture), "Ctrl+Shift+6"},
             {"Copy Text from Area (OCR)", false, false, true, "Ctrl+Shift+3"},
             {"Add Background to Captures", true, true, true, ""},
             {"Show Floating Preview", true, true, true, ""},
@@ -376,13 +376,13 @@ TEST_F(Tray, TwoActionsOnOneCombinationTheLaterFails) {
     ASSERT_TRUE(platform::screenGrabber().prepare());
     ASSERT_TRUE(Shortcut::save(Shortcut{18, 0x1200, "1"}, ShortcutAction::area).ok());  // the full-screen keys
     AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(SettingsWindowController::failedShortcuts, QSet<ShortcutAction>{ShortcutAction::area});
+    delegate.start();
+    EXPECT_EQ(HotKeys::failedShortcuts(), QSet<ShortcutAction>{ShortcutAction::area});
     EXPECT_TRUE(HotKeys::isRegistered(uint32_t(ShortcutAction::fullScreen)));
     EXPECT_FALSE(HotKeys::isRegistered(uint32_t(ShortcutAction::area)));
 
     QMenu menu;
-    delegate.menuNeedsUpdate(&menu);
+    delegate.tray().rebuildMenu(&menu);
     QStringList shownWithKeys;
     for (QAction* a : menu.actions())
         if (a->shortcut().toString(QKeySequence::PortableText) == "Ctrl+Shift+1") shownWithKeys << a->text();

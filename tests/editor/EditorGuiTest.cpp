@@ -73,18 +73,14 @@ QImage pageFixture(double scale) {
 
 class Editor : public ::testing::Test {
 protected:
-    void SetUp() override {
-        storePref("bd.auto", false);
-        EditorWindowController::onPin = nullptr;
-    }
+    void SetUp() override { storePref("bd.auto", false); }
     void TearDown() override {
         for (EditorWindowController* e : QList(EditorWindowController::openEditors())) e->window()->close();
         QTest::qWait(50);
-        EditorWindowController::onPin = nullptr;
     }
 
-    EditorWindowController* open(const QImage& image) {
-        editor = EditorWindowController::open(image, dpr());
+    EditorWindowController* open(const QImage& image, EditorWindowController::PinHandler onPin = {}) {
+        editor = EditorWindowController::open(image, dpr(), std::move(onPin));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(editor->window()));
         xdo({"windowactivate", "--sync", QString::number(editor->window()->winId())});
         QTest::qWait(150);
@@ -356,9 +352,8 @@ TEST_F(Editor, PinHandsOverTheFinishedImageAtItsPlaceAndCloses) {
         QRectF rect;
     };
     std::optional<Pinned> pinned;
-    EditorWindowController::onPin = [&](const QImage& i, double s, const QRectF& r) { pinned = Pinned{i, s, r}; };
     storePref("bd.auto", true);
-    open(plainFixture(dpr()));
+    open(plainFixture(dpr()), [&](const QImage& i, double s, const QRectF& r) { pinned = Pinned{i, s, r}; });
     drag(QPointF(60, 60) * dpr(), QPointF(300, 260) * dpr());
     ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().annotations().size() == 1; }, 3000));
     const QImage expected = expectedFinished();

@@ -125,15 +125,13 @@ TEST(PinWindow, EditHandsOverExactlyThePinnedPixelsAndCloses) {
         for (int x = 0; x < 30; ++x) image.setPixel(x, y, qRgb(x * 8, y * 12, 99));
     QImage got;
     double gotScale = 0;
-    PinWindow::onEdit = [&](const QImage& i, double s) {
+    PinWindow* w = PinWindow::pin(image, 1.5, std::nullopt, [&](const QImage& i, double s) {
         got = i;
         gotScale = s;
-    };
-    PinWindow* w = PinWindow::pin(image, 1.5);
+    });
     w->edit();
     EXPECT_FALSE(PinWindow::pins().contains(w));
     QTest::qWait(20);
     EXPECT_EQ(got, image);
     EXPECT_EQ(gotScale, 1.5);
-    PinWindow::onEdit = nullptr;
 }

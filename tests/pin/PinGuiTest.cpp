@@ -33,8 +33,8 @@ QImage pattern(QSize size) {
     return img;
 }
 
-PinWindow* showPin(const QImage& image, double scale) {
-    PinWindow* w = PinWindow::pin(image, scale);
+PinWindow* showPin(const QImage& image, double scale, PinWindow::EditHandler onEdit = {}) {
+    PinWindow* w = PinWindow::pin(image, scale, std::nullopt, std::move(onEdit));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 5000));
     QTest::qWait(300);
     return w;
@@ -182,8 +182,9 @@ TEST(PinGui, ContextMenuOffersEditOnlyWithAnEditor) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        if (r.editor) PinWindow::onEdit = [](const QImage&, double) {};
-        PinWindow* w = showPin(image, dpr);
+        PinWindow::EditHandler editor;
+        if (r.editor) editor = [](const QImage&, double) {};
+        PinWindow* w = showPin(image, dpr, editor);
         QStringList seen;
         // The menu runs its own loop; look at it from there, then close it.
         QTimer::singleShot(600, [&] {
@@ -197,7 +198,6 @@ TEST(PinGui, ContextMenuOffersEditOnlyWithAnEditor) {
         QTest::qWait(900);
         EXPECT_EQ(seen, r.items);
         w->dismiss();
-        PinWindow::onEdit = nullptr;
     }
 }
 

@@ -396,13 +396,11 @@ TEST_F(PreviewGui, ArtefactThreeTilesOneHoveredOneVideo) {
     PreviewPanel* video = QuickPreview::stack().tiles().last();
     settle(video);
     (void)QTest::qWaitFor([&] { return !video->view()->thumbnail().isNull(); }, 5000);
-    QuickPreview::onEdit = [](const QImage&, double) {};
-    QuickPreview::onPin = [](const QImage&, double, std::optional<QRectF>) {};
+    QuickPreview::stack().setCallbacks({[](const QImage&, double) {}, [](const QImage&, double, std::optional<QRectF>) {}});
     // Buttons are chosen when a tile is made: the third has every action, and is hovered.
     PreviewPanel* hovered = deliver({320, 180}, 2);
     hover(hovered);
     QTest::qWait(300);
     EXPECT_EQ(run("scrot", {"-o", artifactsDir() + QString("/preview-tiles-%1x.png").arg(dpr)}).exitCode, 0);
-    QuickPreview::onEdit = nullptr;
-    QuickPreview::onPin = nullptr;
+    QuickPreview::stack().setCallbacks({});
 }

@@ -9,8 +9,11 @@
 #include "store/Prefs.h"
 #include "support/TempHome.h"
 #include "support/StoredPrefs.h"
+#include "support/StoredPrefs.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -49,8 +52,7 @@ protected:
         while (!s.tiles().isEmpty()) s.tiles().first()->dismiss(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         s.setDismissDelay(8000);
-        QuickPreview::onEdit = nullptr;
-        QuickPreview::onPin = nullptr;
+        s.setCallbacks({});
     }
     PreviewPanel* showOne(QRgb colour = qRgb(200, 40, 40)) {
         QuickPreview::stack().show(capture({400, 300}, colour), 1.0);
@@ -144,8 +146,7 @@ TEST_F(QuickPreviewTest, ButtonsAndTooltips) {
     PreviewPanel* bare = showOne();
     EXPECT_EQ(tips(bare->view()), (QStringList{"Copy", "Save to Pictures/Orvindel", close}));
 
-    QuickPreview::onEdit = [](const QImage&, double) {};
-    QuickPreview::onPin = [](const QImage&, double, std::optional<QRectF>) {};
+    QuickPreview::stack().setCallbacks({[](const QImage&, double) {}, [](const QImage&, double, std::optional<QRectF>) {}});
     PreviewPanel* full = showOne();
     EXPECT_EQ(tips(full->view()),
               (QStringList{"Edit / annotate", "Copy", "Save to Pictures/Orvindel", "Pin on screen", close}));
@@ -161,15 +162,57 @@ TEST_F(QuickPreviewTest, ButtonsAndTooltips) {
     EXPECT_EQ(video->dragFile(), home.file("missing.mov"));
 }
 
+// The buttons only signal: each must reach its own command on its own tile, and a command that
+// finishes with the tile must take it out of the stack.
+TEST_F(QuickPreviewTest, EachButtonRunsItsCommandAndFinishingOnesLeaveTheStack) {
+    const QString folder = home.file("shots");
+    QDir().mkpath(folder);
+    storePref("screenshotsPath", folder);
+    QStringList handedOn;
+    QuickPreview::stack().setCallbacks({[&](const QImage&, double) { handedOn << "edit"; },
+                                        [&](const QImage&, double, std::optional<QRectF>) { handedOn << "pin"; }});
+    const struct {
+        const char* button;
+        QStringList handedOn;
+        int saved;  // files in the screenshots folder afterwards
+        bool tileGoes;
+    } cases[] = {
+        {"Edit / annotate", {"edit"}, 0, true},
+        {"Copy", {}, 0, false},
+        {"Save to Pictures/Orvindel", {}, 1, true},
+        {"Pin on screen", {"pin"}, 1, true},
+        {"Dismiss", {}, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        handedOn.clear();
+        QGuiApplication::clipboard()->clear();
+        PreviewPanel* t = showOne();
+        QToolButton* pressed = nullptr;
+        for (QToolButton* b : t->view()->buttons())
+            if (b->toolTip() == c.button) pressed = b;
+        ASSERT_NE(pressed, nullptr);
+        pressed->click();
+        EXPECT_EQ(handedOn, c.handedOn);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.saved);
+        const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+        EXPECT_EQ(clip && clip->hasFormat("image/png"), std::string(c.button) == "Copy");
+        EXPECT_EQ(t->closing(), c.tileGoes);
+        EXPECT_EQ(QuickPreview::stack().tiles().contains(t), !c.tileGoes);
+    }
+}
+
 TEST_F(QuickPreviewTest, ClickEditsTheCaptureWithoutBackgroundAndPinGetsTheFinalImage) {
     storePref("bd.auto", true);
     const QImage shot = capture({120, 80}, qRgb(10, 200, 30));
     QImage edited, pinned;
-    QuickPreview::onEdit = [&](const QImage& i, double) { edited = i; };
-    QuickPreview::onPin = [&](const QImage& i, double, std::optional<QRectF> where) {
+    TileCallbacks callbacks;
+    callbacks.onEdit = [&](const QImage& i, double) { edited = i; };
+    callbacks.onPin = [&](const QImage& i, double, std::optional<QRectF> where) {
         pinned = i;
         EXPECT_FALSE(where.has_value());
     };
+    QuickPreview::stack().setCallbacks(callbacks);
     QuickPreview::stack().show(shot, 2.0);
     PreviewPanel* t = QuickPreview::stack().tiles().last();
     // The full images are packed away once the tile is up, and must come back exactly.
@@ -190,7 +233,7 @@ TEST_F(QuickPreviewTest, ClickEditsTheCaptureWithoutBackgroundAndPinGetsTheFinal
 
 TEST_F(QuickPreviewTest, AWobbleOfThreePointsIsStillAClick) {
     int edits = 0;
-    QuickPreview::onEdit = [&](const QImage&, double) { ++edits; };
+    QuickPreview::stack().setCallbacks({[&](const QImage&, double) { ++edits; }, {}});
     PreviewPanel* t = showOne();
     PreviewView* v = t->view();
     pressAndPull(v, QPoint(60, 40), QPoint(63, 40));
@@ -199,7 +242,7 @@ TEST_F(QuickPreviewTest, AWobbleOfThreePointsIsStillAClick) {
     EXPECT_EQ(edits, 1);
     EXPECT_TRUE(t->closing());
     // Without an editor to open, a click leaves the tile where it is.
-    QuickPreview::onEdit = nullptr;
+    QuickPreview::stack().setCallbacks({});
     PreviewPanel* u = showOne();
     QTest::mouseClick(u->view(), Qt::LeftButton, {}, QPoint(60, 40));
     EXPECT_FALSE(u->closing());
@@ -231,14 +274,14 @@ TEST_F(QuickPreviewTest, DragFileIsWrittenOnceAndUnwritableFolderGivesNone) {
     const QString folder = PreviewPanel::dragFolder();
     ASSERT_TRUE(QDir().rename(folder, folder + ".kept"));
     ASSERT_TRUE(QFile::link("/proc", folder));
+    std::optional<QImage> edited;
+    QuickPreview::stack().setCallbacks({[&](const QImage& image, double) { edited = image; }, {}});
     QuickPreview::stack().show(shot, 1.0);
     PreviewPanel* blocked = QuickPreview::stack().tiles().last();
     EXPECT_FALSE(blocked->dragFile().has_value());
     EXPECT_FALSE(blocked->closing());
     EXPECT_TRUE(QuickPreview::stack().tiles().contains(blocked));
     // Dragged with the mouse it starts no drag, and the release is a click that opens the editor.
-    std::optional<QImage> edited;
-    QuickPreview::onEdit = [&](const QImage& image, double) { edited = image; };
     PreviewView* v = blocked->view();
     pressAndPull(v, QPoint(60, 40), QPoint(72, 40));
     EXPECT_FALSE(v->dragging());
@@ -246,7 +289,7 @@ TEST_F(QuickPreviewTest, DragFileIsWrittenOnceAndUnwritableFolderGivesNone) {
     QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(72, 40));
     ASSERT_TRUE(edited.has_value());
     EXPECT_EQ(edited->convertToFormat(QImage::Format_RGB32), shot);
-    QuickPreview::onEdit = nullptr;
+    QuickPreview::stack().setCallbacks({});
     QFile::remove(folder);
     ASSERT_TRUE(QDir().rename(folder + ".kept", folder));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);

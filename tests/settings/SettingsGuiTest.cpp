@@ -115,10 +115,10 @@ bool closeWindow(qulonglong id, const std::function<bool()>& gone) {
     return QTest::qWaitFor(gone, 3000);
 }
 
-// Shows the settings window and waits until the window manager has placed it, so that clicks
-// land where the widgets are.
-SettingsWindowController* showSettings() {
-    SettingsWindowController::show();
+// Shows the settings window as the tray program does and waits until the window manager has
+// placed it, so that clicks land where the widgets are.
+SettingsWindowController* showSettings(AppDelegate& delegate) {
+    delegate.openSettings();
     SettingsWindowController* w = SettingsWindowController::shared();
     if (!QTest::qWaitForWindowActive(w, 5000)) return nullptr;
     QTest::qWait(300);
@@ -139,8 +139,8 @@ protected:
         // As the tray program does before its first window: from now on our windows stay out of
         // captures.
         ASSERT_TRUE(platform::screenGrabber().prepare());
-        delegate.applicationDidFinishLaunching();
-        window = showSettings();
+        delegate.start();
+        window = showSettings(delegate);
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
@@ -212,7 +212,7 @@ TEST_F(SettingsGui, TrayItemOpensTheWindow) {
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 3000));
     QMenu menu;
-    delegate.menuNeedsUpdate(&menu);
+    delegate.tray().rebuildMenu(&menu);
     QAction* settings = nullptr;
     for (QAction* a : menu.actions())
         if (a->text() == "Settings…") settings = a;
@@ -245,7 +245,7 @@ TEST_F(SettingsGui, EachControlStoresItsValueAtOnce) {
     removePref("afterCapture");
     removePref("playSound");
     window->close();
-    ASSERT_NE(showSettings(), nullptr);
+    ASSERT_NE(showSettings(delegate), nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
         openTab(c.tab);
@@ -379,8 +379,8 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
     ASSERT_GT(other.keycode(), 0);
     {
         AppDelegate delegate;
-        delegate.applicationDidFinishLaunching();
-        SettingsWindowController* window = showSettings();
+        delegate.start();
+        SettingsWindowController* window = showSettings(delegate);
         ASSERT_NE(window, nullptr);
         window->tabs()->setCurrentIndex(2);
         QTest::qWait(100);
@@ -399,7 +399,7 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ocr->isRecording(); }, 2000));
         EXPECT_EQ(ocr->text(), "Ctrl+Alt+3");
         EXPECT_FALSE(pane->warning(ShortcutAction::ocr)->isVisible());
-        EXPECT_TRUE(SettingsWindowController::failedShortcuts.isEmpty());
+        EXPECT_TRUE(HotKeys::failedShortcuts().isEmpty());
         window->close();
     }
 }
@@ -407,7 +407,7 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
 TEST_F(SettingsGui, ArtefactSettingsPanes) {
     storePref("imageFormat", "jpeg");
     window->close();
-    ASSERT_NE(showSettings(), nullptr);
+    ASSERT_NE(showSettings(delegate), nullptr);
     const char* names[] = {"general", "saving", "shortcuts", "recording"};
     for (int i = 0; i < 4; ++i) {
         openTab(i);

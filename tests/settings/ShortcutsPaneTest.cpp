@@ -1,8 +1,8 @@
 // The Shortcuts pane on Qt's offscreen platform: duplicates between actions, the marks of
 // shortcuts the system refused, and restoring the defaults.
-#include "settings/SettingsWindowController.h"
 #include "settings/ShortcutField.h"
 #include "settings/ShortcutsPane.h"
+#include "shell/HotKeys.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
 
@@ -15,15 +15,11 @@
 class Shortcuts : public ::testing::Test {
 protected:
     Shortcuts() {
-        SettingsWindowController::failedShortcuts.clear();
-        SettingsWindowController::onShortcutsChanged = [this] { ++registrations; };
-        SettingsWindowController::onRecordingShortcut = [this](bool on) { recording.append(on); };
+        HotKeys::setFailedShortcuts({});
+        QObject::connect(pane.get(), &ShortcutsPane::shortcutsChanged, [this] { ++registrations; });
+        QObject::connect(pane.get(), &ShortcutsPane::recordingChanged, [this](bool on) { recording.append(on); });
     }
-    ~Shortcuts() override {
-        SettingsWindowController::onShortcutsChanged = nullptr;
-        SettingsWindowController::onRecordingShortcut = nullptr;
-        SettingsWindowController::failedShortcuts.clear();
-    }
+    ~Shortcuts() override { HotKeys::setFailedShortcuts({}); }
     ShortcutField* field(ShortcutAction a) {
         for (ShortcutField* f : pane->fields())
             if (f->action() == a) return f;
@@ -76,16 +72,13 @@ TEST_F(Shortcuts, CombinationsOtherActionsUseAreRefused) {
 }
 
 TEST_F(Shortcuts, ChangesReRegisterAndRefreshTheMarks) {
-    SettingsWindowController::failedShortcuts = {ShortcutAction::ocr};
+    HotKeys::setFailedShortcuts({ShortcutAction::ocr});
     pane->refreshWarnings();
     for (ShortcutAction a : kShortcutActions)
         EXPECT_EQ(!pane->warning(a)->isHidden(), a == ShortcutAction::ocr) << int(a);
 
     // The delegate re-registers and finds the new combination free.
-    SettingsWindowController::onShortcutsChanged = [this] {
-        ++registrations;
-        SettingsWindowController::failedShortcuts.clear();
-    };
+    QObject::connect(pane.get(), &ShortcutsPane::shortcutsChanged, [] { HotKeys::setFailedShortcuts({}); });
     ShortcutField* ocr = field(ShortcutAction::ocr);
     ocr->click();
     ocr->handle(KeyPress{25, Qt::ControlModifier | Qt::AltModifier, "9"});

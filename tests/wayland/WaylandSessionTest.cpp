@@ -342,7 +342,7 @@ TEST(WaylandStillsOnThePortalsBus, TheFullScreenVerbEndsInTheAlert) {
     InstanceChannel channel;
     ASSERT_TRUE(channel.listen());
     AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     channel.onVerb = [&delegate](const QString& v) { delegate.performVerb(v); };
     // The alert is modal: it is read and dismissed from within its own event loop.
     QString title, text;
@@ -732,10 +732,10 @@ TEST(WaylandShortcutsOnThePortalsBus, ARefusalReachesTheOpenShortcutsPane) {
     ASSERT_TRUE(window);
     {
         AppDelegate delegate;
-        delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !SettingsWindowController::failedShortcuts.isEmpty(); }, 15000))
+        delegate.start();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !HotKeys::failedShortcuts().isEmpty(); }, 15000))
             << "the refusal never reached the settings";
-        EXPECT_EQ(SettingsWindowController::failedShortcuts, QSet<ShortcutAction>{ShortcutAction::ocr});
+        EXPECT_EQ(HotKeys::failedShortcuts(), QSet<ShortcutAction>{ShortcutAction::ocr});
         for (ShortcutAction a : kShortcutActions) {
             SCOPED_TRACE(uint32_t(a));
             EXPECT_EQ(HotKeys::isRegistered(uint32_t(a)), a != ShortcutAction::ocr);

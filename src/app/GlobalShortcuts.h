@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class CaptureActions;
+class ShortcutsPane;
+
+// Keeps the six global shortcuts registered as stored, each running its action, and
+// HotKeys::failedShortcuts() telling the settings which ones the system would not give us.
+class GlobalShortcuts final : public QObject {
+public:
+    explicit GlobalShortcuts(CaptureActions& actions);
+    // Releases every one.
+    ~GlobalShortcuts() override;
+
+    // Watches for shortcuts the system turns down later, then registers every one.
+    void start();
+    // Registers every stored shortcut anew; once per person, in a session without global
+    // shortcuts, says what to do instead.
+    void registerAll();
+    // Follows a settings window's Shortcuts pane: registers anew when it changes a shortcut,
+    // and releases every one while one of its fields records keys.
+    void follow(ShortcutsPane* pane);
+
+private:
+    void setRecording(bool recording);
+
+    CaptureActions& actions_;
+};
