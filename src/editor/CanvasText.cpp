@@ -29,17 +29,18 @@ QFont fieldFont(double points) {
 void CanvasView::beginText(QPointF pixel, std::optional<int> existing) {
     if (textField_) commitText();
     textAnchor_ = pixel;
-    textSize_ = textPointSize_ * pixelScale_;
+    textSize_ = textPointSize_ * doc_.pixelScale();
     textColor_ = color_;
     editingIndex_.reset();
     QString initial;
-    const kind::Text* edited = existing && *existing >= 0 && *existing < annotations_.size()
-                                   ? std::get_if<kind::Text>(&annotations_[*existing].kind)
+    const QList<Annotation>& items = doc_.items();
+    const kind::Text* edited = existing && *existing >= 0 && *existing < items.size()
+                                   ? std::get_if<kind::Text>(&items[*existing].kind)
                                    : nullptr;
     if (edited) {
         textAnchor_ = edited->origin;
         textSize_ = edited->size;
-        textColor_ = annotations_[*existing].color;
+        textColor_ = items[*existing].color;
         editingIndex_ = *existing;
         initial = edited->text;
     } else {
@@ -91,28 +92,21 @@ void CanvasView::commitText() {
     field->deleteLater();
     if (!editingIndex_) {
         if (!text.isEmpty()) {
-            pushHistory();
-            annotations_.append(
-                Annotation{kind::Text{text, textAnchor_, textSize_}, textColor_, strokePoints_ * pixelScale_});
-            changed();
-            setSelected(int(annotations_.size()) - 1);
+            doc_.add(
+                Annotation{kind::Text{text, textAnchor_, textSize_}, textColor_, strokePoints_ * doc_.pixelScale()});
+            setSelected(int(doc_.items().size()) - 1);
         }
     } else {
         const int e = *editingIndex_;
         editingIndex_.reset();
-        pushHistory();
-        if (e >= 0 && e < annotations_.size()) {
-            if (text.isEmpty()) {
-                annotations_.removeAt(e);
-                selected_.reset();
-                changed();
-            } else {
-                Annotation a = annotations_[e];
-                a.kind = kind::Text{text, textAnchor_, textSize_};
-                a.color = textColor_;
-                replaceAt(e, a);
-                setSelected(e);
-            }
+        if (text.isEmpty()) {
+            doc_.remove(e);
+        } else if (e >= 0 && e < doc_.items().size()) {
+            Annotation a = doc_.items()[e];
+            a.kind = kind::Text{text, textAnchor_, textSize_};
+            a.color = textColor_;
+            doc_.replace(e, a);
+            setSelected(e);
         }
     }
     editingIndex_.reset();

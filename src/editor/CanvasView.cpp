@@ -19,29 +19,10 @@ namespace {
 const QColor kSystemRed(255, 59, 48);
 const QColor kViewGray = QColor::fromRgbF(0.13f, 0.13f, 0.13f);
 
-double widthOf(const Annotation& a) { return a.width; }
-
-// The size a text or step marker shows in the size control, in pixels of the text's font.
-std::optional<double> textPixels(const Annotation& a) {
-    if (const auto* t = std::get_if<kind::Text>(&a.kind)) return t->size;
-    if (const auto* s = std::get_if<kind::Step>(&a.kind)) return s->radius / 0.75;
-    return std::nullopt;
-}
-
-bool takesStrokeWidth(const Annotation& a) {
-    return std::holds_alternative<kind::Arrow>(a.kind) || std::holds_alternative<kind::Rect>(a.kind) ||
-           std::holds_alternative<kind::Pen>(a.kind);
-}
-
 }  // namespace
 
 CanvasView::CanvasView(const QImage& image, double pixelScale, QWidget* parent)
-    : QWidget(parent),
-      base_(image),
-      pixelScale_(pixelScale > 0 && std::isfinite(pixelScale) ? pixelScale : 1.0),
-      color_(kSystemRed),
-      textColor_(kSystemRed) {
-    base_.setDevicePixelRatio(1.0);
+    : QWidget(parent), doc_(image, pixelScale), color_(kSystemRed), textColor_(kSystemRed) {
     backdrop_ = Backdrop::automatic();
     const double stroke = Prefs::number("strokeWidth", 3);
     strokePoints_ = stroke > 0 ? stroke : 3;
@@ -59,7 +40,7 @@ CanvasView::~CanvasView() = default;
 // ---- State ----
 
 CanvasLayout CanvasView::layoutInfo() const {
-    return ::layoutInfo(QSizeF(size()), base_.size(), pixelScale_, backdrop_);
+    return ::layoutInfo(QSizeF(size()), doc_.base().size(), doc_.pixelScale(), backdrop_);
 }
 
 void CanvasView::setTool(Tool tool) {
@@ -77,10 +58,8 @@ void CanvasView::setColor(const QColor& color) {
         return;
     }
     if (validSelection()) {
-        pushHistory();
-        Annotation a = annotations_[*selected_];
-        a.color = color;
-        replaceAt(*selected_, a);
+        doc_.recolour(*doc_.selected(), color);
+        update();
     }
 }
 
@@ -94,12 +73,7 @@ void CanvasView::setBackdrop(const Backdrop& backdrop) {
 void CanvasView::setStrokeWidth(double points) {
     strokePoints_ = std::clamp(std::isfinite(points) ? points : 3.0, 1.0, 30.0);
     Prefs::setDouble("strokeWidth", strokePoints_);
-    if (validSelection() && takesStrokeWidth(annotations_[*selected_])) {
-        pushHistory();
-        Annotation a = annotations_[*selected_];
-        a.width = strokePoints_ * pixelScale_;
-        replaceAt(*selected_, a);
-    }
+    if (validSelection() && doc_.setStrokeWidth(*doc_.selected(), strokePoints_)) update();
     if (onStrokeChange) onStrokeChange(strokePoints_);
 }
 
@@ -107,101 +81,50 @@ void CanvasView::setTextSize(double points) {
     textPointSize_ = std::clamp(std::isfinite(points) ? points : 22.0, 8.0, 200.0);
     Prefs::setDouble("textSize", textPointSize_);
     if (textField_) {
-        textSize_ = textPointSize_ * pixelScale_;
+        textSize_ = textPointSize_ * doc_.pixelScale();
         layoutTextField();
-    } else if (validSelection()) {
-        Annotation a = annotations_[*selected_];
-        if (auto* t = std::get_if<kind::Text>(&a.kind)) {
-            pushHistory();
-            t->size = textPointSize_ * pixelScale_;
-            replaceAt(*selected_, a);
-        } else if (auto* s = std::get_if<kind::Step>(&a.kind)) {
-            pushHistory();
-            s->radius = textPointSize_ * 0.75 * pixelScale_;
-            replaceAt(*selected_, a);
-        }
+    } else if (validSelection() && doc_.setTextSize(*doc_.selected(), textPointSize_)) {
+        update();
     }
     if (onTextSizeChange) onTextSizeChange(textPointSize_);
 }
 
 double CanvasView::activeTextSize() const {
-    if (textField_) return textSize_ / pixelScale_;
+    if (textField_) return textSize_ / doc_.pixelScale();
     if (validSelection())
-        if (const auto px = textPixels(annotations_[*selected_])) return *px / pixelScale_;
+        if (const auto points = doc_.textSizeOf(doc_.items()[*doc_.selected()])) return *points;
     return textPointSize_;
 }
 
-// ---- Document ----
-
-void CanvasView::pushHistory() {
-    history_.append(annotations_);
-    while (history_.size() > kHistoryLimit) history_.removeFirst();
-}
-
-void CanvasView::changed() {
-    renumberSteps();
-    update();
-}
-
-void CanvasView::setAnnotations(QList<Annotation> list) {
-    annotations_ = std::move(list);
-    changed();
-}
-
-void CanvasView::replaceAt(int index, Annotation a) {
-    if (index < 0 || index >= annotations_.size()) return;
-    annotations_[index] = std::move(a);
-    changed();
-}
-
 bool CanvasView::validSelection() const {
-    return selected_ && *selected_ >= 0 && *selected_ < annotations_.size() && selected_ != editingIndex_;
+    const std::optional<int> s = doc_.selected();
+    return s && *s >= 0 && *s < doc_.items().size() && s != editingIndex_;
 }
 
 void CanvasView::setSelected(std::optional<int> index) {
-    selected_ = index;
+    doc_.select(index);
     update();
     if (!validSelection()) return;
-    const Annotation& a = annotations_[*selected_];
-    if (const auto px = textPixels(a)) {
-        if (onTextSizeChange) onTextSizeChange(*px / pixelScale_);
-    } else if (takesStrokeWidth(a)) {
-        if (onStrokeChange) onStrokeChange(widthOf(a) / pixelScale_);
+    const Annotation& a = doc_.items()[*index];
+    if (const auto text = doc_.textSizeOf(a)) {
+        if (onTextSizeChange) onTextSizeChange(*text);
+    } else if (const auto stroke = doc_.strokeWidthOf(a)) {
+        if (onStrokeChange) onStrokeChange(*stroke);
     }
 }
 
-void CanvasView::renumberSteps() {
-    int n = 0;
-    for (Annotation& a : annotations_)
-        if (auto* s = std::get_if<kind::Step>(&a.kind)) s->number = ++n;
-}
-
-double CanvasView::pixelateBlock() const { return std::max(8 * pixelScale_, 6.0); }
-
-void CanvasView::repixelate(int index) {
-    if (index < 0 || index >= annotations_.size()) return;
-    auto* px = std::get_if<kind::Pixelate>(&annotations_[index].kind);
-    if (!px) return;
-    const Renderer::Patch patch = Renderer::pixelate(base_, px->rect, pixelateBlock());
-    // Without a patch the box keeps its last rectangle and patch.
-    if (patch.image.isNull()) return;
-    px->rect = patch.rect;
-    px->patch = patch.image;
-    update();
-}
+// ---- Commands ----
 
 void CanvasView::undo() {
     if (textField_) {
         cancelText();
         return;
     }
-    if (history_.isEmpty()) {
+    if (!doc_.undo()) {
         if (onBeep) onBeep();
         return;
     }
-    QList<Annotation> previous = history_.takeLast();
-    selected_.reset();
-    setAnnotations(std::move(previous));
+    update();
 }
 
 void CanvasView::deleteSelected() {
@@ -209,40 +132,15 @@ void CanvasView::deleteSelected() {
         undo();
         return;
     }
-    pushHistory();
-    annotations_.removeAt(*selected_);
-    selected_.reset();
-    changed();
+    doc_.remove(*doc_.selected());
+    update();
 }
 
 int CanvasView::addRedactions(const QList<QRectF>& rects) {
     commitText();
-    QList<QRectF> covered;
-    for (const Annotation& a : annotations_)
-        if (const auto* px = std::get_if<kind::Pixelate>(&a.kind)) covered.append(px->rect);
-    const QRectF whole(0, 0, base_.width(), base_.height());
-    QList<Annotation> added;
-    for (const QRectF& r : rects) {
-        const QRectF clipped = r.normalized().intersected(whole);
-        const double area = clipped.width() * clipped.height();
-        if (clipped.isEmpty() || !(area > 0)) continue;
-        const bool hidden = std::any_of(covered.begin(), covered.end(), [&](const QRectF& c) {
-            const QRectF overlap = c.intersected(clipped);
-            return overlap.width() * overlap.height() >= 0.8 * area;
-        });
-        if (hidden) continue;
-        // Taller rectangles get bigger cells, so large text is not left readable.
-        const Renderer::Patch patch =
-            Renderer::pixelate(base_, clipped, std::max(pixelateBlock(), 0.5 * clipped.height()));
-        if (patch.image.isNull()) continue;
-        added.append(Annotation{kind::Pixelate{patch.rect, patch.image}, color_, strokePoints_ * pixelScale_});
-    }
-    if (added.isEmpty()) return 0;
-    pushHistory();
-    annotations_.append(added);
-    selected_.reset();
-    changed();
-    return int(added.size());
+    const int added = doc_.addRedactions(rects, color_, strokePoints_ * doc_.pixelScale());
+    if (added > 0) update();
+    return added;
 }
 
 // ---- Picking ----
@@ -250,19 +148,21 @@ int CanvasView::addRedactions(const QList<QRectF>& rects) {
 std::optional<std::pair<int, int>> CanvasView::handleHit(QPointF pixel) const {
     if (!validSelection()) return std::nullopt;
     const double tolerance = 8 / layoutInfo().f;
-    const QList<QPointF> hs = Renderer::handles(annotations_[*selected_]);
+    const int selected = *doc_.selected();
+    const QList<QPointF> hs = Renderer::handles(doc_.items()[selected]);
     for (int i = 0; i < hs.size(); ++i) {
         const QPointF d = hs[i] - pixel;
-        if (std::hypot(d.x(), d.y()) <= tolerance) return std::make_pair(*selected_, i);
+        if (std::hypot(d.x(), d.y()) <= tolerance) return std::make_pair(selected, i);
     }
     return std::nullopt;
 }
 
 std::optional<int> CanvasView::hitIndex(QPointF pixel) const {
     const double tolerance = 8 / layoutInfo().f;
-    for (int i = int(annotations_.size()) - 1; i >= 0; --i) {
+    const QList<Annotation>& items = doc_.items();
+    for (int i = int(items.size()) - 1; i >= 0; --i) {
         if (editingIndex_ == i) continue;
-        if (Renderer::hit(annotations_[i], pixel, tolerance)) return i;
+        if (Renderer::hit(items[i], pixel, tolerance)) return i;
     }
     return std::nullopt;
 }
@@ -297,9 +197,10 @@ const QImage& CanvasView::scaledBase(const CanvasLayout& layout, double dpr) {
     Shadow::cast(p, box, ShadowStyle{0, -3, 14, QColor::fromRgbF(0, 0, 0, 0.6f)});
     p.fillRect(shadowed, Qt::black);
     const QSize imagePixels = (layout.image.size() * dpr).toSize();
-    const QImage small = imagePixels.isEmpty() || imagePixels.width() >= base_.width()
-                             ? base_
-                             : base_.scaled(imagePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage& base = doc_.base();
+    const QImage small = imagePixels.isEmpty() || imagePixels.width() >= base.width()
+                             ? base
+                             : base.scaled(imagePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     backdrop_.draw(p, layout.outer, layout.zoom, [&](QPainter& q, const QRectF& r) {
         q.setRenderHint(QPainter::SmoothPixmapTransform);
         q.drawImage(r, small);
@@ -327,11 +228,12 @@ void CanvasView::paintPicture(QPainter& p, const CanvasLayout& layout) {
     // Image pixels with the origin at the image's bottom-left corner.
     p.translate(layout.image.left(), layout.image.bottom());
     p.scale(layout.f, -layout.f);
-    for (int i = 0; i < annotations_.size(); ++i)
-        if (editingIndex_ != i) Renderer::draw(annotations_[i], p);
+    const QList<Annotation>& items = doc_.items();
+    for (int i = 0; i < items.size(); ++i)
+        if (editingIndex_ != i) Renderer::draw(items[i], p);
     if (current_) Renderer::draw(*current_, p);
     p.restore();
-    if (validSelection()) drawSelection(p, layout, annotations_[*selected_]);
+    if (validSelection()) drawSelection(p, layout, items[*doc_.selected()]);
 }
 
 void CanvasView::drawSelection(QPainter& p, const CanvasLayout& layout, const Annotation& a) const {

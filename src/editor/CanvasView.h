@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotations/Annotation.h"
+#include "annotations/AnnotationDocument.h"
 #include "annotations/Backdrop.h"
 #include "annotations/Tool.h"
 #include "editor/CanvasLayout.h"
@@ -13,30 +14,29 @@
 
 #include <functional>
 #include <optional>
-#include <variant>
 
 class QLineEdit;
 
 // The editor's drawing surface: the capture fitted into the view with its backdrop, the
-// annotations over it, and the mouse and keyboard turned into new, selected, moved, reshaped,
-// recoloured and deleted annotations, with undo. Annotation geometry is in image pixels with the
-// origin at the bottom-left (ImageSpace.h); CanvasLayout converts canvas positions.
+// annotations of its document over it, and the mouse and keyboard turned into the document's
+// commands: new, selected, moved, reshaped, recoloured and deleted annotations, and undo.
+// Annotation geometry is in image pixels with the origin at the bottom-left (ImageSpace.h);
+// CanvasLayout converts canvas positions.
 //
-// CanvasView.cpp holds the document, its commands and drawing; CanvasInput.cpp the mouse and
-// keyboard; CanvasText.cpp typing a text in place.
+// CanvasView.cpp holds the settings, the commands on the selection and drawing; CanvasInput.cpp
+// the mouse and keyboard; CanvasText.cpp typing a text in place.
 class CanvasView : public QWidget {
 public:
     // The preferences "strokeWidth", "textSize", "bd.auto" and the saved backdrop are read here.
     CanvasView(const QImage& image, double pixelScale, QWidget* parent = nullptr);
     ~CanvasView() override;
 
-    const QImage& base() const { return base_; }
-    double pixelScale() const { return pixelScale_; }
-    const QList<Annotation>& annotations() const { return annotations_; }
+    // The annotations, the selection and the undo history.
+    const AnnotationDocument& document() const { return doc_; }
+    double pixelScale() const { return doc_.pixelScale(); }
+    // The annotation being drawn, not yet in the document.
     const std::optional<Annotation>& current() const { return current_; }
-    std::optional<int> selected() const { return selected_; }
     void clearSelection() { setSelected(std::nullopt); }
-    const QList<QList<Annotation>>& history() const { return history_; }
 
     Tool tool() const { return tool_; }
     void setTool(Tool tool);
@@ -87,8 +87,6 @@ public:
     // The system beep; replaceable so that tests can hear it.
     std::function<void()> onBeep;
 
-    static constexpr int kHistoryLimit = 200;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -100,30 +98,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Move {
-        int index;
-        QPointF last;
-        bool moved;
-    };
-    struct Resize {
-        int index;
-        int handle;
-        Annotation original;
-        bool moved;
-    };
-    struct Draw {};
-    using DragMode = std::variant<std::monostate, Move, Resize, Draw>;
+    // What a press began: a move or a reshape (a drag of the document), or a new annotation.
+    enum class DragMode { none, move, reshape, draw };
 
-    // Document changes.
-    void pushHistory();
-    void setAnnotations(QList<Annotation> list);
-    void replaceAt(int index, Annotation a);
     void setSelected(std::optional<int> index);
+    // The selection, when it names an annotation that is not being retyped.
     bool validSelection() const;
-    void renumberSteps();
-    void repixelate(int index);
-    double pixelateBlock() const;
-    void changed();
 
     // Picking.
     std::optional<std::pair<int, int>> handleHit(QPointF pixel) const;
@@ -142,19 +122,16 @@ private:
     QRectF dirtyRect(const Annotation& a) const;
     const QImage& scaledBase(const CanvasLayout& layout, double dpr);
 
-    QImage base_;
-    double pixelScale_;
-    QList<Annotation> annotations_;
+    AnnotationDocument doc_;
     std::optional<Annotation> current_;
     Tool tool_ = Tool::arrow;
     QColor color_;
     Backdrop backdrop_;
-    std::optional<int> selected_;
     double strokePoints_;
     double textPointSize_;
-    QList<QList<Annotation>> history_;
     QPointF start_;
-    DragMode drag_;
+    QPointF last_;  // where the last mouse move of a move was
+    DragMode drag_ = DragMode::none;
 
     QLineEdit* textField_ = nullptr;
     std::optional<int> editingIndex_;

@@ -116,7 +116,8 @@ void EditorWindowController::flash(const QString& message) {
 
 QImage EditorWindowController::finishedImage() {
     canvas_->commitText();
-    return canvas_->backdrop().apply(Renderer::render(canvas_->base(), canvas_->annotations()), canvas_->pixelScale());
+    return canvas_->backdrop().apply(Renderer::render(canvas_->document().base(), canvas_->document().items()),
+                                     canvas_->pixelScale());
 }
 
 void EditorWindowController::copyImage() {
@@ -171,7 +172,7 @@ void EditorWindowController::ocr() {
         flash(tr("Text recognition cannot run: %1").arg(ready.error()));
         return;
     }
-    const QImage image = Renderer::render(canvas_->base(), canvas_->annotations());
+    const QImage image = Renderer::render(canvas_->document().base(), canvas_->document().items());
     ++runningTasks_;
     QPointer<EditorWindowController> self = this;
     OCR::recognize(image, this, [self](const Result<QString>& read) {
@@ -201,7 +202,7 @@ void EditorWindowController::hidePrivate() {
     flash(tr("Looking for private info…"));
     ++runningTasks_;
     QPointer<EditorWindowController> self = this;
-    PrivacyScanner::scan(canvas_->base(), this, [self](const QList<PrivacyFinding>& findings) {
+    PrivacyScanner::scan(canvas_->document().base(), this, [self](const QList<PrivacyFinding>& findings) {
         if (!self) return;
         self->scanning_ = false;
         QList<QRectF> rects;
