@@ -3,13 +3,13 @@
 #include "editor/CanvasView.h"
 
 #include "annotations/ImageSpace.h"
-#include "annotations/Renderer.h"
+#include "editor/CanvasKinds.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -40,23 +40,10 @@ std::optional<Tool> toolForKey(int key) {
 }
 
 Qt::CursorShape cursorForHandle(int handle, const Annotation& a) {
-    const bool boxLike = std::holds_alternative<kind::Rect>(a.kind) ||
-                         std::holds_alternative<kind::Highlight>(a.kind) ||
-                         std::holds_alternative<kind::Pixelate>(a.kind) || std::holds_alternative<kind::Pen>(a.kind);
+    const bool boxLike = CanvasKinds::hasBoxHandles(a);
     if (boxLike && (handle == 1 || handle == 5)) return Qt::SizeVerCursor;
     if (boxLike && (handle == 3 || handle == 7)) return Qt::SizeHorCursor;
     return Qt::CrossCursor;
-}
-
-// Big enough to keep once the drag ends.
-bool bigEnough(const Annotation& a) {
-    if (const auto* ar = std::get_if<kind::Arrow>(&a.kind)) {
-        const QPointF d = ar->tip - ar->tail;
-        return std::hypot(d.x(), d.y()) >= 4;
-    }
-    if (const auto* pen = std::get_if<kind::Pen>(&a.kind)) return pen->points.size() >= 2;
-    const QRectF r = Renderer::bounds(a);
-    return r.width() >= 3 && r.height() >= 3;
 }
 
 }  // namespace
@@ -91,7 +78,7 @@ void CanvasView::press(QMouseEvent* event, int clickCount) {
     const std::optional<int> hit = hitIndex(p);
     setSelected(hit);
     if (hit) {
-        if (clickCount == 2 && std::holds_alternative<kind::Text>(doc_.items()[*hit].kind)) {
+        if (clickCount == 2 && CanvasKinds::editableText(doc_.items()[*hit])) {
             beginText(p, *hit);
             return;
         }
@@ -147,8 +134,8 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
         const Annotation* reshaped = doc_.dragged();
         if (!reshaped) return;
         const AnnotationDocument::Drag& d = *doc_.drag();
-        if (shift && d.handle == 1)
-            if (const auto* ar = std::get_if<kind::Arrow>(&d.original.kind)) p = snapTo45(ar->tail, p);
+        if (shift && d.handle)
+            if (const auto centre = CanvasKinds::snapCentre(d.original, *d.handle)) p = snapTo45(*centre, p);
         const QRectF before = dirtyRect(*reshaped);
         doc_.dragHandleTo(p);
         reshaped = doc_.dragged();
@@ -157,9 +144,7 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
             if (onTextSizeChange) onTextSizeChange(*text);
     } else if (drag_ == DragMode::draw && current_) {
         const QRectF before = dirtyRect(*current_);
-        if (auto* pen = std::get_if<kind::Pen>(&current_->kind)) {
-            pen->points.append(p);
-        } else {
+        if (!CanvasKinds::extendStroke(*current_, p)) {
             if (shift) p = tool_ == Tool::arrow ? snapTo45(start_, p) : squareCorner(start_, p);
             current_->kind = isBox(tool_) ? boxKind(tool_, start_, p) : AnnotationKind{kind::Arrow{start_, p}};
         }
@@ -176,7 +161,7 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
         Annotation a = *current_;
         current_.reset();
         update();
-        if (bigEnough(a)) doc_.add(a);
+        if (CanvasKinds::bigEnough(a)) doc_.add(a);
     }
     drag_ = DragMode::none;
     updateCursor(event->position());
@@ -208,7 +193,7 @@ void CanvasView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && validSelection() &&
-        std::holds_alternative<kind::Text>(doc_.items()[*doc_.selected()].kind)) {
+        CanvasKinds::editableText(doc_.items()[*doc_.selected()])) {
         beginText(QPointF(), *doc_.selected());
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "annotations/AnnotationText.h"
 #include "annotations/Renderer.h"
+#include "editor/CanvasKinds.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -34,9 +35,8 @@ void CanvasView::beginText(QPointF pixel, std::optional<int> existing) {
     editingIndex_.reset();
     QString initial;
     const QList<Annotation>& items = doc_.items();
-    const kind::Text* edited = existing && *existing >= 0 && *existing < items.size()
-                                   ? std::get_if<kind::Text>(&items[*existing].kind)
-                                   : nullptr;
+    const kind::Text* edited =
+        existing && *existing >= 0 && *existing < items.size() ? CanvasKinds::editableText(items[*existing]) : nullptr;
     if (edited) {
         textAnchor_ = edited->origin;
         textSize_ = edited->size;

@@ -3,6 +3,7 @@
 #include "annotations/ImageSpace.h"
 #include "annotations/Renderer.h"
 #include "annotations/Shadow.h"
+#include "editor/CanvasKinds.h"
 #include "store/Prefs.h"
 
 #include <QApplication>
@@ -172,10 +173,7 @@ std::optional<int> CanvasView::hitIndex(QPointF pixel) const {
 QRectF CanvasView::dirtyRect(const Annotation& a) const {
     // Shadows are blurred in view points by the annotation's width (or a share of a text's or a
     // marker's size), and the selection frame and its handles reach 11 points out.
-    double reach = a.width;
-    if (const auto* t = std::get_if<kind::Text>(&a.kind)) reach = std::max(reach, t->size / 3);
-    if (const auto* s = std::get_if<kind::Step>(&a.kind)) reach = std::max(reach, s->radius);
-    const double margin = 2 * reach + 24;
+    const double margin = 2 * CanvasKinds::shadowReach(a) + 24;
     return layoutInfo().toCanvasRect(Renderer::bounds(a)).adjusted(-margin, -margin, margin, margin);
 }
 

@@ -1,0 +1,102 @@
+#include "editor/CanvasKinds.h"
+
+#include "annotations/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace CanvasKinds {
+
+bool bigEnough(const Annotation& a) {
+    const auto spans = [&] {
+        const QRectF r = Renderer::bounds(a);
+        return r.width() >= 3 && r.height() >= 3;
+    };
+    return std::visit(Overloaded{
+                          [](const kind::Arrow& ar) {
+                              const QPointF d = ar.tip - ar.tail;
+                              return std::hypot(d.x(), d.y()) >= 4;
+                          },
+                          [&](const kind::Rect&) { return spans(); },
+                          [&](const kind::Highlight&) { return spans(); },
+                          [&](const kind::Pixelate&) { return spans(); },
+                          [&](const kind::Text&) { return spans(); },
+                          [&](const kind::Step&) { return spans(); },
+                          [](const kind::Pen& pen) { return pen.points.size() >= 2; },
+                      },
+                      a.kind);
+}
+
+bool extendStroke(Annotation& a, QPointF p) {
+    return std::visit(Overloaded{
+                          [](kind::Arrow&) { return false; },
+                          [](kind::Rect&) { return false; },
+                          [](kind::Highlight&) { return false; },
+                          [](kind::Pixelate&) { return false; },
+                          [](kind::Text&) { return false; },
+                          [](kind::Step&) { return false; },
+                          [&](kind::Pen& pen) {
+                              pen.points.append(p);
+                              return true;
+                          },
+                      },
+                      a.kind);
+}
+
+bool hasBoxHandles(const Annotation& a) {
+    return std::visit(Overloaded{
+                          [](const kind::Arrow&) { return false; },
+                          [](const kind::Rect&) { return true; },
+                          [](const kind::Highlight&) { return true; },
+                          [](const kind::Pixelate&) { return true; },
+                          [](const kind::Text&) { return false; },
+                          [](const kind::Step&) { return false; },
+                          [](const kind::Pen&) { return true; },
+                      },
+                      a.kind);
+}
+
+const kind::Text* editableText(const Annotation& a) {
+    using Edited = const kind::Text*;
+    return std::visit(Overloaded{
+                          [](const kind::Arrow&) -> Edited { return nullptr; },
+                          [](const kind::Rect&) -> Edited { return nullptr; },
+                          [](const kind::Highlight&) -> Edited { return nullptr; },
+                          [](const kind::Pixelate&) -> Edited { return nullptr; },
+                          [](const kind::Text& t) -> Edited { return &t; },
+                          [](const kind::Step&) -> Edited { return nullptr; },
+                          [](const kind::Pen&) -> Edited { return nullptr; },
+                      },
+                      a.kind);
+}
+
+std::optional<QPointF> snapCentre(const Annotation& a, int handle) {
+    using Centre = std::optional<QPointF>;
+    return std::visit(Overloaded{
+                          // Handle 1 is the head (Renderer::handles).
+                          [&](const kind::Arrow& ar) { return handle == 1 ? Centre(ar.tail) : Centre(); },
+                          [](const kind::Rect&) { return Centre(); },
+                          [](const kind::Highlight&) { return Centre(); },
+                          [](const kind::Pixelate&) { return Centre(); },
+                          [](const kind::Text&) { return Centre(); },
+                          [](const kind::Step&) { return Centre(); },
+                          [](const kind::Pen&) { return Centre(); },
+                      },
+                      a.kind);
+}
+
+double shadowReach(const Annotation& a) {
+    const double w = a.width;
+    return std::visit(Overloaded{
+                          [&](const kind::Arrow&) { return w; },
+                          [&](const kind::Rect&) { return w; },
+                          [&](const kind::Highlight&) { return w; },
+                          [&](const kind::Pixelate&) { return w; },
+                          [&](const kind::Text& t) { return std::max(w, t.size / 3); },
+                          [&](const kind::Step& s) { return std::max(w, s.radius); },
+                          [&](const kind::Pen&) { return w; },
+                      },
+                      a.kind);
+}
+
+}  // namespace CanvasKinds
