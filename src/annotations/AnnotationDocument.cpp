@@ -17,6 +17,26 @@ AnnotationDocument::AnnotationDocument(const QImage& base, double pixelScale)
     base_.setDevicePixelRatio(1.0);
 }
 
+// ---- Picking ----
+
+std::optional<int> AnnotationDocument::itemAt(QPointF p, double tolerance, std::optional<int> skip) const {
+    for (int i = int(items_.size()) - 1; i >= 0; --i) {
+        if (skip == i) continue;
+        if (Renderer::hit(items_[i], p, tolerance)) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> AnnotationDocument::handleAt(int index, QPointF p, double tolerance) const {
+    if (!valid(index)) return std::nullopt;
+    const QList<QPointF> hs = Renderer::handles(items_[index]);
+    for (int i = 0; i < hs.size(); ++i) {
+        const QPointF d = hs[i] - p;
+        if (std::hypot(d.x(), d.y()) <= tolerance) return i;
+    }
+    return std::nullopt;
+}
+
 // ---- Commands ----
 
 void AnnotationDocument::pushHistory() {

@@ -35,6 +35,13 @@ public:
     std::optional<int> selected() const { return selected_; }
     void select(std::optional<int> index) { selected_ = index; }
 
+    // ---- Picking, with `tolerance` pixels to spare ----
+
+    // The topmost item at `p`, leaving out `skip`.
+    std::optional<int> itemAt(QPointF p, double tolerance, std::optional<int> skip = std::nullopt) const;
+    // The handle of item `index` at `p` (its index in Renderer::handles).
+    std::optional<int> handleAt(int index, QPointF p, double tolerance) const;
+
     // ---- Commands: one undo step each ----
 
     // Adds a drawn item on top. A pixelate box gets its patch from the base; when none can be

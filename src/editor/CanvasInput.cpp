@@ -2,29 +2,13 @@
 // moved or reshaped annotation (the DragMode cycle), keys select tools and nudge.
 #include "editor/CanvasView.h"
 
-#include "annotations/ImageSpace.h"
 #include "editor/CanvasKinds.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include <algorithm>
-
 namespace {
-
-bool isBox(Tool t) { return t == Tool::rect || t == Tool::highlight || t == Tool::pixelate; }
-
-// A box of the tool's kind spanning `a` to `b` (normalised).
-AnnotationKind boxKind(Tool t, QPointF a, QPointF b) {
-    const QRectF r = imagespace::fromEdges(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
-                                           std::max(a.y(), b.y()));
-    switch (t) {
-    case Tool::rect: return kind::Rect{r};
-    case Tool::highlight: return kind::Highlight{r};
-    default: return kind::Pixelate{r, {}};
-    }
-}
 
 std::optional<Tool> toolForKey(int key) {
     switch (key) {
@@ -37,13 +21,6 @@ std::optional<Tool> toolForKey(int key) {
     case Qt::Key_P: return Tool::pen;
     default: return std::nullopt;
     }
-}
-
-Qt::CursorShape cursorForHandle(int handle, const Annotation& a) {
-    const bool boxLike = CanvasKinds::hasBoxHandles(a);
-    if (boxLike && (handle == 1 || handle == 5)) return Qt::SizeVerCursor;
-    if (boxLike && (handle == 3 || handle == 7)) return Qt::SizeHorCursor;
-    return Qt::CrossCursor;
 }
 
 }  // namespace
@@ -61,7 +38,7 @@ void CanvasView::mouseDoubleClickEvent(QMouseEvent* event) {
 void CanvasView::press(QMouseEvent* event, int clickCount) {
     const CanvasLayout layout = layoutInfo();
     const QPointF p = layout.toPixel(event->position());
-    if (textField_) {
+    if (typing_.isOpen()) {
         commitText();
         // With the text tool, a press on empty space while typing only ends the typing.
         if (tool_ == Tool::text && !hitIndex(p)) return;
@@ -92,10 +69,6 @@ void CanvasView::press(QMouseEvent* event, int clickCount) {
 
     const double width = strokePoints_ * doc_.pixelScale();
     switch (tool_) {
-    case Tool::pen:
-        drag_ = DragMode::draw;
-        current_ = Annotation{kind::Pen{{p}}, color_, width};
-        break;
     case Tool::step: {
         const int placed =
             doc_.placeStep(Annotation{kind::Step{p, 1, textPointSize_ * 0.75 * doc_.pixelScale()}, color_, width});
@@ -108,8 +81,8 @@ void CanvasView::press(QMouseEvent* event, int clickCount) {
     case Tool::text: beginText(p); break;
     default:
         drag_ = DragMode::draw;
-        current_ =
-            Annotation{tool_ == Tool::arrow ? AnnotationKind{kind::Arrow{p, p}} : boxKind(tool_, p, p), color_, width};
+        current_ = Annotation{tool_ == Tool::pen ? AnnotationKind{kind::Pen{{p}}} : CanvasKinds::spanned(tool_, p, p),
+                              color_, width};
         update();
         break;
     }
@@ -146,7 +119,7 @@ void CanvasView::mouseMoveEvent(QMouseEvent* event) {
         const QRectF before = dirtyRect(*current_);
         if (!CanvasKinds::extendStroke(*current_, p)) {
             if (shift) p = tool_ == Tool::arrow ? snapTo45(start_, p) : squareCorner(start_, p);
-            current_->kind = isBox(tool_) ? boxKind(tool_, start_, p) : AnnotationKind{kind::Arrow{start_, p}};
+            current_->kind = CanvasKinds::spanned(tool_, start_, p);
         }
         update(before.united(dirtyRect(*current_)).toAlignedRect());
     }
@@ -167,11 +140,6 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* event) {
     updateCursor(event->position());
 }
 
-void CanvasView::nudge(double dx, double dy) {
-    doc_.nudge(*doc_.selected(), dx, dy);
-    update();
-}
-
 void CanvasView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
@@ -189,7 +157,8 @@ void CanvasView::keyPressEvent(QKeyEvent* event) {
         // Image pixels run upwards: the up arrow adds to y.
         const double dx = key == Qt::Key_Left ? -step : key == Qt::Key_Right ? step : 0;
         const double dy = key == Qt::Key_Down ? -step : key == Qt::Key_Up ? step : 0;
-        nudge(dx, dy);
+        doc_.nudge(*doc_.selected(), dx, dy);
+        update();
         return;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && validSelection() &&
@@ -210,7 +179,7 @@ void CanvasView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CanvasView::updateCursor(QPointF canvas) {
-    if (textField_ && textField_->geometry().contains(canvas.toPoint())) {
+    if (typing_.isOpen() && typing_.field()->geometry().contains(canvas.toPoint())) {
         setCursor(Qt::IBeamCursor);
         return;
     }
@@ -221,7 +190,7 @@ void CanvasView::updateCursor(QPointF canvas) {
     }
     const QPointF p = layout.toPixel(canvas);
     if (const auto h = handleHit(p)) {
-        setCursor(cursorForHandle(h->second, doc_.items()[h->first]));
+        setCursor(CanvasKinds::handleCursor(doc_.items()[h->first], h->second));
         return;
     }
     if (hitIndex(p)) setCursor(Qt::OpenHandCursor);

@@ -1,5 +1,6 @@
 #include "editor/CanvasKinds.h"
 
+#include "annotations/ImageSpace.h"
 #include "annotations/Renderer.h"
 
 #include <algorithm>
@@ -43,17 +44,35 @@ bool extendStroke(Annotation& a, QPointF p) {
                       a.kind);
 }
 
-bool hasBoxHandles(const Annotation& a) {
-    return std::visit(Overloaded{
-                          [](const kind::Arrow&) { return false; },
-                          [](const kind::Rect&) { return true; },
-                          [](const kind::Highlight&) { return true; },
-                          [](const kind::Pixelate&) { return true; },
-                          [](const kind::Text&) { return false; },
-                          [](const kind::Step&) { return false; },
-                          [](const kind::Pen&) { return true; },
-                      },
-                      a.kind);
+AnnotationKind spanned(Tool tool, QPointF from, QPointF to) {
+    const QRectF r = imagespace::fromEdges(std::min(from.x(), to.x()), std::min(from.y(), to.y()),
+                                           std::max(from.x(), to.x()), std::max(from.y(), to.y()));
+    switch (tool) {
+    case Tool::rect: return kind::Rect{r};
+    case Tool::highlight: return kind::Highlight{r};
+    case Tool::pixelate: return kind::Pixelate{r, {}};
+    case Tool::arrow:
+    case Tool::text:
+    case Tool::step:
+    case Tool::pen: break;
+    }
+    return kind::Arrow{from, to};
+}
+
+Qt::CursorShape handleCursor(const Annotation& a, int handle) {
+    const bool boxLike = std::visit(Overloaded{
+                                        [](const kind::Arrow&) { return false; },
+                                        [](const kind::Rect&) { return true; },
+                                        [](const kind::Highlight&) { return true; },
+                                        [](const kind::Pixelate&) { return true; },
+                                        [](const kind::Text&) { return false; },
+                                        [](const kind::Step&) { return false; },
+                                        [](const kind::Pen&) { return true; },
+                                    },
+                                    a.kind);
+    if (boxLike && (handle == 1 || handle == 5)) return Qt::SizeVerCursor;
+    if (boxLike && (handle == 3 || handle == 7)) return Qt::SizeHorCursor;
+    return Qt::CrossCursor;
 }
 
 const kind::Text* editableText(const Annotation& a) {

@@ -3,6 +3,7 @@
 #include "annotations/Annotation.h"
 
 #include <QPointF>
+#include <Qt>
 
 #include <optional>
 
@@ -10,6 +11,10 @@
 // answer names every kind (std::visit, no catch-all), so that a new kind does not compile until
 // it has its answers here. Pixels are image pixels (ImageSpace.h).
 namespace CanvasKinds {
+
+// What a drag with `tool` from `from` to `to` draws: a box of the tool's kind (rectangle,
+// highlight, pixelate box without its patch) spanning the two, normalised, or else an arrow.
+AnnotationKind spanned(Tool tool, QPointF from, QPointF to);
 
 // Worth keeping when the drag that draws it ends: an arrow at least 4 pixels long, a pen stroke
 // of two points, anything else at least 3 × 3 pixels.
@@ -19,8 +24,8 @@ bool bigEnough(const Annotation& a);
 // false, unchanged, for the kinds that span from the press to the mouse instead.
 bool extendStroke(Annotation& a, QPointF p);
 
-// Its handles are a box's eight (Renderer::box), whose edge handles move one edge only.
-bool hasBoxHandles(const Annotation& a);
+// The pointer over its handle `handle`: a box's edge handles (Renderer::box) move one edge only.
+Qt::CursorShape handleCursor(const Annotation& a, int handle);
 
 // The text that a double-click or Return edits in place; null for the other kinds.
 const kind::Text* editableText(const Annotation& a);

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "annotations/Annotation.h"
 #include "annotations/AnnotationDocument.h"
 #include "annotations/Backdrop.h"
 #include "annotations/Tool.h"
 #include "editor/CanvasLayout.h"
+#include "editor/CanvasPainter.h"
+#include "editor/CanvasTextField.h"
 
 #include <QColor>
 #include <QImage>
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -23,8 +23,9 @@ class QLineEdit;
 // Annotation geometry is in image pixels with the origin at the bottom-left (ImageSpace.h);
 // CanvasLayout converts canvas positions.
 //
-// CanvasView.cpp holds the settings, the commands on the selection and drawing; CanvasInput.cpp
-// the mouse and keyboard; CanvasText.cpp typing a text in place.
+// CanvasView.cpp holds the settings, the commands on the selection and painting (CanvasPainter
+// draws); CanvasInput.cpp the mouse and keyboard; CanvasText.cpp typing a text in place (in a
+// CanvasTextField).
 class CanvasView : public QWidget {
 public:
     // The preferences "strokeWidth", "textSize", "bd.auto" and the saved backdrop are read here.
@@ -67,17 +68,16 @@ public:
     int addRedactions(const QList<QRectF>& rects);
 
     // ---- Text typed in place (CanvasText.cpp) ----
-    bool isTyping() const { return textField_ != nullptr; }
-    QLineEdit* textField() const { return textField_; }
-    std::optional<int> editingIndex() const { return editingIndex_; }
+    bool isTyping() const { return typing_.isOpen(); }
+    QLineEdit* textField() const { return typing_.field(); }
+    // The annotation being typed over, left out of the picture meanwhile.
+    std::optional<int> editingIndex() const { return typing_.typing().retyped; }
     // Starts typing a new text at `pixel`, or over annotation `existing` when it is a text.
     void beginText(QPointF pixel, std::optional<int> existing = std::nullopt);
     // Ends typing and keeps the text; nothing when no text is open.
     void commitText();
     // Ends typing and drops it; nothing when no text is open.
     void cancelText();
-    // Places and sizes the text field over the picture.
-    void layoutTextField();
 
     // Told when a key changes the tool, when Escape finds nothing selected, and the sizes to show.
     std::function<void(Tool)> onToolChange;
@@ -95,7 +95,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What a press began: a move or a reshape (a drag of the document), or a new annotation.
@@ -112,15 +111,9 @@ private:
     // Input.
     void press(QMouseEvent* event, int clickCount);
     void updateCursor(QPointF canvas);
-    void nudge(double dx, double dy);
 
-    // Drawing.
-    void paintPicture(QPainter& painter, const CanvasLayout& layout);
-    void drawSelection(QPainter& painter, const CanvasLayout& layout, const Annotation& a) const;
-    void paintTextFrame(QPainter& painter);
     // The part of the canvas that drawing `a` (with its shadow and selection) can touch.
-    QRectF dirtyRect(const Annotation& a) const;
-    const QImage& scaledBase(const CanvasLayout& layout, double dpr);
+    QRectF dirtyRect(const Annotation& a) const { return CanvasPainter::dirtyRect(a, layoutInfo()); }
 
     AnnotationDocument doc_;
     std::optional<Annotation> current_;
@@ -133,13 +126,6 @@ private:
     QPointF last_;  // where the last mouse move of a move was
     DragMode drag_ = DragMode::none;
 
-    QLineEdit* textField_ = nullptr;
-    std::optional<int> editingIndex_;
-    QPointF textAnchor_;
-    double textSize_ = 0;
-    QColor textColor_;
-
-    // The base scaled to the image rectangle's device pixels, made again when that size changes.
-    QImage scaled_;
-    QSize scaledFor_;
+    CanvasTextField typing_;
+    CanvasPainter painter_;
 };

@@ -194,6 +194,20 @@ TEST(AnnotationDocumentCommands, APixelateBoxWithoutAPatchIsNotAdded) {
     EXPECT_EQ(px.patch, Renderer::pixelate(doc.base(), QRectF(40, 40, 100, 80), 16).image);
 }
 
+TEST(AnnotationDocumentPicking, TheTopmostItemWinsAndTheSkippedOneIsLeftOut) {
+    AnnotationDocument doc(capture(), 2.0);
+    doc.add(item(kind::Highlight{{100, 100, 100, 50}}));
+    doc.add(item(kind::Highlight{{150, 120, 100, 50}}));
+    EXPECT_EQ(doc.itemAt({160, 130}, 4), 1);
+    EXPECT_EQ(doc.itemAt({160, 130}, 4, 1), 0);
+    EXPECT_EQ(doc.itemAt({110, 110}, 4), 0);
+    EXPECT_EQ(doc.itemAt({20, 20}, 4), std::nullopt);
+    // The top-right corner of the lower box is its handle 4, within the tolerance only.
+    EXPECT_EQ(doc.handleAt(0, {203, 150}, 4), 4);
+    EXPECT_EQ(doc.handleAt(0, {206, 150}, 4), std::nullopt);
+    EXPECT_EQ(doc.handleAt(5, {203, 150}, 4), std::nullopt);
+}
+
 TEST(AnnotationDocumentDrags, ADragIsOneStepOrNoneWhenNothingMoved) {
     AnnotationDocument doc = everyKind();
     const QList<Annotation> before = doc.items();
