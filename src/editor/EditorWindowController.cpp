@@ -5,9 +5,9 @@
 #include "editor/BackdropPanel.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorSizes.h"
+#include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
 #include "editor/Log.h"
-#include "editor/StatusLabel.h"
 #include "platform/Memory.h"
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 std::function<void(const QImage&, double, const QRectF&)> EditorWindowController::onPin;
 
@@ -72,7 +73,7 @@ EditorWindowController::EditorWindowController(const QImage& image, double scale
     window_->onClose = [self] {
         if (self) self->closed();
     };
-    buildUI(EditorSizes::kToolbarHeight);
+    buildUI();
     tintBackdropButton();
     if (screen) {
         QRect frame(QPoint(), window_->size());
@@ -102,15 +103,81 @@ void EditorWindowController::taskFinished() {
     if (closed_ && runningTasks_ == 0) deleteLater();
 }
 
-QString EditorWindowController::statusText() const { return status_ ? status_->text() : QString(); }
+void EditorWindowController::buildUI() {
+    auto* content = new QVBoxLayout(window_.get());
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    toolbar_ = new EditorToolbar;
+    content->addWidget(toolbar_);
+    content->addWidget(canvas_, 1);
+    toolbar_->showColor(canvas_->color());
+    toolbar_->showStroke(canvas_->strokePoints());
+    toolbar_->showTextSize(canvas_->textPointSize());
+    toolbar_->setPinAvailable(bool(onPin));  // no pins in this program: no button
+    wireToolbar();
+}
+
+void EditorWindowController::wireToolbar() {
+    EditorToolbar* bar = toolbar_;
+    connect(bar, &EditorToolbar::toolChosen, this, &EditorWindowController::toolChosen);
+    connect(bar, &EditorToolbar::colorChosen, this, [this](const QColor& c) {
+        canvas_->setColor(c);
+        refocusCanvas();
+    });
+    connect(bar, &EditorToolbar::strokeChosen, this, [this](double points) {
+        canvas_->setStrokeWidth(points);
+        refocusCanvas();
+    });
+    connect(bar, &EditorToolbar::textSizeChosen, this, [this](double points) {
+        canvas_->setTextSize(points);
+        refocusCanvas();
+    });
+    connect(bar, &EditorToolbar::undoClicked, this, &EditorWindowController::undo);
+    connect(bar, &EditorToolbar::backdropClicked, this, [this] {
+        tintBackdropButton();  // the check mark shows the canvas, not the click
+        showBackdrop();
+    });
+    connect(bar, &EditorToolbar::hidePrivateClicked, this, &EditorWindowController::hidePrivate);
+    connect(bar, &EditorToolbar::ocrClicked, this, &EditorWindowController::ocr);
+    connect(bar, &EditorToolbar::pinClicked, this, &EditorWindowController::pin);
+    connect(bar, &EditorToolbar::saveClicked, this, &EditorWindowController::save);
+    connect(bar, &EditorToolbar::copyClicked, this, &EditorWindowController::copyImage);
+
+    QPointer<EditorWindowController> self = this;
+    canvas_->onToolChange = [self](Tool t) {
+        if (self) self->toolbar_->showTool(t);
+    };
+    canvas_->onEscape = [self] {
+        if (self) self->window_->close();
+    };
+    canvas_->onStrokeChange = [self](double v) {
+        if (self) self->toolbar_->showStroke(v);
+    };
+    canvas_->onTextSizeChange = [self](double v) {
+        if (self) self->toolbar_->showTextSize(v);
+    };
+}
+
+void EditorWindowController::toolChosen(Tool tool) {
+    canvas_->setTool(tool);
+    canvas_->commitText();
+    canvas_->clearSelection();
+    if (canvas_->onToolChange) canvas_->onToolChange(tool);
+    canvas_->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorWindowController::refocusCanvas() {
+    if (!canvas_->isTyping()) canvas_->setFocus(Qt::OtherFocusReason);
+}
+
+QString EditorWindowController::statusText() const { return toolbar_ ? toolbar_->status() : QString(); }
 
 void EditorWindowController::flash(const QString& message) {
     const int token = ++statusToken_;
-    status_->setText(message);
-    status_->update();
+    toolbar_->showStatus(message);
     QPointer<EditorWindowController> self = this;
     QTimer::singleShot(3000, this, [self, token] {
-        if (self && self->statusToken_ == token) self->status_->setText(QString());
+        if (self && self->statusToken_ == token) self->toolbar_->showStatus(QString());
     });
 }
 
@@ -245,9 +312,10 @@ void EditorWindowController::showBackdrop() {
     popover_ = panel;
     panel->adjustSize();
     // Under the button, inside the screen: the toolbar is at the top of the window.
-    const QPoint below = backdropButton_->mapToGlobal(QPoint(backdropButton_->width() / 2, backdropButton_->height()));
+    const QToolButton* button = toolbar_->backdropButton();
+    const QPoint below = button->mapToGlobal(QPoint(button->width() / 2, button->height()));
     QPoint at(below.x() - panel->width() / 2, below.y() + 4);
-    if (QScreen* screen = backdropButton_->screen()) {
+    if (QScreen* screen = button->screen()) {
         const QRect area = screen->availableGeometry();
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - panel->width())));
     }
@@ -280,7 +348,5 @@ bool EditorWindowController::command(const QString& key, bool shift) {
 }
 
 void EditorWindowController::tintBackdropButton() {
-    if (!backdropButton_) return;
-    const bool on = canvas_->backdrop().style >= 0;
-    backdropButton_->setChecked(on);
+    if (toolbar_) toolbar_->showBackdropOn(canvas_->backdrop().style >= 0);
 }

@@ -6,6 +6,7 @@
 #include "platform/ScreenGrabber.h"
 #include "editor/BackdropPanel.h"
 #include "editor/CanvasView.h"
+#include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
 #include "store/Folders.h"
@@ -206,7 +207,7 @@ TEST_F(Editor, DraggingWithEachToolMakesItsAnnotationAndToolLettersSwitch) {
     const auto* text = std::get_if<kind::Text>(&canvas().document().items().last().kind);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text, "Hello!");
-    EXPECT_EQ(canvas().document().items().last().color, EditorWindowController::swatchColors()[3]);
+    EXPECT_EQ(canvas().document().items().last().color, EditorToolbar::swatchColors()[3]);
     saveArtefact("every-tool");
 
     // What the window shows after all those partial repaints is what a full repaint draws.
@@ -410,7 +411,7 @@ TEST_F(Editor, WindowStartsInsideTheScreenAtEveryScale) {
     // Wider, the buttons take their titles back and the status line still has room.
     editor->window()->resize(1300, editor->window()->height());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return editor->backdropButton()->toolButtonStyle() == Qt::ToolButtonTextBesideIcon; }, 2000));
+        [&] { return editor->toolbar()->backdropButton()->toolButtonStyle() == Qt::ToolButtonTextBesideIcon; }, 2000));
     QTest::qWait(100);
     EXPECT_GE(editor->window()->findChild<QLabel*>("status")->width(), 120);
 }
