@@ -14,11 +14,6 @@
 class QPainter;
 class QPainterPath;
 
-// 0xRRGGBB of a colour converted to sRGB (components rounded to the nearest byte); 0 when the
-// colour cannot be converted. fromHexValue() rebuilds the opaque sRGB colour.
-int hexValue(const QColor& color);
-QColor fromHexValue(qint64 value);
-
 // The decorative background that can frame a capture: the image on a larger canvas filled with a
 // gradient or a flat colour, with padding, rounded corners and an optional soft drop shadow.
 // A plain value; padding and radius are in points, so the frame looks alike at any scale.
@@ -30,7 +25,7 @@ struct Backdrop {
 
     // Negative = no backdrop; 0…8 = a preset; 9 (the number of presets) = the custom colour.
     int style = 1;
-    QColor customColor = fromHexValue(0x1E293B);
+    QColor customColor = QColor(0x1E, 0x29, 0x3B);
     double padding = 56;
     double radius = 10;
     bool shadow = true;

@@ -4,6 +4,7 @@
 #include "shell/CaptureError.h"
 #include "shell/ScreenUtil.h"
 #include "shell/Toast.h"
+#include "store/BackdropPrefs.h"
 #include "store/ImageUtil.h"
 #include "store/Prefs.h"
 #include "capture/Log.h"
@@ -111,7 +112,7 @@ void CaptureController::handle(const Selection& selection, CapturePurpose purpos
 
 void CaptureController::deliver(const QImage& image, double scale) {
     Prefs::playCaptureSound();
-    const QImage final = Backdrop::automatic().apply(image, scale);
+    const QImage final = BackdropPrefs::automatic().to<Backdrop>().apply(image, scale);
 
     // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
     const auto toClipboard = [&] {

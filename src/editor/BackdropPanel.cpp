@@ -1,6 +1,7 @@
 #include "editor/BackdropPanel.h"
 
 #include "editor/ToolbarIcons.h"
+#include "store/BackdropPrefs.h"
 #include "store/Prefs.h"
 
 #include <QCheckBox>
@@ -148,7 +149,8 @@ void BackdropPanel::refresh() {
 }
 
 void BackdropPanel::changed() {
-    (void)backdrop_.save();  // an unwritable store still changes the editor; the next save retries
+    // An unwritable store still changes the editor; the next save retries.
+    (void)BackdropPrefs::of(backdrop_).save();
     refresh();
     if (onChange_) onChange_(backdrop_);
 }
@@ -177,6 +179,6 @@ void BackdropPanel::toggled() {
     backdrop_.shadow = shadowBox_->isChecked();
     const bool automatic = autoBox_->isChecked();
     Prefs::setBool("bd.auto", automatic);
-    if (automatic && backdrop_.style < 0) backdrop_.style = Backdrop::saved().style;
+    if (automatic && backdrop_.style < 0) backdrop_.style = BackdropPrefs::saved().style;
     changed();
 }

@@ -1,5 +1,6 @@
 #include "editor/CanvasView.h"
 
+#include "store/BackdropPrefs.h"
 #include "store/Prefs.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ const QColor kSystemRed(255, 59, 48);
 
 CanvasView::CanvasView(const QImage& image, double pixelScale, QWidget* parent)
     : QWidget(parent), doc_(image, pixelScale), color_(kSystemRed), typing_(this, [this] { return layoutInfo(); }) {
-    backdrop_ = Backdrop::automatic();
+    backdrop_ = BackdropPrefs::automatic().to<Backdrop>();
     const double stroke = Prefs::number("strokeWidth", 3);
     strokePoints_ = stroke > 0 ? stroke : 3;
     const double text = Prefs::number("textSize", 22);

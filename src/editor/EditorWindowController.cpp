@@ -12,6 +12,7 @@
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
 #include "shell/ScreenUtil.h"
+#include "store/BackdropPrefs.h"
 #include "store/Folders.h"
 #include "store/ImageUtil.h"
 #include "store/Prefs.h"
@@ -55,7 +56,7 @@ EditorWindowController* EditorWindowController::open(const QImage& image, double
 EditorWindowController::EditorWindowController(const QImage& image, double scale) : window_(new EditorWindow) {
     canvas_ = new CanvasView(image, scale);
     const double s = canvas_->pixelScale();
-    const Backdrop saved = Backdrop::saved();
+    const BackdropPrefs saved = BackdropPrefs::saved();
     const double extra = Prefs::boolean("bd.auto", false) && saved.style >= 0 ? 2 * saved.padding : 0;
     QScreen* screen = ScreenUtil::underMouse();
     const QSizeF visible = screen ? QSizeF(screen->availableGeometry().size()) : QSizeF(1920, 1080);
@@ -289,7 +290,7 @@ void EditorWindowController::undo() { canvas_->undo(); }
 
 void EditorWindowController::toggleBackdrop() {
     Backdrop b = canvas_->backdrop();
-    b.style = b.style < 0 ? Backdrop::saved().style : -1;
+    b.style = b.style < 0 ? BackdropPrefs::saved().style : -1;
     canvas_->setBackdrop(b);
     tintBackdropButton();
     if (popover_) popover_->setBackdrop(b);
