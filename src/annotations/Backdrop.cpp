@@ -2,7 +2,6 @@
 
 #include "annotations/ImageBuffer.h"
 #include "annotations/Shadow.h"
-#include "store/BackdropPrefs.h"
 
 #include <QColorSpace>
 #include <QLinearGradient>
@@ -49,12 +48,6 @@ QList<QColor> Backdrop::colors() const {
     if (style >= 0 && style < int(presets().size())) return presets()[std::size_t(style)].colors;
     return {QColor(Qt::transparent)};
 }
-
-Backdrop Backdrop::saved() { return BackdropPrefs::saved().to<Backdrop>(); }
-
-Backdrop Backdrop::automatic() { return BackdropPrefs::automatic().to<Backdrop>(); }
-
-Status Backdrop::save() const { return BackdropPrefs::of(*this).save(); }
 
 void Backdrop::fill(QPainter& painter, const QRectF& rect) const {
     const QList<QColor> c = colors();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/Result.h"
-
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -37,15 +35,6 @@ struct Backdrop {
 
     // The colours the fill uses: the preset's, the custom colour, or transparent for no backdrop.
     QList<QColor> colors() const;
-
-    // The backdrop stored under the "bd." preferences, each missing or mistyped value taking its
-    // default. Never fails.
-    static Backdrop saved();
-    // saved(), switched off (style −1) unless "bd.auto" is on: what new captures get.
-    static Backdrop automatic();
-    // Stores the backdrop; a negative style leaves "bd.style" alone, so switching the backdrop off
-    // keeps the last real style. The error says why the preferences could not be written.
-    Status save() const;
 
     // Fills `rect` (painter space) with the colours: one colour flat, several as a linear gradient
     // from the visual top-left corner to the visual bottom-right corner.
