@@ -20,8 +20,7 @@ const QColor kSystemRed(255, 59, 48);
 CanvasView::CanvasView(const QImage& image, double pixelScale, QWidget* parent)
     : QWidget(parent), doc_(image, pixelScale), color_(kSystemRed), typing_(this, [this] { return layoutInfo(); }) {
     backdrop_ = BackdropPrefs::automatic().to<Backdrop>();
-    const double stroke = Prefs::number("strokeWidth", 3);
-    strokePoints_ = stroke > 0 ? stroke : 3;
+    strokePoints_ = Prefs::strokeWidth();
     const double text = Prefs::number("textSize", 22);
     textPointSize_ = text > 0 ? text : 22;
     onBeep = [] { QApplication::beep(); };
