@@ -148,7 +148,7 @@
     </message>
 </context>
 <context>
-    <name>EditorWindowController</name>
+    <name>EditorToolbar</name>
     <message>
         <source>Arrow (A)</source>
         <translation>Pfeil (A)</translation>
@@ -241,6 +241,9 @@
         <source>Copy to clipboard (%1)</source>
         <translation>In die Zwischenablage kopieren (%1)</translation>
     </message>
+</context>
+<context>
+    <name>EditorWindowController</name>
     <message>
         <source>Tip: drag items to move · drag the dots to resize · double-click text to edit</source>
         <translation>Tipp: Elemente ziehen zum Verschieben · Punkte ziehen zum Ändern der Größe · Doppelklick auf Text zum Bearbeiten</translation>

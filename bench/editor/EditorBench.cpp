@@ -87,7 +87,7 @@ void BM_CanvasRedrawWhileDraggingAnArrow(benchmark::State& state) {
         QCoreApplication::sendPostedEvents(c.canvas.window(), QEvent::UpdateRequest);
     }
     c.drive.release({2400, 1700});
-    state.counters["annotations"] = double(c.canvas.annotations().size());
+    state.counters["annotations"] = double(c.canvas.document().items().size());
 }
 // The whole canvas painted after the same move: the frame a window paints when all of it is
 // exposed.

@@ -18,14 +18,17 @@ namespace kind {
 struct Arrow {
     QPointF tail;  // where the drag started
     QPointF tip;   // where the head is drawn
+    bool operator==(const Arrow&) const = default;
 };
 
 struct Rect {
     QRectF rect;  // the outlined box
+    bool operator==(const Rect&) const = default;
 };
 
 struct Highlight {
     QRectF rect;
+    bool operator==(const Highlight&) const = default;
 };
 
 struct Pixelate {
@@ -34,28 +37,41 @@ struct Pixelate {
     // Renderer::pixelate. A null image while the box is being dragged out or not computed yet.
     // QImage is implicitly shared, so copies of the annotation share the same pixels.
     QImage patch;
+    bool operator==(const Pixelate&) const = default;
 };
 
 struct Text {
     QString text;     // a single line
     QPointF origin;   // bottom-left corner of the text's layout box
     double size = 0;  // font size in pixels
+    bool operator==(const Text&) const = default;
 };
 
 struct Step {
     QPointF center;
     int number = 1;
     double radius = 0;
+    bool operator==(const Step&) const = default;
 };
 
 struct Pen {
     QList<QPointF> points;  // in the order drawn
+    bool operator==(const Pen&) const = default;
 };
 
 }  // namespace kind
 
 using AnnotationKind =
     std::variant<kind::Arrow, kind::Rect, kind::Highlight, kind::Pixelate, kind::Text, kind::Step, kind::Pen>;
+
+// Lambdas overloaded into one visitor, for std::visit over an AnnotationKind:
+//     std::visit(Overloaded{[](const kind::Arrow& a) { ... }, ...}, annotation.kind);
+// Name every kind rather than catching the rest with `const auto&`: then a new kind does not
+// compile until each place has decided what it does with it.
+template <typename... Cases>
+struct Overloaded : Cases... {
+    using Cases::operator()...;
+};
 
 // One mark on a captured image: a plain value, copied freely. No defaults of its own: whoever
 // creates it fills colour and width from the current settings.
@@ -70,4 +86,7 @@ struct Annotation {
 
     // The tool that creates annotations of this kind.
     Tool tool() const { return Tool(kind.index()); }
+
+    // Alike in every value; points and rectangles compare as Qt does, to within rounding.
+    bool operator==(const Annotation&) const = default;
 };

@@ -2,10 +2,8 @@
 
 #include "annotations/ImageBuffer.h"
 #include "annotations/Shadow.h"
-#include "store/Prefs.h"
 
 #include <QColorSpace>
-#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,18 +28,6 @@ QLinearGradient gradientOver(const QList<QColor>& colors, const QRectF& rect) {
 
 }  // namespace
 
-int hexValue(const QColor& color) {
-    if (!color.isValid()) return 0;
-    const QColor c = color.toRgb();
-    const auto byte = [](float f) { return std::clamp(int(std::lround(f * 255.0)), 0, 255); };
-    return byte(c.redF()) * 65536 + byte(c.greenF()) * 256 + byte(c.blueF());
-}
-
-QColor fromHexValue(qint64 value) {
-    const auto v = quint32(value & 0xFFFFFF);
-    return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
-}
-
 const std::array<Backdrop::Preset, 9>& Backdrop::presets() {
     static const std::array<Preset, 9> list = {{
         {"Sunset", {rgb(255, 126, 95), rgb(254, 180, 123)}},
@@ -61,37 +47,6 @@ QList<QColor> Backdrop::colors() const {
     if (style == kCustomStyle) return {customColor};
     if (style >= 0 && style < int(presets().size())) return presets()[std::size_t(style)].colors;
     return {QColor(Qt::transparent)};
-}
-
-Backdrop Backdrop::saved() {
-    Backdrop b;
-    const qint64 style = Prefs::get(Prefs::Keys::backdropStyle);
-    b.style = int(std::clamp<qint64>(style, -1, 1 << 20));
-    b.customColor = fromHexValue(Prefs::get(Prefs::Keys::backdropColor));
-    b.padding = Prefs::get(Prefs::Keys::backdropPadding);
-    b.radius = Prefs::get(Prefs::Keys::backdropRadius);
-    b.shadow = Prefs::get(Prefs::Keys::backdropShadow);
-    return b;
-}
-
-Backdrop Backdrop::automatic() {
-    Backdrop b = saved();
-    if (!Prefs::get(Prefs::Keys::autoBackdrop)) b.style = -1;
-    return b;
-}
-
-Status Backdrop::save() const {
-    // Every key is tried, so that one that cannot be written does not keep the others back.
-    Status first = Done{};
-    const auto keep = [&first](Status s) {
-        if (first && !s) first = std::move(s);
-    };
-    if (style >= 0) keep(Prefs::set(Prefs::Keys::backdropStyle, style));
-    keep(Prefs::set(Prefs::Keys::backdropColor, hexValue(customColor)));
-    keep(Prefs::set(Prefs::Keys::backdropPadding, padding));
-    keep(Prefs::set(Prefs::Keys::backdropRadius, radius));
-    keep(Prefs::set(Prefs::Keys::backdropShadow, shadow));
-    return first;
 }
 
 void Backdrop::fill(QPainter& painter, const QRectF& rect) const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/Result.h"
-
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -14,11 +12,6 @@
 class QPainter;
 class QPainterPath;
 
-// 0xRRGGBB of a colour converted to sRGB (components rounded to the nearest byte); 0 when the
-// colour cannot be converted. fromHexValue() rebuilds the opaque sRGB colour.
-int hexValue(const QColor& color);
-QColor fromHexValue(qint64 value);
-
 // The decorative background that can frame a capture: the image on a larger canvas filled with a
 // gradient or a flat colour, with padding, rounded corners and an optional soft drop shadow.
 // A plain value; padding and radius are in points, so the frame looks alike at any scale.
@@ -30,7 +23,7 @@ struct Backdrop {
 
     // Negative = no backdrop; 0…8 = a preset; 9 (the number of presets) = the custom colour.
     int style = 1;
-    QColor customColor = fromHexValue(0x1E293B);
+    QColor customColor = QColor(0x1E, 0x29, 0x3B);
     double padding = 56;
     double radius = 10;
     bool shadow = true;
@@ -42,15 +35,6 @@ struct Backdrop {
 
     // The colours the fill uses: the preset's, the custom colour, or transparent for no backdrop.
     QList<QColor> colors() const;
-
-    // The backdrop stored under the "bd." preferences, each missing or mistyped value taking its
-    // default. Never fails.
-    static Backdrop saved();
-    // saved(), switched off (style −1) unless "bd.auto" is on: what new captures get.
-    static Backdrop automatic();
-    // Stores the backdrop; a negative style leaves "bd.style" alone, so switching the backdrop off
-    // keeps the last real style. The error says why the preferences could not be written.
-    Status save() const;
 
     // Fills `rect` (painter space) with the colours: one colour flat, several as a linear gradient
     // from the visual top-left corner to the visual bottom-right corner.

@@ -5,6 +5,7 @@
 #include "shell/CaptureSound.h"
 #include "shell/ScreenUtil.h"
 #include "shell/Toast.h"
+#include "store/BackdropPrefs.h"
 #include "store/ImageUtil.h"
 #include "store/Prefs.h"
 #include "capture/Log.h"
@@ -112,7 +113,7 @@ void CaptureController::handle(const Selection& selection, CapturePurpose purpos
 
 void CaptureController::deliver(const QImage& image, double scale) {
     playCaptureSound();
-    const QImage final = Backdrop::automatic().apply(image, scale);
+    const QImage final = BackdropPrefs::automatic().to<Backdrop>().apply(image, scale);
 
     // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
     const auto toClipboard = [&] {

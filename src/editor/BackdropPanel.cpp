@@ -2,6 +2,7 @@
 
 #include "editor/ToolbarIcons.h"
 #include "shell/Toast.h"
+#include "store/BackdropPrefs.h"
 #include "store/Prefs.h"
 
 #include <QCheckBox>
@@ -155,7 +156,7 @@ void BackdropPanel::refresh() {
 
 void BackdropPanel::changed() {
     // An unwritable store still changes the editor, and says why it is not kept.
-    report(backdrop_.save());
+    report(BackdropPrefs::of(backdrop_).save());
     refresh();
     if (onChange_) onChange_(backdrop_);
 }
@@ -184,6 +185,6 @@ void BackdropPanel::toggled() {
     backdrop_.shadow = shadowBox_->isChecked();
     const bool automatic = autoBox_->isChecked();
     report(Prefs::set(Prefs::Keys::autoBackdrop, automatic));
-    if (automatic && backdrop_.style < 0) backdrop_.style = Backdrop::saved().style;
+    if (automatic && backdrop_.style < 0) backdrop_.style = BackdropPrefs::saved().style;
     changed();
 }

@@ -1,157 +1,53 @@
-// Typing a text annotation in place: a borderless, transparent one-line field floats over the
-// canvas exactly where the text will be, in the annotation font at its on-screen size, while the
-// canvas leaves out the annotation being edited.
+// Typing a text annotation in place: the canvas leaves out the annotation being typed over while
+// its CanvasTextField shows it, and the typed text becomes the document's command.
 #include "editor/CanvasView.h"
 
-#include "annotations/AnnotationText.h"
-#include "annotations/Renderer.h"
-
-#include <QCoreApplication>
-#include <QFocusEvent>
-#include <QFontMetricsF>
-#include <QKeyEvent>
-#include <QLineEdit>
-
-#include <cmath>
-
-namespace {
-
-// The annotation font at `points` view points (Qt's logical pixels, whatever the screen's DPI).
-QFont fieldFont(double points) {
-    QFont f = AnnotationText::font(AnnotationText::Weight::bold);
-    f.setHintingPreference(QFont::PreferDefaultHinting);
-    f.setPixelSize(std::max(1, int(std::lround(points))));
-    return f;
-}
-
-}  // namespace
+#include "editor/CanvasKinds.h"
 
 void CanvasView::beginText(QPointF pixel, std::optional<int> existing) {
-    if (textField_) commitText();
-    textAnchor_ = pixel;
-    textSize_ = textPointSize_ * pixelScale_;
-    textColor_ = color_;
-    editingIndex_.reset();
+    if (typing_.isOpen()) commitText();
+    const QList<Annotation>& items = doc_.items();
+    const kind::Text* edited =
+        existing && *existing >= 0 && *existing < items.size() ? CanvasKinds::editableText(items[*existing]) : nullptr;
+    CanvasTextField::Typing typing;
     QString initial;
-    const kind::Text* edited = existing && *existing >= 0 && *existing < annotations_.size()
-                                   ? std::get_if<kind::Text>(&annotations_[*existing].kind)
-                                   : nullptr;
     if (edited) {
-        textAnchor_ = edited->origin;
-        textSize_ = edited->size;
-        textColor_ = annotations_[*existing].color;
-        editingIndex_ = *existing;
+        typing = {edited->origin, edited->size, items[*existing].color, *existing};
         initial = edited->text;
     } else {
+        const double size = textPointSize_ * doc_.pixelScale();
         // The clicked point falls inside the new line rather than on its bottom edge.
-        textAnchor_ = QPointF(pixel.x(), pixel.y() - 0.6 * textSize_);
+        typing = {QPointF(pixel.x(), pixel.y() - 0.6 * size), size, color_, std::nullopt};
     }
-    auto* field = new QLineEdit(initial, this);
-    field->setFrame(false);
-    field->setAttribute(Qt::WA_MacShowFocusRect, false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; margin: 0; }"));
-    field->setTextMargins(0, 0, 0, 0);
-    field->setPlaceholderText(QCoreApplication::translate("CanvasView", "Type here…"));
-    QPalette pal = field->palette();
-    pal.setColor(QPalette::Text, textColor_);
-    field->setPalette(pal);
-    field->installEventFilter(this);
-    connect(field, &QLineEdit::textChanged, this, [this] { layoutTextField(); });
-    textField_ = field;
-    layoutTextField();
-    field->show();
-    field->setFocus(Qt::OtherFocusReason);
-    field->setCursorPosition(int(initial.size()));
-    field->deselect();
-    update();
-}
-
-void CanvasView::layoutTextField() {
-    if (!textField_) return;
-    const CanvasLayout layout = layoutInfo();
-    const QFont font = fieldFont(textSize_ * layout.f);
-    textField_->setFont(font);
-    const QString shown = textField_->text().isEmpty() ? textField_->placeholderText() : textField_->text();
-    const QFontMetricsF fm(font);
-    const double w = std::ceil(fm.horizontalAdvance(shown)) + 16, h = std::ceil(fm.height()) + 2;
-    // The text's box has its bottom-left corner at the anchor; Qt places the field by its top.
-    const QPointF bottomLeft = layout.toCanvas(textAnchor_);
-    textField_->setGeometry(QRectF(bottomLeft.x() - 2, bottomLeft.y() - h, w, h).toAlignedRect());
+    typing_.open(typing, initial);
     update();
 }
 
 void CanvasView::commitText() {
-    if (!textField_) return;
-    QLineEdit* field = textField_;
-    const QString text = field->text().trimmed();
-    textField_ = nullptr;
-    field->removeEventFilter(this);
-    field->disconnect(this);
-    field->hide();
-    field->deleteLater();
-    if (!editingIndex_) {
-        if (!text.isEmpty()) {
-            pushHistory();
-            annotations_.append(
-                Annotation{kind::Text{text, textAnchor_, textSize_}, textColor_, strokePoints_ * pixelScale_});
-            changed();
-            setSelected(int(annotations_.size()) - 1);
+    const std::optional<CanvasTextField::Typed> typed = typing_.close();
+    if (!typed) return;
+    const CanvasTextField::Typing& t = typed->typing;
+    const auto text = [&] { return kind::Text{typed->text, t.origin, t.size}; };
+    if (!t.retyped) {
+        if (!typed->text.isEmpty()) {
+            doc_.add(Annotation{text(), t.color, strokePoints_ * doc_.pixelScale()});
+            setSelected(int(doc_.items().size()) - 1);
         }
-    } else {
-        const int e = *editingIndex_;
-        editingIndex_.reset();
-        pushHistory();
-        if (e >= 0 && e < annotations_.size()) {
-            if (text.isEmpty()) {
-                annotations_.removeAt(e);
-                selected_.reset();
-                changed();
-            } else {
-                Annotation a = annotations_[e];
-                a.kind = kind::Text{text, textAnchor_, textSize_};
-                a.color = textColor_;
-                replaceAt(e, a);
-                setSelected(e);
-            }
-        }
+    } else if (typed->text.isEmpty()) {
+        doc_.remove(*t.retyped);
+    } else if (*t.retyped >= 0 && *t.retyped < doc_.items().size()) {
+        Annotation a = doc_.items()[*t.retyped];
+        a.kind = text();
+        a.color = t.color;
+        doc_.replace(*t.retyped, a);
+        setSelected(*t.retyped);
     }
-    editingIndex_.reset();
     setFocus(Qt::OtherFocusReason);
     update();
 }
 
 void CanvasView::cancelText() {
-    if (!textField_) return;
-    QLineEdit* field = textField_;
-    textField_ = nullptr;
-    field->removeEventFilter(this);
-    field->disconnect(this);
-    field->hide();
-    field->deleteLater();
-    editingIndex_.reset();
+    if (!typing_.close()) return;
     setFocus(Qt::OtherFocusReason);
     update();
-}
-
-bool CanvasView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == textField_) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Escape) {
-                cancelText();
-                return true;
-            }
-            // Handled here: the field would pass Return on to the canvas, which edits the
-            // selected text again.
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                commitText();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            // Focus taken by another window (a menu, a dialog) is not the end of typing.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) commitText();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -1,42 +1,43 @@
 #pragma once
 
-#include "annotations/Annotation.h"
+#include "annotations/AnnotationDocument.h"
 #include "annotations/Backdrop.h"
 #include "annotations/Tool.h"
 #include "editor/CanvasLayout.h"
+#include "editor/CanvasPainter.h"
+#include "editor/CanvasTextField.h"
 
 #include <QColor>
 #include <QImage>
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-#include <variant>
 
 class QLineEdit;
 
 // The editor's drawing surface: the capture fitted into the view with its backdrop, the
-// annotations over it, and the mouse and keyboard turned into new, selected, moved, reshaped,
-// recoloured and deleted annotations, with undo. Annotation geometry is in image pixels with the
-// origin at the bottom-left (ImageSpace.h); CanvasLayout converts canvas positions.
+// annotations of its document over it, and the mouse and keyboard turned into the document's
+// commands: new, selected, moved, reshaped, recoloured and deleted annotations, and undo.
+// Annotation geometry is in image pixels with the origin at the bottom-left (ImageSpace.h);
+// CanvasLayout converts canvas positions.
 //
-// CanvasView.cpp holds the document, its commands and drawing; CanvasInput.cpp the mouse and
-// keyboard; CanvasText.cpp typing a text in place.
+// CanvasView.cpp holds the settings, the commands on the selection and painting (CanvasPainter
+// draws); CanvasInput.cpp the mouse and keyboard; CanvasText.cpp typing a text in place (in a
+// CanvasTextField).
 class CanvasView : public QWidget {
 public:
     // The preferences "strokeWidth", "textSize", "bd.auto" and the saved backdrop are read here.
     CanvasView(const QImage& image, double pixelScale, QWidget* parent = nullptr);
     ~CanvasView() override;
 
-    const QImage& base() const { return base_; }
-    double pixelScale() const { return pixelScale_; }
-    const QList<Annotation>& annotations() const { return annotations_; }
+    // The annotations, the selection and the undo history.
+    const AnnotationDocument& document() const { return doc_; }
+    double pixelScale() const { return doc_.pixelScale(); }
+    // The annotation being drawn, not yet in the document.
     const std::optional<Annotation>& current() const { return current_; }
-    std::optional<int> selected() const { return selected_; }
     void clearSelection() { setSelected(std::nullopt); }
-    const QList<QList<Annotation>>& history() const { return history_; }
 
     Tool tool() const { return tool_; }
     void setTool(Tool tool);
@@ -67,17 +68,16 @@ public:
     int addRedactions(const QList<QRectF>& rects);
 
     // ---- Text typed in place (CanvasText.cpp) ----
-    bool isTyping() const { return textField_ != nullptr; }
-    QLineEdit* textField() const { return textField_; }
-    std::optional<int> editingIndex() const { return editingIndex_; }
+    bool isTyping() const { return typing_.isOpen(); }
+    QLineEdit* textField() const { return typing_.field(); }
+    // The annotation being typed over, left out of the picture meanwhile.
+    std::optional<int> editingIndex() const { return typing_.typing().retyped; }
     // Starts typing a new text at `pixel`, or over annotation `existing` when it is a text.
     void beginText(QPointF pixel, std::optional<int> existing = std::nullopt);
     // Ends typing and keeps the text; nothing when no text is open.
     void commitText();
     // Ends typing and drops it; nothing when no text is open.
     void cancelText();
-    // Places and sizes the text field over the picture.
-    void layoutTextField();
 
     // Told when a key changes the tool, when Escape finds nothing selected, and the sizes to show.
     std::function<void(Tool)> onToolChange;
@@ -87,8 +87,6 @@ public:
     // The system beep; replaceable so that tests can hear it.
     std::function<void()> onBeep;
 
-    static constexpr int kHistoryLimit = 200;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -97,33 +95,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Move {
-        int index;
-        QPointF last;
-        bool moved;
-    };
-    struct Resize {
-        int index;
-        int handle;
-        Annotation original;
-        bool moved;
-    };
-    struct Draw {};
-    using DragMode = std::variant<std::monostate, Move, Resize, Draw>;
+    // What a press began: a move or a reshape (a drag of the document), or a new annotation.
+    enum class DragMode { none, move, reshape, draw };
 
-    // Document changes.
-    void pushHistory();
-    void setAnnotations(QList<Annotation> list);
-    void replaceAt(int index, Annotation a);
     void setSelected(std::optional<int> index);
+    // The selection, when it names an annotation that is not being retyped.
     bool validSelection() const;
-    void renumberSteps();
-    void repixelate(int index);
-    double pixelateBlock() const;
-    void changed();
 
     // Picking.
     std::optional<std::pair<int, int>> handleHit(QPointF pixel) const;
@@ -132,37 +111,21 @@ private:
     // Input.
     void press(QMouseEvent* event, int clickCount);
     void updateCursor(QPointF canvas);
-    void nudge(double dx, double dy);
 
-    // Drawing.
-    void paintPicture(QPainter& painter, const CanvasLayout& layout);
-    void drawSelection(QPainter& painter, const CanvasLayout& layout, const Annotation& a) const;
-    void paintTextFrame(QPainter& painter);
     // The part of the canvas that drawing `a` (with its shadow and selection) can touch.
-    QRectF dirtyRect(const Annotation& a) const;
-    const QImage& scaledBase(const CanvasLayout& layout, double dpr);
+    QRectF dirtyRect(const Annotation& a) const { return CanvasPainter::dirtyRect(a, layoutInfo()); }
 
-    QImage base_;
-    double pixelScale_;
-    QList<Annotation> annotations_;
+    AnnotationDocument doc_;
     std::optional<Annotation> current_;
     Tool tool_ = Tool::arrow;
     QColor color_;
     Backdrop backdrop_;
-    std::optional<int> selected_;
     double strokePoints_;
     double textPointSize_;
-    QList<QList<Annotation>> history_;
     QPointF start_;
-    DragMode drag_;
+    QPointF last_;  // where the last mouse move of a move was
+    DragMode drag_ = DragMode::none;
 
-    QLineEdit* textField_ = nullptr;
-    std::optional<int> editingIndex_;
-    QPointF textAnchor_;
-    double textSize_ = 0;
-    QColor textColor_;
-
-    // The base scaled to the image rectangle's device pixels, made again when that size changes.
-    QImage scaled_;
-    QSize scaledFor_;
+    CanvasTextField typing_;
+    CanvasPainter painter_;
 };

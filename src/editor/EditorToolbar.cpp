@@ -1,9 +1,6 @@
-// The editor's row of controls: tools, colours, the two sizes, undo, the status line and the
-// command buttons, left to right, over the canvas.
-#include "editor/CanvasView.h"
+#include "editor/EditorToolbar.h"
+
 #include "editor/EditorSizes.h"
-#include "editor/EditorWindow.h"
-#include "editor/EditorWindowController.h"
 #include "editor/StatusLabel.h"
 #include "editor/ToolbarIcons.h"
 
@@ -15,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -28,13 +24,13 @@ struct ToolSegment {
 };
 
 constexpr ToolSegment kSegments[] = {
-    {Tool::arrow, "arrow", QT_TRANSLATE_NOOP("EditorWindowController", "Arrow (A)")},
-    {Tool::rect, "rect", QT_TRANSLATE_NOOP("EditorWindowController", "Rectangle (R)")},
-    {Tool::highlight, "highlight", QT_TRANSLATE_NOOP("EditorWindowController", "Highlight (H)")},
-    {Tool::pixelate, "pixelate", QT_TRANSLATE_NOOP("EditorWindowController", "Blur / pixelate (B)")},
-    {Tool::text, "text", QT_TRANSLATE_NOOP("EditorWindowController", "Text (T) — click on the image and type")},
-    {Tool::step, "step", QT_TRANSLATE_NOOP("EditorWindowController", "Numbered step (N) — click to add 1, 2, 3…")},
-    {Tool::pen, "pen", QT_TRANSLATE_NOOP("EditorWindowController", "Pen (P)")},
+    {Tool::arrow, "arrow", QT_TRANSLATE_NOOP("EditorToolbar", "Arrow (A)")},
+    {Tool::rect, "rect", QT_TRANSLATE_NOOP("EditorToolbar", "Rectangle (R)")},
+    {Tool::highlight, "highlight", QT_TRANSLATE_NOOP("EditorToolbar", "Highlight (H)")},
+    {Tool::pixelate, "pixelate", QT_TRANSLATE_NOOP("EditorToolbar", "Blur / pixelate (B)")},
+    {Tool::text, "text", QT_TRANSLATE_NOOP("EditorToolbar", "Text (T) — click on the image and type")},
+    {Tool::step, "step", QT_TRANSLATE_NOOP("EditorToolbar", "Numbered step (N) — click to add 1, 2, 3…")},
+    {Tool::pen, "pen", QT_TRANSLATE_NOOP("EditorToolbar", "Pen (P)")},
 };
 
 QString keyText(QKeyCombination key) { return QKeySequence(key).toString(QKeySequence::NativeText); }
@@ -81,31 +77,34 @@ double parsePoints(const QString& title, bool* ok) { return QString(title).remov
 
 }  // namespace
 
-const QList<QColor>& EditorWindowController::swatchColors() {
+const QList<QColor>& EditorToolbar::swatchColors() {
     static const QList<QColor> colors = {QColor(255, 59, 48), QColor(255, 204, 0), QColor(52, 199, 89),
                                          QColor(0, 122, 255), QColor(Qt::black),   QColor(Qt::white)};
     return colors;
 }
 
-void EditorWindowController::buildUI(double toolbarH) {
-    auto* content = new QVBoxLayout(window_.get());
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(0);
-    auto* band = new QWidget;
-    band->setObjectName("editorToolbar");
-    band->setFixedHeight(int(toolbarH));
-    band->setAutoFillBackground(true);
-    band->setBackgroundRole(QPalette::Window);
+EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
+    setObjectName("editorToolbar");
+    setFixedHeight(int(EditorSizes::kToolbarHeight));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
     // A compact row: at the editor's smallest width (980 points) the status line keeps room.
-    QFont small = band->font();
+    QFont small = font();
     small.setPixelSize(12);
-    band->setFont(small);
-    auto* row = new QHBoxLayout(band);
+    setFont(small);
+    auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
+    addTools();
+    addColors();
+    addSizes();
+    addCommands();
+}
 
-    // Tool picker: one checkable segment per tool, in tool order.
-    toolControl_ = new QButtonGroup(band);
+void EditorToolbar::addTools() {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    // One checkable segment per tool, in tool order.
+    toolControl_ = new QButtonGroup(this);
     toolControl_->setExclusive(true);
     auto* segments = new QHBoxLayout;
     segments->setSpacing(0);
@@ -123,45 +122,51 @@ void EditorWindowController::buildUI(double toolbarH) {
         segments->addWidget(b);
     }
     toolControl_->button(0)->setChecked(true);
-    connect(toolControl_, &QButtonGroup::idClicked, this, [this](int id) { toolChanged(id); });
+    connect(toolControl_, &QButtonGroup::idClicked, this, [this](int id) {
+        if (const auto tool = toolFromRaw(id)) emit toolChosen(*tool);
+    });
     row->addLayout(segments);
     row->addSpacing(14 - 8);
+}
 
-    QPointer<EditorWindowController> self = this;
-    canvas_->onToolChange = [self](Tool t) {
-        if (self && self->toolControl_->button(rawValue(t))) self->toolControl_->button(rawValue(t))->setChecked(true);
-    };
-    canvas_->onEscape = [self] {
-        if (self) self->window_->close();
-    };
-
-    for (int i = 0; i < swatchColors().size(); ++i) {
+void EditorToolbar::addColors() {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    for (const QColor& c : swatchColors()) {
         auto* b = new QToolButton;
         b->setFixedSize(18, 18);
         b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(QString("QToolButton { background: %1; border: 1px solid palette(mid); border-radius: 9px; }")
-                             .arg(swatchColors()[i].name()));
+                             .arg(c.name()));
         b->setToolTip(QString());
-        connect(b, &QToolButton::clicked, this, [this, i] { swatch(i); });
+        connect(b, &QToolButton::clicked, this, [this, c] {
+            showColor(c);
+            emit colorChosen(c);
+        });
         row->addWidget(b);
     }
-
-    auto* well = new QToolButton;
-    well->setToolTip(tr("Annotation color"));
-    well->setFixedSize(26, 18);
-    well->setFocusPolicy(Qt::NoFocus);
-    colorWell_ = well;
-    colorChanged(canvas_->color());
-    connect(well, &QToolButton::clicked, this, [this] {
-        auto* dialog = new QColorDialog(canvas_->color(), window_.get());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setOption(QColorDialog::DontUseNativeDialog);
-        connect(dialog, &QColorDialog::colorSelected, this, [this](const QColor& c) { colorChanged(c); });
-        dialog->open();
-    });
-    row->addWidget(well);
+    colorWell_ = new QToolButton;
+    colorWell_->setToolTip(tr("Annotation color"));
+    colorWell_->setFixedSize(26, 18);
+    colorWell_->setFocusPolicy(Qt::NoFocus);
+    connect(colorWell_, &QToolButton::clicked, this, [this] { pickColor(); });
+    row->addWidget(colorWell_);
     row->addSpacing(14 - 8);
+}
 
+void EditorToolbar::pickColor() {
+    auto* dialog = new QColorDialog(color_, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    connect(dialog, &QColorDialog::colorSelected, this, [this](const QColor& c) {
+        if (!c.isValid()) return;
+        showColor(c);
+        emit colorChosen(c);
+    });
+    dialog->open();
+}
+
+void EditorToolbar::addSizes() {
+    auto* row = static_cast<QHBoxLayout*>(layout());
     const QString strokeTip =
         tr("Line thickness for arrows, boxes and pen. Applies to the selected item and new ones.");
     strokePopup_ = new QComboBox;
@@ -170,11 +175,11 @@ void EditorWindowController::buildUI(double toolbarH) {
     strokePopup_->setFocusPolicy(Qt::NoFocus);
     strokePopup_->setIconSize(QSize(34, 16));
     strokePopup_->setMaximumWidth(96);
-    canvas_->onStrokeChange = [self](double v) {
-        if (self) self->showStroke(v);
-    };
-    showStroke(canvas_->strokePoints());
-    connect(strokePopup_, &QComboBox::activated, this, [this] { strokePicked(); });
+    connect(strokePopup_, &QComboBox::activated, this, [this] {
+        bool ok = false;
+        const double v = parsePoints(strokePopup_->currentText(), &ok);
+        if (ok) emit strokeChosen(v);
+    });
     row->addWidget(sizeIcon("lineweight", tr("Line thickness"), strokeTip));
     row->addSpacing(4 - 8);
     row->addWidget(strokePopup_);
@@ -187,18 +192,21 @@ void EditorWindowController::buildUI(double toolbarH) {
     sizePopup_->setToolTip(sizeTip);
     sizePopup_->setFocusPolicy(Qt::NoFocus);
     sizePopup_->setMaximumWidth(72);
-    canvas_->onTextSizeChange = [self](double v) {
-        if (self) self->showTextSize(v);
-    };
-    showTextSize(canvas_->textPointSize());
-    connect(sizePopup_, &QComboBox::activated, this, [this] { sizePicked(); });
+    connect(sizePopup_, &QComboBox::activated, this, [this] {
+        bool ok = false;
+        const double v = parsePoints(sizePopup_->currentText(), &ok);
+        if (ok) emit textSizeChosen(v);
+    });
     row->addWidget(sizeIcon("textsize", tr("Text size"), sizeTip));
     row->addSpacing(4 - 8);
     row->addWidget(sizePopup_);
     row->addSpacing(14 - 8);
+}
 
+void EditorToolbar::addCommands() {
+    auto* row = static_cast<QHBoxLayout*>(layout());
     auto* undoButton = commandButton("undo", {}, tr("Undo (%1)").arg(keyText(Qt::CTRL | Qt::Key_Z)));
-    connect(undoButton, &QToolButton::clicked, this, [this] { undo(); });
+    connect(undoButton, &QToolButton::clicked, this, &EditorToolbar::undoClicked);
     row->addWidget(undoButton);
 
     // Spare width goes to the status line, which also gives way first when the row is narrow.
@@ -210,91 +218,60 @@ void EditorWindowController::buildUI(double toolbarH) {
         commandButton("background", tr("Background"),
                       tr("Background color, padding & shadow (%1 toggles)").arg(keyText(Qt::CTRL | Qt::Key_B)));
     backdropButton_->setCheckable(true);
-    connect(backdropButton_, &QToolButton::clicked, this, [this] {
-        tintBackdropButton();  // the check mark shows the canvas, not the click
-        showBackdrop();
-    });
+    connect(backdropButton_, &QToolButton::clicked, this, &EditorToolbar::backdropClicked);
     auto* hideButton = commandButton("hide", {},
                                      tr("Hide private info — blurs emails, phone & card numbers, keys, passwords (%1)")
                                          .arg(keyText(Qt::CTRL | Qt::Key_R)));
-    connect(hideButton, &QToolButton::clicked, this, [this] { hidePrivate(); });
+    connect(hideButton, &QToolButton::clicked, this, &EditorToolbar::hidePrivateClicked);
     auto* ocrButton =
         commandButton("ocr", {}, tr("Copy text from image — OCR (%1)").arg(keyText(Qt::CTRL | Qt::Key_T)));
-    connect(ocrButton, &QToolButton::clicked, this, [this] { ocr(); });
-    auto* pinButton =
+    connect(ocrButton, &QToolButton::clicked, this, &EditorToolbar::ocrClicked);
+    pinButton_ =
         commandButton("pin", tr("Pin"), tr("Pin on top of all windows (%1)").arg(keyText(Qt::CTRL | Qt::Key_P)));
-    connect(pinButton, &QToolButton::clicked, this, [this] { pin(); });
-    pinButton->setVisible(bool(onPin));  // no pins in this program: no button
+    connect(pinButton_, &QToolButton::clicked, this, &EditorToolbar::pinClicked);
     auto* saveButton =
         commandButton("save", tr("Save"),
                       tr("Save to Pictures/Orvindel (%1) · Save As… (%2)")
                           .arg(keyText(Qt::CTRL | Qt::Key_S), keyText(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
-    connect(saveButton, &QToolButton::clicked, this, [this] { save(); });
+    connect(saveButton, &QToolButton::clicked, this, &EditorToolbar::saveClicked);
     auto* copyButton =
         commandButton("copy", tr("Copy"), tr("Copy to clipboard (%1)").arg(keyText(Qt::CTRL | Qt::Key_C)));
-    connect(copyButton, &QToolButton::clicked, this, [this] { copyImage(); });
-    for (QToolButton* b : {backdropButton_, hideButton, ocrButton, pinButton, saveButton, copyButton}) {
+    connect(copyButton, &QToolButton::clicked, this, &EditorToolbar::copyClicked);
+    for (QToolButton* b : {backdropButton_, hideButton, ocrButton, pinButton_, saveButton, copyButton}) {
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(b);
     }
-    titledButtons_ = {backdropButton_, pinButton, saveButton, copyButton};
-    window_->onResize = [self] {
-        if (self) self->fitTitles();
-    };
-
-    content->addWidget(band);
-    content->addWidget(canvas_, 1);
+    titledButtons_ = {backdropButton_, pinButton_, saveButton, copyButton};
 }
 
-void EditorWindowController::fitTitles() {
+void EditorToolbar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitTitles();
+}
+
+void EditorToolbar::fitTitles() {
     // Below this width the titled buttons leave the status line no room for a message ("Save
     // failed" must be seen): they show their icons alone, their tooltips still name them.
     constexpr int kTitlesFrom = 1120;
-    const Qt::ToolButtonStyle style =
-        window_->width() >= kTitlesFrom ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    const Qt::ToolButtonStyle style = width() >= kTitlesFrom ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
     for (QToolButton* b : titledButtons_)
         if (b->toolButtonStyle() != style) b->setToolButtonStyle(style);
 }
 
-void EditorWindowController::toolChanged(int id) {
-    if (const auto tool = toolFromRaw(id)) {
-        canvas_->setTool(*tool);
-        canvas_->commitText();
-        canvas_->clearSelection();
-        if (canvas_->onToolChange) canvas_->onToolChange(*tool);
-    }
-    canvas_->setFocus(Qt::OtherFocusReason);
+// ---- What the controls show ----
+
+void EditorToolbar::showTool(Tool tool) {
+    if (QAbstractButton* b = toolControl_->button(rawValue(tool))) b->setChecked(true);
 }
 
-void EditorWindowController::swatch(int index) {
-    if (index < 0 || index >= swatchColors().size()) return;
-    const QColor c = swatchColors()[index];
-    canvas_->setColor(c);
-    if (colorWell_)
-        colorWell_->setStyleSheet(
-            QString("QToolButton { background: %1; border: 1px solid palette(mid); border-radius: 4px; }")
-                .arg(c.name()));
-    if (!canvas_->isTyping()) canvas_->setFocus(Qt::OtherFocusReason);
+void EditorToolbar::showColor(const QColor& color) {
+    color_ = color;
+    colorWell_->setStyleSheet(
+        QString("QToolButton { background: %1; border: 1px solid palette(mid); border-radius: 4px; }")
+            .arg(color.name()));
 }
 
-void EditorWindowController::colorChanged(const QColor& color) {
-    if (!color.isValid()) return;
-    canvas_->setColor(color);
-    if (colorWell_)
-        colorWell_->setStyleSheet(
-            QString("QToolButton { background: %1; border: 1px solid palette(mid); border-radius: 4px; }")
-                .arg(color.name()));
-}
-
-void EditorWindowController::showTextSize(double points) {
-    const EditorSizes::Menu m = EditorSizes::menuFor(EditorSizes::textSizes(), points);
-    const QSignalBlocker quiet(sizePopup_);
-    sizePopup_->clear();
-    for (int s : m.sizes) sizePopup_->addItem(QString("%1 pt").arg(s));
-    sizePopup_->setCurrentIndex(m.selected);
-}
-
-void EditorWindowController::showStroke(double points) {
+void EditorToolbar::showStroke(double points) {
     const EditorSizes::Menu m = EditorSizes::menuFor(EditorSizes::strokeSizes(), points);
     const QSignalBlocker quiet(strokePopup_);
     strokePopup_->clear();
@@ -304,16 +281,21 @@ void EditorWindowController::showStroke(double points) {
     strokePopup_->setCurrentIndex(m.selected);
 }
 
-void EditorWindowController::sizePicked() {
-    bool ok = false;
-    const double v = parsePoints(sizePopup_->currentText(), &ok);
-    if (ok) canvas_->setTextSize(v);
-    if (!canvas_->isTyping()) canvas_->setFocus(Qt::OtherFocusReason);
+void EditorToolbar::showTextSize(double points) {
+    const EditorSizes::Menu m = EditorSizes::menuFor(EditorSizes::textSizes(), points);
+    const QSignalBlocker quiet(sizePopup_);
+    sizePopup_->clear();
+    for (int s : m.sizes) sizePopup_->addItem(QString("%1 pt").arg(s));
+    sizePopup_->setCurrentIndex(m.selected);
 }
 
-void EditorWindowController::strokePicked() {
-    bool ok = false;
-    const double v = parsePoints(strokePopup_->currentText(), &ok);
-    if (ok) canvas_->setStrokeWidth(v);
-    if (!canvas_->isTyping()) canvas_->setFocus(Qt::OtherFocusReason);
+void EditorToolbar::showBackdropOn(bool on) { backdropButton_->setChecked(on); }
+
+void EditorToolbar::showStatus(const QString& message) {
+    status_->setText(message);
+    status_->update();
 }
+
+QString EditorToolbar::status() const { return status_->text(); }
+
+void EditorToolbar::setPinAvailable(bool available) { pinButton_->setVisible(available); }

@@ -32,11 +32,6 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void EditorWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (onResize) onResize();
-}
-
 void EditorWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (event->isAccepted() && onClose) onClose();

@@ -13,10 +13,8 @@ public:
 
     std::function<bool(const QString& key, bool shift)> commandHandler;
     std::function<void()> onClose;
-    std::function<void()> onResize;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 };

@@ -5,13 +5,14 @@
 #include "editor/BackdropPanel.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorSizes.h"
+#include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
 #include "editor/Log.h"
-#include "editor/StatusLabel.h"
 #include "platform/Memory.h"
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
 #include "shell/ScreenUtil.h"
+#include "store/BackdropPrefs.h"
 #include "store/Folders.h"
 #include "store/ImageUtil.h"
 #include "store/Prefs.h"
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -53,7 +55,7 @@ EditorWindowController::EditorWindowController(const QImage& image, double scale
     : onPin(std::move(pinHandler)), window_(new EditorWindow) {
     canvas_ = new CanvasView(image, scale);
     const double s = canvas_->pixelScale();
-    const Backdrop saved = Backdrop::saved();
+    const BackdropPrefs saved = BackdropPrefs::saved();
     const double extra = Prefs::get(Prefs::Keys::autoBackdrop) && saved.style >= 0 ? 2 * saved.padding : 0;
     QScreen* screen = ScreenUtil::underMouse();
     const QSizeF visible = screen ? QSizeF(screen->availableGeometry().size()) : QSizeF(1920, 1080);
@@ -71,7 +73,7 @@ EditorWindowController::EditorWindowController(const QImage& image, double scale
     window_->onClose = [self] {
         if (self) self->closed();
     };
-    buildUI(EditorSizes::kToolbarHeight);
+    buildUI();
     tintBackdropButton();
     if (screen) {
         QRect frame(QPoint(), window_->size());
@@ -101,21 +103,88 @@ void EditorWindowController::taskFinished() {
     if (closed_ && runningTasks_ == 0) deleteLater();
 }
 
-QString EditorWindowController::statusText() const { return status_ ? status_->text() : QString(); }
+void EditorWindowController::buildUI() {
+    auto* content = new QVBoxLayout(window_.get());
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    toolbar_ = new EditorToolbar;
+    content->addWidget(toolbar_);
+    content->addWidget(canvas_, 1);
+    toolbar_->showColor(canvas_->color());
+    toolbar_->showStroke(canvas_->strokePoints());
+    toolbar_->showTextSize(canvas_->textPointSize());
+    toolbar_->setPinAvailable(bool(onPin));  // no pins in this program: no button
+    wireToolbar();
+}
+
+void EditorWindowController::wireToolbar() {
+    EditorToolbar* bar = toolbar_;
+    connect(bar, &EditorToolbar::toolChosen, this, &EditorWindowController::toolChosen);
+    connect(bar, &EditorToolbar::colorChosen, this, [this](const QColor& c) {
+        canvas_->setColor(c);
+        refocusCanvas();
+    });
+    connect(bar, &EditorToolbar::strokeChosen, this, [this](double points) {
+        canvas_->setStrokeWidth(points);
+        refocusCanvas();
+    });
+    connect(bar, &EditorToolbar::textSizeChosen, this, [this](double points) {
+        canvas_->setTextSize(points);
+        refocusCanvas();
+    });
+    connect(bar, &EditorToolbar::undoClicked, this, &EditorWindowController::undo);
+    connect(bar, &EditorToolbar::backdropClicked, this, [this] {
+        tintBackdropButton();  // the check mark shows the canvas, not the click
+        showBackdrop();
+    });
+    connect(bar, &EditorToolbar::hidePrivateClicked, this, &EditorWindowController::hidePrivate);
+    connect(bar, &EditorToolbar::ocrClicked, this, &EditorWindowController::ocr);
+    connect(bar, &EditorToolbar::pinClicked, this, &EditorWindowController::pin);
+    connect(bar, &EditorToolbar::saveClicked, this, &EditorWindowController::save);
+    connect(bar, &EditorToolbar::copyClicked, this, &EditorWindowController::copyImage);
+
+    QPointer<EditorWindowController> self = this;
+    canvas_->onToolChange = [self](Tool t) {
+        if (self) self->toolbar_->showTool(t);
+    };
+    canvas_->onEscape = [self] {
+        if (self) self->window_->close();
+    };
+    canvas_->onStrokeChange = [self](double v) {
+        if (self) self->toolbar_->showStroke(v);
+    };
+    canvas_->onTextSizeChange = [self](double v) {
+        if (self) self->toolbar_->showTextSize(v);
+    };
+}
+
+void EditorWindowController::toolChosen(Tool tool) {
+    canvas_->setTool(tool);
+    canvas_->commitText();
+    canvas_->clearSelection();
+    if (canvas_->onToolChange) canvas_->onToolChange(tool);
+    canvas_->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorWindowController::refocusCanvas() {
+    if (!canvas_->isTyping()) canvas_->setFocus(Qt::OtherFocusReason);
+}
+
+QString EditorWindowController::statusText() const { return toolbar_ ? toolbar_->status() : QString(); }
 
 void EditorWindowController::flash(const QString& message) {
     const int token = ++statusToken_;
-    status_->setText(message);
-    status_->update();
+    toolbar_->showStatus(message);
     QPointer<EditorWindowController> self = this;
     QTimer::singleShot(3000, this, [self, token] {
-        if (self && self->statusToken_ == token) self->status_->setText(QString());
+        if (self && self->statusToken_ == token) self->toolbar_->showStatus(QString());
     });
 }
 
 QImage EditorWindowController::finishedImage() {
     canvas_->commitText();
-    return canvas_->backdrop().apply(Renderer::render(canvas_->base(), canvas_->annotations()), canvas_->pixelScale());
+    return canvas_->backdrop().apply(Renderer::render(canvas_->document().base(), canvas_->document().items()),
+                                     canvas_->pixelScale());
 }
 
 void EditorWindowController::copyImage() {
@@ -168,7 +237,7 @@ void EditorWindowController::ocr() {
         flash(tr("Text recognition cannot run: %1").arg(ready.error()));
         return;
     }
-    const QImage image = Renderer::render(canvas_->base(), canvas_->annotations());
+    const QImage image = Renderer::render(canvas_->document().base(), canvas_->document().items());
     ++runningTasks_;
     QPointer<EditorWindowController> self = this;
     OCR::recognize(image, this, [self](const Result<QString>& read) {
@@ -198,7 +267,7 @@ void EditorWindowController::hidePrivate() {
     flash(tr("Looking for private info…"));
     ++runningTasks_;
     QPointer<EditorWindowController> self = this;
-    PrivacyScanner::scan(canvas_->base(), this, [self](const QList<PrivacyFinding>& findings) {
+    PrivacyScanner::scan(canvas_->document().base(), this, [self](const QList<PrivacyFinding>& findings) {
         if (!self) return;
         self->scanning_ = false;
         QList<QRectF> rects;
@@ -218,7 +287,7 @@ void EditorWindowController::undo() { canvas_->undo(); }
 
 void EditorWindowController::toggleBackdrop() {
     Backdrop b = canvas_->backdrop();
-    b.style = b.style < 0 ? Backdrop::saved().style : -1;
+    b.style = b.style < 0 ? BackdropPrefs::saved().style : -1;
     canvas_->setBackdrop(b);
     tintBackdropButton();
     if (popover_) popover_->setBackdrop(b);
@@ -241,9 +310,10 @@ void EditorWindowController::showBackdrop() {
     popover_ = panel;
     panel->adjustSize();
     // Under the button, inside the screen: the toolbar is at the top of the window.
-    const QPoint below = backdropButton_->mapToGlobal(QPoint(backdropButton_->width() / 2, backdropButton_->height()));
+    const QToolButton* button = toolbar_->backdropButton();
+    const QPoint below = button->mapToGlobal(QPoint(button->width() / 2, button->height()));
     QPoint at(below.x() - panel->width() / 2, below.y() + 4);
-    if (QScreen* screen = backdropButton_->screen()) {
+    if (QScreen* screen = button->screen()) {
         const QRect area = screen->availableGeometry();
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - panel->width())));
     }
@@ -276,7 +346,5 @@ bool EditorWindowController::command(const QString& key, bool shift) {
 }
 
 void EditorWindowController::tintBackdropButton() {
-    if (!backdropButton_) return;
-    const bool on = canvas_->backdrop().style >= 0;
-    backdropButton_->setChecked(on);
+    if (toolbar_) toolbar_->showBackdropOn(canvas_->backdrop().style >= 0);
 }

@@ -3,7 +3,6 @@
 #include "annotations/Tool.h"
 
 #include <QCoreApplication>
-#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -16,19 +15,15 @@
 #include "editor/BackdropPanel.h"
 
 class CanvasView;
+class EditorToolbar;
 class EditorWindow;
-class QButtonGroup;
-class QComboBox;
-class QLabel;
-#include <QToolButton>
-class StatusLabel;
 
 // One editor: a window in which one captured image is annotated, then copied, saved, pinned,
 // read as text or cleaned of private information. Any number can be open; each keeps itself
 // alive in openEditors() until its window closes.
 //
-// EditorWindowController.cpp opens the window and runs the commands; EditorToolbar.cpp builds the
-// row of controls along the top.
+// It builds the window (the EditorToolbar over the canvas), wires the toolbar's signals to the
+// canvas and runs the commands.
 class EditorWindowController : public QObject {
     Q_DECLARE_TR_FUNCTIONS(EditorWindowController)
 
@@ -47,11 +42,9 @@ public:
 
     EditorWindow* window() const { return window_.get(); }
     CanvasView* canvas() const { return canvas_; }
+    EditorToolbar* toolbar() const { return toolbar_; }
     QString statusText() const;
-    QToolButton* backdropButton() const { return backdropButton_; }
     BackdropPanel* backdropPanel() const { return popover_; }
-    QComboBox* sizePopup() const { return sizePopup_; }
-    QComboBox* strokePopup() const { return strokePopup_; }
     bool scanning() const { return scanning_; }
 
     // The annotations over the base with the backdrop: what every output gets.
@@ -75,37 +68,23 @@ public:
     // The key commands with Ctrl (`key` in lower case); true when the key was a command.
     bool command(const QString& key, bool shift);
 
-    // What the toolbar's controls show.
-    void showTextSize(double points);
-    void showStroke(double points);
-
-    static const QList<QColor>& swatchColors();
-
 private:
     EditorWindowController(const QImage& image, double scale, PinHandler pinHandler);
-    void buildUI(double toolbarH);
-    void toolChanged(int id);
-    void swatch(int index);
-    void colorChanged(const QColor& color);
-    void sizePicked();
-    void strokePicked();
+    void buildUI();
+    void wireToolbar();
+    void toolChosen(Tool tool);
+    // Back to the canvas after a control took a choice, unless a text is being typed.
+    void refocusCanvas();
     void tintBackdropButton();
-    void fitTitles();
     void closed();
     void taskFinished();
 
     std::unique_ptr<EditorWindow> window_;
     CanvasView* canvas_ = nullptr;
-    QButtonGroup* toolControl_ = nullptr;
-    StatusLabel* status_ = nullptr;
+    EditorToolbar* toolbar_ = nullptr;
     int statusToken_ = 0;
-    QToolButton* backdropButton_ = nullptr;
     QPointer<BackdropPanel> popover_;
-    QComboBox* sizePopup_ = nullptr;
-    QComboBox* strokePopup_ = nullptr;
-    QPointer<QToolButton> colorWell_;
     bool scanning_ = false;
-    QList<QToolButton*> titledButtons_;
     bool closed_ = false;
     int runningTasks_ = 0;  // OCR and scans keep the controller alive until they report
 };

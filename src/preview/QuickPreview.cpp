@@ -8,6 +8,7 @@
 #include "preview/TileRules.h"
 #include "shell/ScreenUtil.h"
 #include "shell/WindowShape.h"
+#include "store/BackdropPrefs.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -50,7 +51,7 @@ void QuickPreview::show(const QImage& image, double scale) {
     PreviewContent content;
     content.kind = PreviewContent::Kind::image;
     content.raw = image;
-    content.final = Backdrop::automatic().apply(image, scale);
+    content.final = BackdropPrefs::automatic().to<Backdrop>().apply(image, scale);
     content.scale = scale;
     QScreen* screen = ScreenUtil::underMouse();
     const double dpr = screen ? screen->devicePixelRatio() : 1.0;

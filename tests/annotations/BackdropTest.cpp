@@ -1,7 +1,6 @@
 #include "PixelHelpers.h"
 #include "annotations/Backdrop.h"
-#include "store/Prefs.h"
-#include "support/TempHome.h"
+#include "store/BackdropPrefs.h"
 
 #include <QPainter>
 
@@ -152,50 +151,27 @@ TEST(BackdropFill, GradientRunsFromTopLeftToBottomRight) {
     EXPECT_EQ(untouched.pixelColor(5, 5), QColor(Qt::green));
 }
 
-TEST(HexValue, RoundTripsThroughSrgbBytes) {
-    EXPECT_EQ(hexValue(QColor(30, 41, 59)), 0x1E293B);
-    EXPECT_EQ(hexValue(QColor::fromRgbF(0.5f, 0, 1)), 0x8000FF);
-    EXPECT_EQ(hexValue(QColor::fromHsv(0, 255, 255)), 0xFF0000);
-    EXPECT_EQ(hexValue(QColor()), 0);
-    EXPECT_EQ(fromHexValue(0x1E293B), QColor(30, 41, 59));
-    EXPECT_EQ(fromHexValue(0x1E293B).alpha(), 255);
-}
-
-TEST(BackdropPrefs, DefaultsSaveAndTheAutomaticBackdrop) {
-    TempHome home;
-    const Backdrop d = Backdrop::saved();
-    EXPECT_EQ(d.style, 1);
-    EXPECT_EQ(d.customColor, QColor(30, 41, 59));
-    EXPECT_EQ(d.padding, 56);
-    EXPECT_EQ(d.radius, 10);
-    EXPECT_TRUE(d.shadow);
-    EXPECT_EQ(Backdrop::automatic().style, -1);  // "bd.auto" reads false
-
+// The stored form (store/BackdropPrefs.h) carries every value of a backdrop there and back.
+TEST(BackdropPrefs, CarryEveryValueOfABackdrop) {
     Backdrop b;
     b.style = 4;
     b.customColor = QColor(1, 2, 3);
     b.padding = 12.5;
     b.radius = 3;
     b.shadow = false;
-    ASSERT_TRUE(b.save().ok());
-    b.style = -1;  // switching off keeps the last real style
-    b.padding = 20;
-    ASSERT_TRUE(b.save().ok());
-    const Backdrop s = Backdrop::saved();
-    EXPECT_EQ(s.style, 4);
-    EXPECT_EQ(s.padding, 20);
-    EXPECT_EQ(s.radius, 3);
-    EXPECT_FALSE(s.shadow);
-    EXPECT_EQ(Prefs::value("bd.custom").toInteger(-1), 0x010203);
-    EXPECT_FALSE(Prefs::contains("bd.auto"));
-
-    ASSERT_TRUE(Prefs::setValue("bd.auto", true).ok());
-    EXPECT_EQ(Backdrop::automatic().style, 4);
-    // Values of another type read as the defaults.
-    ASSERT_TRUE(Prefs::setValue("bd.padding", "wide").ok());
-    ASSERT_TRUE(Prefs::setValue("bd.style", "3").ok());
-    EXPECT_EQ(Backdrop::saved().padding, 56);
-    EXPECT_EQ(Backdrop::saved().style, 1);
+    const Backdrop back = BackdropPrefs::of(b).to<Backdrop>();
+    EXPECT_EQ(back.style, 4);
+    EXPECT_EQ(back.customColor, QColor(1, 2, 3));
+    EXPECT_EQ(back.padding, 12.5);
+    EXPECT_EQ(back.radius, 3);
+    EXPECT_FALSE(back.shadow);
+    // Both start from the same defaults.
+    const Backdrop fresh = BackdropPrefs().to<Backdrop>(), plain;
+    EXPECT_EQ(fresh.style, plain.style);
+    EXPECT_EQ(fresh.customColor, plain.customColor);
+    EXPECT_EQ(fresh.padding, plain.padding);
+    EXPECT_EQ(fresh.radius, plain.radius);
+    EXPECT_EQ(fresh.shadow, plain.shadow);
 }
 
 TEST(BackdropSwatch, RoundedSquareAtTheDisplayResolution) {

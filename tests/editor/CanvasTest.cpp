@@ -31,12 +31,12 @@ struct Fixture {
         return canvas.get();
     }
     CanvasView& c() { return *canvas; }
-    qsizetype count() const { return canvas->annotations().size(); }
+    qsizetype count() const { return canvas->document().items().size(); }
 };
 
 template <typename K>
 const K* kindAt(const CanvasView& c, int i) {
-    return i < c.annotations().size() ? std::get_if<K>(&c.annotations()[i].kind) : nullptr;
+    return i < c.document().items().size() ? std::get_if<K>(&c.document().items()[i].kind) : nullptr;
 }
 
 TEST(CanvasLayoutRules, ZoomFitsNeverEnlargesAndNeverFallsBelowOnePercent) {
@@ -153,9 +153,9 @@ TEST(CanvasDrawing, EachToolCreatesItsKindAndTooSmallDragsMakeNothing) {
         fx.drive.drag(r.from, r.to);
         ASSERT_EQ(fx.count(), r.kept ? 1 : 0);
         EXPECT_FALSE(fx.c().current());
-        EXPECT_EQ(fx.c().history().size(), r.kept ? 1 : 0);
+        EXPECT_EQ(fx.c().document().history().size(), r.kept ? 1 : 0);
         if (!r.kept) continue;
-        const Annotation& a = fx.c().annotations()[0];
+        const Annotation& a = fx.c().document().items()[0];
         EXPECT_EQ(int(a.kind.index()), r.kindIndex);
         EXPECT_EQ(a.width, 3 * 2.0);  // 3 points at scale 2
         EXPECT_EQ(a.color, QColor(255, 59, 48));
@@ -187,12 +187,12 @@ TEST(CanvasEditing, ClickWithoutMovingKeepsTheHistoryAndDragMoves) {
     Fixture fx;
     fx.c().setTool(Tool::rect);
     fx.drive.drag({100, 100}, {200, 200});
-    ASSERT_EQ(fx.c().history().size(), 1);
+    ASSERT_EQ(fx.c().document().history().size(), 1);
     fx.drive.click({100, 125});  // on the left edge, away from its handles
-    EXPECT_EQ(fx.c().selected(), 0);
-    EXPECT_EQ(fx.c().history().size(), 1);
+    EXPECT_EQ(fx.c().document().selected(), 0);
+    EXPECT_EQ(fx.c().document().history().size(), 1);
     fx.drive.drag({100, 125}, {110, 115});
-    EXPECT_EQ(fx.c().history().size(), 2);
+    EXPECT_EQ(fx.c().document().history().size(), 2);
     EXPECT_EQ(kindAt<kind::Rect>(fx.c(), 0)->rect, QRectF(110, 90, 100, 100));
     // A handle of the selection reshapes: the top-right corner (handle 4) outwards.
     fx.drive.drag({210, 190}, {250, 220});
@@ -208,13 +208,13 @@ TEST(CanvasEditing, MovedPixelateBoxTakesAFreshPatch) {
     const auto* px = kindAt<kind::Pixelate>(fx.c(), 0);
     ASSERT_TRUE(px);
     EXPECT_EQ(px->rect, QRectF(200, 140, 100, 80));
-    EXPECT_EQ(px->patch, Renderer::pixelate(fx.c().base(), px->rect, 16).image);
+    EXPECT_EQ(px->patch, Renderer::pixelate(fx.c().document().base(), px->rect, 16).image);
     EXPECT_NE(px->patch, before);
     // A nudge recomputes it as well.
     fx.drive.key(Qt::Key_Left, Qt::ShiftModifier);
     px = kindAt<kind::Pixelate>(fx.c(), 0);
     EXPECT_EQ(px->rect.x(), 180);  // ten points at scale 2
-    EXPECT_EQ(px->patch, Renderer::pixelate(fx.c().base(), QRectF(180, 140, 100, 80), 16).image);
+    EXPECT_EQ(px->patch, Renderer::pixelate(fx.c().document().base(), QRectF(180, 140, 100, 80), 16).image);
 }
 
 TEST(CanvasSteps, PlacedMarkerHasOneUndoEntryAndMarkersRenumber) {
@@ -222,7 +222,7 @@ TEST(CanvasSteps, PlacedMarkerHasOneUndoEntryAndMarkersRenumber) {
     fx.c().setTool(Tool::step);
     fx.drive.click({50, 50});
     ASSERT_EQ(fx.count(), 1);
-    EXPECT_EQ(fx.c().history().size(), 1);
+    EXPECT_EQ(fx.c().document().history().size(), 1);
     EXPECT_EQ(kindAt<kind::Step>(fx.c(), 0)->radius, 22 * 0.75 * 2);
     fx.c().undo();
     EXPECT_EQ(fx.count(), 0);
@@ -245,10 +245,10 @@ TEST(CanvasUndo, KeepsTwoHundredEntriesThenBeepsAndDeleteWithoutSelectionUndoes)
     fx.drive.click({120, 50});
     // The arrow and 200 recolourings: 201 changes.
     for (int i = 0; i < 200; ++i) fx.c().setColor(QColor(i, 0, 0));
-    EXPECT_EQ(fx.c().history().size(), 200);
+    EXPECT_EQ(fx.c().document().history().size(), 200);
     for (int i = 0; i < 200; ++i) fx.c().undo();
     ASSERT_EQ(fx.count(), 1);  // the arrow's own entry was the one dropped
-    EXPECT_EQ(fx.c().annotations()[0].color, QColor(255, 59, 48));
+    EXPECT_EQ(fx.c().document().items()[0].color, QColor(255, 59, 48));
     EXPECT_EQ(fx.beeps, 0);
     fx.c().undo();
     EXPECT_EQ(fx.beeps, 1);
@@ -311,9 +311,9 @@ TEST(CanvasSizes, ClampsStoreAndApplyToTheSelection) {
     // A selected arrow takes the width; a selected marker the size, and reports it when picked.
     fx.drive.drag({50, 50}, {200, 50});
     fx.drive.click({120, 50});
-    ASSERT_EQ(fx.c().selected(), 0);
+    ASSERT_EQ(fx.c().document().selected(), 0);
     fx.c().setStrokeWidth(5);
-    EXPECT_EQ(fx.c().annotations()[0].width, 10);
+    EXPECT_EQ(fx.c().document().items()[0].width, 10);
     fx.c().setTool(Tool::step);
     fx.drive.click({300, 200});
     fx.c().setTextSize(20);
@@ -328,37 +328,17 @@ TEST(CanvasColour, RecolourChangesTheSelectionOrOnlyTheTypedText) {
     fx.drive.drag({50, 50}, {200, 50});
     fx.drive.click({120, 50});
     fx.c().setColor(Qt::blue);
-    EXPECT_EQ(fx.c().annotations()[0].color, QColor(Qt::blue));
-    EXPECT_EQ(fx.c().history().size(), 2);
+    EXPECT_EQ(fx.c().document().items()[0].color, QColor(Qt::blue));
+    EXPECT_EQ(fx.c().document().history().size(), 2);
     fx.c().setTool(Tool::text);
     fx.drive.click({100, 200});
     ASSERT_TRUE(fx.c().isTyping());
     fx.c().textField()->setText("Hello");
     fx.c().setColor(Qt::green);
-    EXPECT_EQ(fx.c().annotations()[0].color, QColor(Qt::blue));
+    EXPECT_EQ(fx.c().document().items()[0].color, QColor(Qt::blue));
     fx.c().commitText();
     ASSERT_EQ(fx.count(), 2);
-    EXPECT_EQ(fx.c().annotations()[1].color, QColor(Qt::green));
-}
-
-TEST(CanvasRedactions, CoveredAndOutsideRectanglesAddNothingAndOneUndoRemovesAll) {
-    Fixture fx;
-    EXPECT_EQ(fx.c().addRedactions({QRectF(10, 10, 100, 40), QRectF(150, 150, 80, 30), QRectF(500, 500, 50, 50)}), 2);
-    EXPECT_EQ(fx.count(), 2);
-    EXPECT_EQ(fx.c().history().size(), 1);
-    // 80 % inside an existing box: nothing; 70 %: a new box.
-    EXPECT_EQ(fx.c().addRedactions({QRectF(30, 10, 100, 40)}), 0);
-    EXPECT_EQ(fx.c().addRedactions({QRectF(40, 10, 100, 40)}), 1);
-    EXPECT_EQ(fx.c().addRedactions({QRectF(-100, -100, 50, 50)}), 0);
-    EXPECT_EQ(fx.c().history().size(), 2);
-    fx.c().undo();
-    EXPECT_EQ(fx.count(), 2);
-    fx.c().undo();
-    EXPECT_EQ(fx.count(), 0);
-    // Cells grow with the rectangle's height: a 60-pixel-tall box has 30-pixel cells.
-    fx.c().addRedactions({QRectF(0, 0, 120, 60)});
-    EXPECT_EQ(kindAt<kind::Pixelate>(fx.c(), 0)->patch,
-              Renderer::pixelate(fx.c().base(), QRectF(0, 0, 120, 60), 30).image);
+    EXPECT_EQ(fx.c().document().items()[1].color, QColor(Qt::green));
 }
 
 TEST(CanvasText, TypingCommittingCancellingAndEditing) {
@@ -377,7 +357,7 @@ TEST(CanvasText, TypingCommittingCancellingAndEditing) {
         fx.drive.key(Qt::Key_Return);
         EXPECT_FALSE(fx.c().isTyping());
         EXPECT_EQ(fx.count(), r.count);
-        EXPECT_TRUE(fx.c().history().isEmpty());
+        EXPECT_TRUE(fx.c().document().history().isEmpty());
     }
     // A new text: placed so the click falls inside its line, one undo entry, selected.
     fx.drive.click({100, 100});
@@ -395,8 +375,8 @@ TEST(CanvasText, TypingCommittingCancellingAndEditing) {
     EXPECT_EQ(t->text, "Hello world");
     EXPECT_EQ(t->size, 44);
     EXPECT_NEAR(t->origin.y(), 100 - 0.6 * 44, 1e-9);
-    EXPECT_EQ(fx.c().selected(), 0);
-    EXPECT_EQ(fx.c().history().size(), 1);
+    EXPECT_EQ(fx.c().document().selected(), 0);
+    EXPECT_EQ(fx.c().document().history().size(), 1);
 
     // Escape over an existing text leaves it as it was.
     fx.drive.key(Qt::Key_Return);  // Return on the selected text edits it
@@ -406,13 +386,13 @@ TEST(CanvasText, TypingCommittingCancellingAndEditing) {
     fx.drive.key(Qt::Key_Escape);
     EXPECT_FALSE(fx.c().isTyping());
     EXPECT_EQ(kindAt<kind::Text>(fx.c(), 0)->text, "Hello world");
-    EXPECT_EQ(fx.c().history().size(), 1);
+    EXPECT_EQ(fx.c().document().history().size(), 1);
 
     // Committed unchanged: still one entry. Changing the size while typing applies at once.
     fx.drive.key(Qt::Key_Return);
     fx.c().setTextSize(30);
     fx.drive.key(Qt::Key_Return);
-    EXPECT_EQ(fx.c().history().size(), 2);
+    EXPECT_EQ(fx.c().document().history().size(), 2);
     EXPECT_EQ(kindAt<kind::Text>(fx.c(), 0)->size, 60);
 
     // Emptied: removed, and one undo brings it back.
@@ -477,13 +457,13 @@ TEST(CanvasKeys, HeldArrowKeyNudgesOnEveryRepeatWithItsOwnUndoStep) {
     fx.c().setTool(Tool::rect);
     fx.drive.drag({100, 100}, {200, 200});
     fx.drive.click({100, 125});
-    ASSERT_EQ(fx.c().selected(), 0);
+    ASSERT_EQ(fx.c().document().selected(), 0);
     for (int i = 0; i < 25; ++i) {
         QKeyEvent e(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), /*autorep=*/i > 0);
         QApplication::sendEvent(&fx.c(), &e);
     }
     EXPECT_EQ(kindAt<kind::Rect>(fx.c(), 0)->rect, QRectF(100, 150, 100, 100));  // 25 points up at scale 2
-    EXPECT_EQ(fx.c().history().size(), 26);
+    EXPECT_EQ(fx.c().document().history().size(), 26);
     fx.c().undo();
     EXPECT_EQ(kindAt<kind::Rect>(fx.c(), 0)->rect, QRectF(100, 148, 100, 100));
 }

@@ -1,4 +1,5 @@
 #include "editor/CanvasView.h"
+#include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
 #include "store/Prefs.h"
@@ -33,19 +34,19 @@ TEST_F(EditorCommands, SizeKeysStepTheActiveSizeAndThePopupFollows) {
         bool shift;
         QString shown;
     } rows[] = {{"=", false, "28 pt"}, {"+", true, "36 pt"}, {"-", false, "28 pt"}, {"-", false, "22 pt"}};
-    EXPECT_EQ(editor->sizePopup()->currentText(), "22 pt");
-    EXPECT_EQ(editor->sizePopup()->count(), 11);
-    EXPECT_EQ(editor->strokePopup()->currentText(), "3 pt");
-    EXPECT_EQ(editor->strokePopup()->count(), 8);
+    EXPECT_EQ(editor->toolbar()->sizePopup()->currentText(), "22 pt");
+    EXPECT_EQ(editor->toolbar()->sizePopup()->count(), 11);
+    EXPECT_EQ(editor->toolbar()->strokePopup()->currentText(), "3 pt");
+    EXPECT_EQ(editor->toolbar()->strokePopup()->count(), 8);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
         EXPECT_TRUE(editor->command(r.key, r.shift));
-        EXPECT_EQ(editor->sizePopup()->currentText(), r.shown);
+        EXPECT_EQ(editor->toolbar()->sizePopup()->currentText(), r.shown);
     }
     // A stroke width off the list gets its own item in order.
     editor->canvas()->setStrokeWidth(5);
-    EXPECT_EQ(editor->strokePopup()->itemText(4), "5 pt");
-    EXPECT_EQ(editor->strokePopup()->currentIndex(), 4);
+    EXPECT_EQ(editor->toolbar()->strokePopup()->itemText(4), "5 pt");
+    EXPECT_EQ(editor->toolbar()->strokePopup()->currentIndex(), 4);
 }
 
 TEST_F(EditorCommands, TextKeysGoToTheFieldWhileTyping) {

@@ -6,6 +6,7 @@
 #include "platform/ScreenGrabber.h"
 #include "editor/BackdropPanel.h"
 #include "editor/CanvasView.h"
+#include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
 #include "store/Folders.h"
@@ -110,7 +111,7 @@ protected:
         return QTest::qWaitFor([&] { return editor->statusText().contains(part); }, ms);
     }
     QImage expectedFinished() {
-        return canvas().backdrop().apply(Renderer::render(canvas().base(), canvas().annotations()),
+        return canvas().backdrop().apply(Renderer::render(canvas().document().base(), canvas().document().items()),
                                          canvas().pixelScale());
     }
     void saveArtefact(const QString& name) {
@@ -172,17 +173,17 @@ TEST_F(Editor, DraggingWithEachToolMakesItsAnnotationAndToolLettersSwitch) {
         SCOPED_TRACE(r.letter);
         xdo({"key", r.letter});
         EXPECT_EQ(canvas().tool(), r.tool);
-        const qsizetype before = canvas().annotations().size();
+        const qsizetype before = canvas().document().items().size();
         drag(r.from * s, r.to * s);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().annotations().size() == before + 1; }, 3000));
-        EXPECT_EQ(int(canvas().annotations().last().kind.index()), r.kindIndex);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().document().items().size() == before + 1; }, 3000));
+        EXPECT_EQ(int(canvas().document().items().last().kind.index()), r.kindIndex);
         saveArtefact(QString("tool-%1").arg(r.letter));
     }
     // A step marker by a click, and a text typed with the keyboard.
     xdo({"key", "n"});
     click(QPointF(420, 120) * s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().annotations().size() == 6; }, 3000));
-    EXPECT_TRUE(std::holds_alternative<kind::Step>(canvas().annotations().last().kind));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().document().items().size() == 6; }, 3000));
+    EXPECT_TRUE(std::holds_alternative<kind::Step>(canvas().document().items().last().kind));
     xdo({"key", "t"});
     click(QPointF(420, 60) * s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().isTyping(); }, 3000));
@@ -200,10 +201,10 @@ TEST_F(Editor, DraggingWithEachToolMakesItsAnnotationAndToolLettersSwitch) {
     xdo({"type", "--delay", "20", "!"});
     xdo({"key", "Return"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas().isTyping(); }, 3000));
-    const auto* text = std::get_if<kind::Text>(&canvas().annotations().last().kind);
+    const auto* text = std::get_if<kind::Text>(&canvas().document().items().last().kind);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text, "Hello!");
-    EXPECT_EQ(canvas().annotations().last().color, EditorWindowController::swatchColors()[3]);
+    EXPECT_EQ(canvas().document().items().last().color, EditorToolbar::swatchColors()[3]);
     saveArtefact("every-tool");
 
     // What the window shows after all those partial repaints is what a full repaint draws.
@@ -233,7 +234,7 @@ TEST_F(Editor, DraggingWithEachToolMakesItsAnnotationAndToolLettersSwitch) {
 
     // Ctrl+Z takes the text away again.
     xdo({"key", "ctrl+z"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().annotations().size() == 6; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().document().items().size() == 6; }, 3000));
 }
 
 TEST_F(Editor, CopyPutsExactlyTheFinishedImageOnTheClipboardAndSaveWritesIt) {
@@ -242,7 +243,7 @@ TEST_F(Editor, CopyPutsExactlyTheFinishedImageOnTheClipboardAndSaveWritesIt) {
     drag(QPointF(60, 60) * s, QPointF(300, 260) * s);
     xdo({"key", "r"});
     drag(QPointF(320, 60) * s, QPointF(500, 200) * s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().annotations().size() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().document().items().size() == 2; }, 3000));
     for (bool withBackdrop : {false, true}) {
         SCOPED_TRACE(withBackdrop);
         if (withBackdrop) {
@@ -281,7 +282,7 @@ TEST_F(Editor, CopyPutsExactlyTheFinishedImageOnTheClipboardAndSaveWritesIt) {
 TEST_F(Editor, SaveAsDialogWritesTheChosenNameAndAFolderThatCannotBeWrittenSaysSaveFailed) {
     open(plainFixture(dpr()));
     drag(QPointF(60, 60) * dpr(), QPointF(300, 260) * dpr());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().annotations().size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().document().items().size() == 1; }, 3000));
     xdo({"key", "ctrl+shift+s"});
     QFileDialog* dialog = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -301,7 +302,7 @@ TEST_F(Editor, SaveAsDialogWritesTheChosenNameAndAFolderThatCannotBeWrittenSaysS
     xdo({"key", "ctrl+s"});
     ASSERT_TRUE(waitForStatus("Save failed"));
     EXPECT_EQ(EditorWindowController::openEditors().size(), 1);
-    EXPECT_EQ(canvas().annotations().size(), 1);
+    EXPECT_EQ(canvas().document().items().size(), 1);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
@@ -314,14 +315,14 @@ TEST_F(Editor, HidePrivateInfoPixelatesTheMailAndCardAndOcrCopiesTheText) {
     EXPECT_TRUE(editor->statusText().contains("card")) << editor->statusText().toStdString();
     EXPECT_TRUE(editor->statusText().endsWith("to undo"));
     int boxes = 0;
-    for (const Annotation& a : canvas().annotations()) boxes += std::holds_alternative<kind::Pixelate>(a.kind);
+    for (const Annotation& a : canvas().document().items()) boxes += std::holds_alternative<kind::Pixelate>(a.kind);
     EXPECT_GE(boxes, 2);
-    EXPECT_EQ(canvas().history().size(), 1);
+    EXPECT_EQ(canvas().document().history().size(), 1);
     saveArtefact("private-info-hidden");
     // Again: everything is already covered.
     xdo({"key", "ctrl+r"});
     ASSERT_TRUE(waitForStatus("Private info is already hidden"));
-    EXPECT_EQ(canvas().history().size(), 1);
+    EXPECT_EQ(canvas().document().history().size(), 1);
 
     canvas().undo();
     xdo({"key", "ctrl+t"});
@@ -355,7 +356,7 @@ TEST_F(Editor, PinHandsOverTheFinishedImageAtItsPlaceAndCloses) {
     storePref("bd.auto", true);
     open(plainFixture(dpr()), [&](const QImage& i, double s, const QRectF& r) { pinned = Pinned{i, s, r}; });
     drag(QPointF(60, 60) * dpr(), QPointF(300, 260) * dpr());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().annotations().size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().document().items().size() == 1; }, 3000));
     const QImage expected = expectedFinished();
     const CanvasLayout layout = canvas().layoutInfo();
     const QRectF where(QPointF(canvas().mapToGlobal(QPoint(0, 0))) + layout.outer.topLeft(), layout.outer.size());
@@ -406,7 +407,7 @@ TEST_F(Editor, WindowStartsInsideTheScreenAtEveryScale) {
     // Wider, the buttons take their titles back and the status line still has room.
     editor->window()->resize(1300, editor->window()->height());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return editor->backdropButton()->toolButtonStyle() == Qt::ToolButtonTextBesideIcon; }, 2000));
+        [&] { return editor->toolbar()->backdropButton()->toolButtonStyle() == Qt::ToolButtonTextBesideIcon; }, 2000));
     QTest::qWait(100);
     EXPECT_GE(editor->window()->findChild<QLabel*>("status")->width(), 120);
 }
@@ -424,7 +425,7 @@ TEST_F(Editor, TallStitchedImageOpensZoomedToFitInsideTheScreen) {
     // Still answers: a box drawn over it.
     xdo({"key", "r"});
     drag(QPointF(100, 10000), QPointF(1400, 20000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas().annotations().size() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas().document().items().size() == 1; }, 3000));
 }
 
 TEST_F(Editor, OwnWindowsStayOutOfCaptures) {

@@ -6,6 +6,7 @@
 #include "preview/PreviewView.h"
 #include "preview/QuickPreview.h"
 #include "shell/Toast.h"
+#include "store/BackdropPrefs.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
 #include "support/StoredPrefs.h"
@@ -226,7 +227,7 @@ TEST_F(QuickPreviewTest, ClickEditsTheCaptureWithoutBackgroundAndPinGetsTheFinal
     ASSERT_TRUE(QTest::qWaitFor([&] { return u->imagesPacked(); }, 3000));
     u->pin();
     EXPECT_GT(pinned.width(), shot.width());  // framed by the automatic background
-    EXPECT_EQ(pinned, Backdrop::automatic().apply(shot, 2.0));
+    EXPECT_EQ(pinned, BackdropPrefs::automatic().to<Backdrop>().apply(shot, 2.0));
     EXPECT_TRUE(u->closing());
     storePref("bd.auto", false);
 }

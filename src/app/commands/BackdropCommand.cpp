@@ -3,6 +3,7 @@
 #include "app/commands/Commands.h"
 #include "store/Prefs.h"
 #include "imageio/ImageReader.h"
+#include "store/BackdropPrefs.h"
 #include "store/ImageUtil.h"
 
 #include <QCoreApplication>
@@ -61,7 +62,7 @@ int backdrop(const QStringList& args) {
     const QString input = files[0];
     const QString output = parser.value(outputOption);
 
-    Backdrop b = Backdrop::saved();
+    Backdrop b = BackdropPrefs::saved().to<Backdrop>();
     std::optional<double> scale;
     if (parser.isSet(styleOption)) {
         bool ok = false;
