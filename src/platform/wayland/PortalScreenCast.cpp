@@ -188,8 +188,11 @@ struct PortalScreenCast::Stream {
             case SPA_VIDEO_FORMAT_RGBA: f = QImage::Format_RGBX8888; break;
             default: break;
             }
-            if (f != QImage::Format_Invalid && size_t(stride) * size_t(h) <= d.maxsize) {
-                const QImage view(static_cast<const uchar*>(d.data) + d.chunk->offset, w, h, stride, f);
+            // The frame starts at the chunk's offset: all of it must lie inside the mapped buffer.
+            const size_t offset = d.chunk->offset;
+            if (f != QImage::Format_Invalid && offset <= d.maxsize &&
+                size_t(stride) * size_t(h) <= d.maxsize - offset) {
+                const QImage view(static_cast<const uchar*>(d.data) + offset, w, h, stride, f);
                 QImage copy = view.convertToFormat(QImage::Format_RGB32);
                 if (copy.constBits() == view.constBits()) copy = view.copy();
                 {
