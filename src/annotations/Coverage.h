@@ -18,6 +18,13 @@ class QTransform;
 // the outline's edges so the cost follows the shape's area and edge length, not its bounding
 // box. Thin diagonal shapes (an arrow, a shadow mask) are where QPainter's antialiased fill
 // spends most of its time on empty pixels.
+//
+// Measured against QPainter filling the same outline into an ARGB32 layer whose alpha is then
+// taken (bench/annotations/CoverageBench.cpp, two cores of an EPYC under KVM, medians): an
+// arrow's fill at 5K 24 µs against 225, a long arrow 94 against 2,335; the shadow masks of
+// arrows, pen strokes and text 1.8–6 times faster. Step markers are level, and the shadow of a
+// box outline is the one case where QPainter wins (38 µs against 82: the ring's rows are swept
+// across its empty middle).
 class Coverage {
 public:
     // Covers `area` in the coordinates of the polygons that will be added (normally device

@@ -3,6 +3,7 @@
 #include "annotations/Annotation.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -49,6 +50,10 @@ double stepLabelSize(int number, double radius);
 // annotation drawn unchanged in the same view draws its kept strips. Safe to call from several
 // threads, each with its own painter.
 void draw(const Annotation& a, QPainter& painter);
+
+// The filled outline of an arrow from `tail` to `tip` with stroke width `width` (shaft and head
+// as one shape, in annotation space); empty for an arrow not longer than a pixel.
+QPainterPath arrowOutline(QPointF tail, QPointF tip, double width);
 
 // The base image with every annotation drawn over it in list order, same pixel size. An empty list
 // returns `base` itself; whatever cannot be allocated also gives back `base`. A large image is

@@ -85,30 +85,40 @@ QPainterPath strokeArea(const QPainterPath& path, const QPen& pen) {
     return stroker.createStroke(path);
 }
 
+}  // namespace
+
+QPainterPath arrowOutline(QPointF tail, QPointF tip, double w) {
+    const QPointF d = tip - tail;
+    const double length = std::hypot(d.x(), d.y());
+    if (!(length > 1)) return {};
+    const double theta = std::atan2(d.y(), d.x());
+    const double c = std::cos(theta), s = std::sin(theta);
+    const ArrowHead head = arrowHead(length, w);
+    const QPointF base = tip - QPointF(c * head.length, s * head.length);
+    const QPointF p1(base.x() + s * head.width / 2, base.y() - c * head.width / 2);
+    const QPointF p2(base.x() - s * head.width / 2, base.y() + c * head.width / 2);
+    // The shaft stops a fifth of the head length inside the head, hidden under its fill.
+    const QPointF shaftEnd = tip - QPointF(0.8 * c * head.length, 0.8 * s * head.length);
+
+    // Shaft (round caps, width w) and head (filled, outlined 0.5·w with round joins) as two
+    // convex outlines turning the same way: filled together they are one shape, so shaft and
+    // head cast a single shadow and a see-through colour is not doubled where they overlap.
+    QPainterPath shape = roundedConvex({tail, shaftEnd}, w / 2);
+    shape.addPath(roundedConvex({tip, p1, p2}, 0.25 * w));
+    shape.setFillRule(Qt::WindingFill);
+    return shape;
+}
+
+namespace {
+
 struct Drawer {
     const Annotation& a;
     QPainter& p;
 
     void operator()(const kind::Arrow& arrow) const {
         const double w = a.width;
-        const QPointF d = arrow.tip - arrow.tail;
-        const double length = std::hypot(d.x(), d.y());
-        if (!(length > 1)) return;
-        const double theta = std::atan2(d.y(), d.x());
-        const double c = std::cos(theta), s = std::sin(theta);
-        const ArrowHead head = arrowHead(length, w);
-        const QPointF base = arrow.tip - QPointF(c * head.length, s * head.length);
-        const QPointF p1(base.x() + s * head.width / 2, base.y() - c * head.width / 2);
-        const QPointF p2(base.x() - s * head.width / 2, base.y() + c * head.width / 2);
-        // The shaft stops a fifth of the head length inside the head, hidden under its fill.
-        const QPointF shaftEnd = arrow.tip - QPointF(0.8 * c * head.length, 0.8 * s * head.length);
-
-        // Shaft (round caps, width w) and head (filled, outlined 0.5·w with round joins) as two
-        // convex outlines turning the same way: filled together they are one shape, so shaft and
-        // head cast a single shadow and a see-through colour is not doubled where they overlap.
-        QPainterPath shape = roundedConvex({arrow.tail, shaftEnd}, w / 2);
-        shape.addPath(roundedConvex({arrow.tip, p1, p2}, 0.25 * w));
-        shape.setFillRule(Qt::WindingFill);
+        const QPainterPath shape = arrowOutline(arrow.tail, arrow.tip, w);
+        if (shape.isEmpty()) return;
         Shadow::cast(p, shape, ShadowStyle{0, 0, w, kStrokeShadow}, a.color.alphaF());
         fillPath(p, shape, a.color);
     }

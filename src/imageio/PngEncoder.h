@@ -6,6 +6,11 @@
 // A PNG encoder fast enough for whole-screen captures: rows are filtered and deflated in parallel
 // bands (each band a zlib stream piece ended with a sync flush and primed with the previous
 // band's last 32 KiB, as pigz does), so one file is one ordinary zlib stream that any reader takes.
+//
+// Not libpng (QImageWriter, QImage::save): it filters and deflates on one thread. 1080p photograph
+// of bench/imageio, AMD EPYC (KVM), pinned to 1 / 2 cores: level 2 takes 38 / 20 ms for 3029 KiB,
+// libpng at zlib level 2 148 ms for 3037 KiB, at its default 832 ms for 2944 KiB; kCompactLevel
+// takes 321 / 161 ms for 2907 KiB.
 namespace PngEncoder {
 
 struct Options {

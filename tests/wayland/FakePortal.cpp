@@ -13,7 +13,8 @@
 //                            one whose preferred trigger is TRIGGER, as when another program
 //                            holds it) and prints "bound ID=TRIGGER …"; a line "activate ID" on
 //                            standard input presses that shortcut
-// Prints "ready" once it is on the bus (and, for cast, the stream is up).
+// Prints "ready" once it is on the bus (and, for cast, the stream is up), and "closed PATH" when
+// the client closes a screen-cast session.
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -257,6 +259,35 @@ private:
     Portal* portal_;
 };
 
+// A screen-cast session, until its client closes it: a desktop shows that the screen is shared
+// for as long as the session stays open.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(QString path, QObject* parent) : QObject(parent), path_(std::move(path)) {}
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+class SessionAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Session")
+public:
+    explicit SessionAdaptor(Session* s) : QDBusAbstractAdaptor(s), session_(s) {}
+public slots:
+    void Close() {
+        std::printf("closed %s\n", qPrintable(session_->path()));
+        std::fflush(stdout);
+        QDBusConnection::sessionBus().unregisterObject(session_->path());
+        session_->deleteLater();
+    }
+
+private:
+    Session* session_;
+};
+
 class ScreenCastAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.ScreenCast")
@@ -270,7 +301,11 @@ public:
     uint cursorModes() const { return 3; }
 public slots:
     QDBusObjectPath CreateSession(const QVariantMap& options) {
-        return portal_->answer(options, 0, {{"session_handle", portal_->sessionPath(options)}});
+        const QString path = portal_->sessionPath(options);
+        auto* session = new Session(path, portal_);
+        new SessionAdaptor(session);
+        QDBusConnection::sessionBus().registerObject(path, session);
+        return portal_->answer(options, 0, {{"session_handle", path}});
     }
     QDBusObjectPath SelectSources(const QDBusObjectPath&, const QVariantMap& options) {
         return portal_->answer(options, 0, {});

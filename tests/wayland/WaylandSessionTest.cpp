@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -182,6 +183,15 @@ public:
     ~FakePortal() { kill(); }
     bool ok() const { return ok_; }
     QProcess& process() { return process_; }
+    // True once the portal has printed a line starting with `start`.
+    bool said(const QString& start, int timeoutMs = 5000) {
+        return QTest::qWaitFor(
+            [&] {
+                while (process_.canReadLine()) heard_ << QString::fromUtf8(process_.readLine()).trimmed();
+                return std::any_of(heard_.begin(), heard_.end(), [&](const QString& l) { return l.startsWith(start); });
+            },
+            timeoutMs);
+    }
     // Goes away at once, as a portal that crashes.
     void kill() {
         process_.kill();
@@ -190,6 +200,7 @@ public:
 
 private:
     QProcess process_;
+    QStringList heard_;
     bool ok_ = false;
 };
 
@@ -488,9 +499,11 @@ TEST_F(WaylandScreenCast, RecordsTheSharedScreenWithSound) {
     EXPECT_NEAR(c.red(), 32, 12);
     EXPECT_NEAR(c.green(), 192, 12);
     EXPECT_NEAR(c.blue(), 64, 12);
+    EXPECT_TRUE(portal.said("closed ")) << "the desktop would still show the screen as shared";
 }
 
-TEST_F(WaylandScreenCast, RefusedStartsNothingAndLeavesNoFile) {
+// The portal grants the session and the choice of screen, then the person says no.
+TEST_F(WaylandScreenCast, RefusedStartsNothingLeavesNoFileAndClosesTheSession) {
     FakePortal portal("refuse");
     ASSERT_TRUE(portal.ok());
     const probe::HelperRun r = probe::runHelper({"record", "--seconds", "1"}, 30000);
@@ -498,6 +511,7 @@ TEST_F(WaylandScreenCast, RefusedStartsNothingAndLeavesNoFile) {
     EXPECT_TRUE(r.value("error").contains("refused")) << r.lines.join("\n").toStdString();
     EXPECT_EQ(r.count("started"), 0);
     EXPECT_TRUE(moviesIn(videos()).isEmpty());
+    EXPECT_TRUE(portal.said("closed ")) << "the refused session was left open";
 }
 
 TEST_F(WaylandScreenCast, ThePortalGoingAwayEndsTheRecordingWithACompleteFile) {

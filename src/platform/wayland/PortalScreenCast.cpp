@@ -11,6 +11,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <pipewire/pipewire.h>
@@ -19,6 +20,7 @@
 #include <spa/utils/result.h>
 
 #include <cstring>
+#include <utility>
 
 #include <unistd.h>
 
@@ -30,30 +32,27 @@ constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kScreenCast = "org.freedesktop.portal.ScreenCast";
 
-struct CastAnswer {
-    QString error;  // empty when the request was granted
-    QVariantMap results;
-};
-
-CastAnswer castRequest(const QString& method, QList<QVariant> args, QVariantMap options, int timeoutMs) {
+// The request's results, or why the screen is not shared.
+Result<QVariantMap> castRequest(const QString& method, QList<QVariant> args, QVariantMap options, int timeoutMs) {
+    using Answer = Result<QVariantMap>;
     const PortalAnswer a = portalRequest(kScreenCast, method, std::move(args), std::move(options), timeoutMs);
     switch (a.outcome) {
-    case PortalAnswer::Outcome::Granted: return {{}, a.results};
+    case PortalAnswer::Outcome::Granted: return a.results;
     case PortalAnswer::Outcome::Refused:
-        return {QCoreApplication::translate(
-                    "PortalScreenCast", "Recording the screen was refused (the desktop asked, and the answer was no)."),
-                {}};
+        return Answer::failure(QCoreApplication::translate(
+            "PortalScreenCast", "Recording the screen was refused (the desktop asked, and the answer was no)."));
     case PortalAnswer::Outcome::Failed:
-        return {QCoreApplication::translate("PortalScreenCast", "The desktop portal could not share the screen."), {}};
+        return Answer::failure(
+            QCoreApplication::translate("PortalScreenCast", "The desktop portal could not share the screen."));
     case PortalAnswer::Outcome::NoAnswer:
-        return {QCoreApplication::translate("PortalScreenCast", "The desktop portal did not answer in time."), {}};
+        return Answer::failure(
+            QCoreApplication::translate("PortalScreenCast", "The desktop portal did not answer in time."));
     case PortalAnswer::Outcome::Unreachable: break;
     }
-    return {
+    return Answer::failure(
         QCoreApplication::translate(
             "PortalScreenCast", "Recording needs the desktop portal's ScreenCast interface, which did not answer: %1")
-            .arg(a.detail),
-        {}};
+            .arg(a.detail));
 }
 
 uint portalProperty(const char* name) {
@@ -65,6 +64,21 @@ uint portalProperty(const char* name) {
 }
 
 }  // namespace
+
+// What the portal shares: the screen's PipeWire node, and a connection of our own to the portal's
+// PipeWire remote, closed unless it is handed on to PipeWire.
+struct PortalScreenCast::SharedScreen {
+    uint node = 0;
+    int fd = -1;
+
+    SharedScreen(uint nodeId, int ownFd) : node(nodeId), fd(ownFd) {}
+    SharedScreen(SharedScreen&& other) noexcept : node(other.node), fd(std::exchange(other.fd, -1)) {}
+    SharedScreen& operator=(SharedScreen&&) = delete;
+    ~SharedScreen() {
+        if (fd >= 0) ::close(fd);
+    }
+    int takeFd() { return std::exchange(fd, -1); }
+};
 
 // PipeWire's side: a stream on the portal's remote, run by PipeWire's own thread loop; the
 // newest frame is kept for grab().
@@ -91,6 +105,10 @@ struct PortalScreenCast::Stream {
         if (context) pw_context_destroy(context);
         if (loop) pw_thread_loop_destroy(loop);
     }
+
+    // A stream of the shared screen on a PipeWire thread loop of its own, asked for as frames in
+    // memory; it runs once connect() returns.
+    static Result<std::unique_ptr<Stream>> connect(SharedScreen screen);
 
     bool wasStreaming() {
         std::lock_guard guard(mutex);
@@ -170,8 +188,11 @@ struct PortalScreenCast::Stream {
             case SPA_VIDEO_FORMAT_RGBA: f = QImage::Format_RGBX8888; break;
             default: break;
             }
-            if (f != QImage::Format_Invalid && size_t(stride) * size_t(h) <= d.maxsize) {
-                const QImage view(static_cast<const uchar*>(d.data) + d.chunk->offset, w, h, stride, f);
+            // The frame starts at the chunk's offset: all of it must lie inside the mapped buffer.
+            const size_t offset = d.chunk->offset;
+            if (f != QImage::Format_Invalid && offset <= d.maxsize &&
+                size_t(stride) * size_t(h) <= d.maxsize - offset) {
+                const QImage view(static_cast<const uchar*>(d.data) + offset, w, h, stride, f);
                 QImage copy = view.convertToFormat(QImage::Format_RGB32);
                 if (copy.constBits() == view.constBits()) copy = view.copy();
                 {
@@ -201,33 +222,32 @@ void PortalScreenCast::closeSession() {
     sessionHandle_.clear();
 }
 
-Status PortalScreenCast::open(bool withPointer, int frameRate) {
-    newFrameWait_ = std::chrono::nanoseconds(frameRate > 0 ? 500000000LL / frameRate : 0);
-    handedOut_ = 0;
-    scaled_ = QImage();
+Result<PortalScreenCast::SharedScreen> PortalScreenCast::shareScreen(bool withPointer) {
+    using Shared = Result<SharedScreen>;
     constexpr int kAsk = 120000;  // the person may be asked which screen to share
-    CastAnswer created = castRequest("CreateSession", {}, {{"session_handle_token", portalToken()}}, kAsk);
-    if (!created.error.isEmpty()) return Status::failure(created.error);
-    sessionHandle_ = created.results.value("session_handle").toString();
+    const Result<QVariantMap> created =
+        castRequest("CreateSession", {}, {{"session_handle_token", portalToken()}}, kAsk);
+    if (!created) return Shared::failure(created.error());
+    sessionHandle_ = created->value("session_handle").toString();
     if (sessionHandle_.isEmpty())
-        return Status::failure(
+        return Shared::failure(
             QCoreApplication::translate("PortalScreenCast", "The desktop portal opened no screen-cast session."));
 
     // Cursor modes: 1 hidden, 2 drawn into the frames.
     const uint cursorModes = portalProperty("AvailableCursorModes");
     QVariantMap sources{{"types", uint(1)}, {"multiple", false}};
     if (cursorModes & (withPointer ? 2u : 1u)) sources.insert("cursor_mode", uint(withPointer ? 2 : 1));
-    CastAnswer selected =
+    const Result<QVariantMap> selected =
         castRequest("SelectSources", {QVariant::fromValue(QDBusObjectPath(sessionHandle_))}, sources, kAsk);
-    if (!selected.error.isEmpty()) return closeSession(), Status::failure(selected.error);
-    CastAnswer started =
+    if (!selected) return Shared::failure(selected.error());
+    const Result<QVariantMap> started =
         castRequest("Start", {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {}, kAsk);
-    if (!started.error.isEmpty()) return closeSession(), Status::failure(started.error);
+    if (!started) return Shared::failure(started.error());
 
     // streams: a(ua{sv}), the PipeWire node of each shared screen.
     uint node = 0;
     bool haveNode = false;
-    const QDBusArgument streams = started.results.value("streams").value<QDBusArgument>();
+    const QDBusArgument streams = started->value("streams").value<QDBusArgument>();
     streams.beginArray();
     while (!streams.atEnd() && !haveNode) {
         QVariantMap props;
@@ -238,43 +258,38 @@ Status PortalScreenCast::open(bool withPointer, int frameRate) {
     }
     streams.endArray();
     if (!haveNode)
-        return closeSession(),
-               Status::failure(QCoreApplication::translate("PortalScreenCast", "The desktop shared no screen."));
+        return Shared::failure(QCoreApplication::translate("PortalScreenCast", "The desktop shared no screen."));
 
     qCDebug(lcWayland, "screen cast of PipeWire node %u", node);
     QDBusMessage remote = QDBusMessage::createMethodCall(kPortal, kPortalPath, kScreenCast, "OpenPipeWireRemote");
     remote << QVariant::fromValue(QDBusObjectPath(sessionHandle_)) << QVariantMap();
     const QDBusMessage fdReply = QDBusConnection::sessionBus().call(remote, QDBus::Block, 10000);
     if (fdReply.type() != QDBusMessage::ReplyMessage)
-        return closeSession(),
-               Status::failure(
-                   QCoreApplication::translate("PortalScreenCast", "The desktop portal gave no PipeWire connection: %1")
-                       .arg(fdReply.errorMessage()));
+        return Shared::failure(
+            QCoreApplication::translate("PortalScreenCast", "The desktop portal gave no PipeWire connection: %1")
+                .arg(fdReply.errorMessage()));
+    // The reply's descriptor is closed with the reply: PipeWire gets a copy of its own.
     const int fd = dup(fdReply.arguments().value(0).value<QDBusUnixFileDescriptor>().fileDescriptor());
     if (fd < 0)
-        return closeSession(), Status::failure(QCoreApplication::translate(
-                                   "PortalScreenCast", "The desktop portal gave no PipeWire connection."));
+        return Shared::failure(
+            QCoreApplication::translate("PortalScreenCast", "The desktop portal gave no PipeWire connection."));
+    return SharedScreen(node, fd);
+}
 
+Result<std::unique_ptr<PortalScreenCast::Stream>> PortalScreenCast::Stream::connect(SharedScreen screen) {
+    using Connected = Result<std::unique_ptr<Stream>>;
     pw_init(nullptr, nullptr);
     auto s = std::make_unique<Stream>();
     s->loop = pw_thread_loop_new("orv-pipewire", nullptr);
     s->context = s->loop ? pw_context_new(pw_thread_loop_get_loop(s->loop), nullptr, 0) : nullptr;
-    if (!s->context) {
-        close(fd);
-        return closeSession(),
-               Status::failure(QCoreApplication::translate("PortalScreenCast", "PipeWire could not be started."));
-    }
-    if (pw_thread_loop_start(s->loop) < 0) {
-        close(fd);
-        return closeSession(),
-               Status::failure(QCoreApplication::translate("PortalScreenCast", "PipeWire could not be started."));
-    }
+    if (!s->context || pw_thread_loop_start(s->loop) < 0)
+        return Connected::failure(QCoreApplication::translate("PortalScreenCast", "PipeWire could not be started."));
     pw_thread_loop_lock(s->loop);
-    s->core = pw_context_connect_fd(s->context, fd, nullptr, 0);  // takes the descriptor
+    s->core = pw_context_connect_fd(s->context, screen.takeFd(), nullptr, 0);  // takes the descriptor
     if (!s->core) {
         pw_thread_loop_unlock(s->loop);
-        return closeSession(), Status::failure(QCoreApplication::translate(
-                                   "PortalScreenCast", "Cannot connect to PipeWire for the screen cast."));
+        return Connected::failure(
+            QCoreApplication::translate("PortalScreenCast", "Cannot connect to PipeWire for the screen cast."));
     }
     s->stream = pw_stream_new(s->core, "Orvindel recording",
                               pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
@@ -303,32 +318,41 @@ Status PortalScreenCast::open(bool withPointer, int frameRate) {
         SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defSize, &minSize, &maxSize), SPA_FORMAT_VIDEO_framerate,
         SPA_POD_CHOICE_RANGE_Fraction(&defRate, &minRate, &maxRate)));
     const int rc =
-        pw_stream_connect(s->stream, PW_DIRECTION_INPUT, node,
+        pw_stream_connect(s->stream, PW_DIRECTION_INPUT, screen.node,
                           pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
     pw_thread_loop_unlock(s->loop);
     if (rc < 0)
-        return closeSession(), Status::failure(QCoreApplication::translate("PortalScreenCast",
-                                                                           "The screen cast could not be received: %1.")
-                                                   .arg(spa_strerror(rc)));
-    stream_ = std::move(s);
+        return Connected::failure(
+            QCoreApplication::translate("PortalScreenCast", "The screen cast could not be received: %1.")
+                .arg(spa_strerror(rc)));
+    return s;
+}
+
+Status PortalScreenCast::open(bool withPointer, int frameRate) {
+    newFrameWait_ = std::chrono::nanoseconds(frameRate > 0 ? 500000000LL / frameRate : 0);
+    handedOut_ = 0;
+    scaled_ = QImage();
+    // However far it got, a failed open leaves neither a stream nor the portal's session behind.
+    auto closeOnFailure = qScopeGuard([this] {
+        stream_.reset();
+        closeSession();
+    });
+    Result<SharedScreen> shared = shareScreen(withPointer);
+    if (!shared) return Status::failure(shared.error());
+    Result<std::unique_ptr<Stream>> connected = Stream::connect(std::move(*shared));
+    if (!connected) return Status::failure(connected.error());
+    stream_ = std::move(*connected);
 
     // Returns once the first frame is there, so that the recording starts with a picture.
-    std::unique_lock lock(stream_->mutex);
-    if (!stream_->changed.wait_for(lock, std::chrono::seconds(10),
-                                   [this] { return !stream_->latest.isNull() || !stream_->error.isEmpty(); })) {
-        lock.unlock();
-        stream_.reset();
-        closeSession();
-        return Status::failure(
-            QCoreApplication::translate("PortalScreenCast", "The screen cast delivered no picture."));
+    {
+        std::unique_lock lock(stream_->mutex);
+        if (!stream_->changed.wait_for(lock, std::chrono::seconds(10),
+                                       [this] { return !stream_->latest.isNull() || !stream_->error.isEmpty(); }))
+            return Status::failure(
+                QCoreApplication::translate("PortalScreenCast", "The screen cast delivered no picture."));
+        if (!stream_->error.isEmpty()) return Status::failure(stream_->error);
     }
-    if (!stream_->error.isEmpty()) {
-        const QString why = stream_->error;
-        lock.unlock();
-        stream_.reset();
-        closeSession();
-        return Status::failure(why);
-    }
+    closeOnFailure.dismiss();
     return Done{};
 }
 

@@ -36,6 +36,11 @@ public:
     struct Stream;  // the PipeWire side, on PipeWire's own thread
 
 private:
+    struct SharedScreen;
+
+    // The portal's part: CreateSession, SelectSources, Start and OpenPipeWireRemote. The session's
+    // handle is kept as soon as there is one, for closeSession().
+    Result<SharedScreen> shareScreen(bool withPointer);
     void closeSession();
 
     QString sessionHandle_;
