@@ -20,7 +20,7 @@
 #include "pin/PinWindow.h"
 #include "preview/QuickPreview.h"
 #include "recording/Recorder.h"
-#include "scroll/session/ScrollCaptureSession.h"
+#include "scrollsession/ScrollCaptureSession.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/ShortcutsPane.h"
 
