@@ -29,7 +29,7 @@ build-asan: setup
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
-	@tools/run $(BUILD)/src/app/orvindel
+	@tools/run $(BUILD)/bin/orvindel
 
 unit: build
 	@cmake --build $(BUILD) --target orv_benchmarks -j $(JOBS)  # built, not run: they must not rot
