@@ -38,9 +38,12 @@ unit: build
 asan: build-asan
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest -L unit -j $(JOBS) --output-on-failure
 
+# The artefacts (pictures for a person to look at, in $(BUILD)/artifacts) are made at both scales.
 gui: build
 	@tools/test-session -- ctest --test-dir $(BUILD) -L gui --output-on-failure
+	@tools/test-session -- ctest --test-dir $(BUILD) -L artefact --output-on-failure
 	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L gui --output-on-failure
+	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L artefact --output-on-failure
 	@tools/test-session --dual -- ctest --test-dir $(BUILD) -L dual --output-on-failure
 	@tools/test-session --dual --scale 2 -- ctest --test-dir $(BUILD) -L dual --output-on-failure
 	@tools/test-session --wayland -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
