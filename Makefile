@@ -20,12 +20,17 @@ all: build
 setup:
 	@tools/setup
 
+# The test builds treat warnings as errors (ORV_WERROR); `make build` and `make run` on their own
+# leave the build tree as it was configured (by default they do not).
+unit asan gui deb-test test: WERROR = ON
+werror = $(if $(WERROR),-DORV_WERROR=$(WERROR))
+
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON $(werror) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON $(werror) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
