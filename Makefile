@@ -20,16 +20,21 @@ all: build
 setup:
 	@tools/setup
 
+# The test builds treat warnings as errors (ORV_WERROR); `make build` and `make run` on their own
+# leave the build tree as it was configured (by default they do not).
+unit asan gui deb-test test: WERROR = ON
+werror = $(if $(WERROR),-DORV_WERROR=$(WERROR))
+
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON $(werror) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON $(werror) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
-	@tools/run $(BUILD)/src/app/orvindel
+	@tools/run $(BUILD)/bin/orvindel
 
 unit: build
 	@cmake --build $(BUILD) --target orv_benchmarks -j $(JOBS)  # built, not run: they must not rot
@@ -38,9 +43,12 @@ unit: build
 asan: build-asan
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest -L unit -j $(JOBS) --output-on-failure
 
+# The artefacts (pictures for a person to look at, in $(BUILD)/artifacts) are made at both scales.
 gui: build
 	@tools/test-session -- ctest --test-dir $(BUILD) -L gui --output-on-failure
+	@tools/test-session -- ctest --test-dir $(BUILD) -L artefact --output-on-failure
 	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L gui --output-on-failure
+	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L artefact --output-on-failure
 	@tools/test-session --dual -- ctest --test-dir $(BUILD) -L dual --output-on-failure
 	@tools/test-session --dual --scale 2 -- ctest --test-dir $(BUILD) -L dual --output-on-failure
 	@tools/test-session --wayland -- ctest --test-dir $(BUILD) -L wayland --output-on-failure

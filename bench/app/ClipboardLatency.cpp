@@ -65,13 +65,13 @@ struct X {
 
 QProcess* startTray() {
     auto* p = new QProcess;
-    p->start(qEnvironmentVariable("ORV_BINARY", "build/src/app/orvindel"), {});
+    p->start(qEnvironmentVariable("ORV_BINARY", "build/bin/orvindel"), {});
     QThread::sleep(3);
     return p;
 }
 
 void stopTray(QProcess* p) {
-    QProcess::execute(qEnvironmentVariable("ORV_BINARY", "build/src/app/orvindel"), {"quit"});
+    QProcess::execute(qEnvironmentVariable("ORV_BINARY", "build/bin/orvindel"), {"quit"});
     p->waitForFinished(5000);
     delete p;
 }

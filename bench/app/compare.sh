@@ -5,11 +5,11 @@ set -euo pipefail
 build=${1:-build}
 work=$(mktemp -d)
 trap 'kill $viewer 2>/dev/null || true; rm -rf "$work"' EXIT
-"$build/bench-bin/show_photo" & viewer=$!
+"$build/bin/show_photo" & viewer=$!
 sleep 1.5
 echo "== whole-screen shot of a photograph-like screen: orvindel shot vs scrot =="
 hyperfine -N -w 3 -r 20 --export-json "$work/h.json" \
-  "$build/src/app/orvindel shot -o $work/orvindel.png" "scrot -o $work/scrot.png" | grep -E 'Benchmark|Time|±'
+  "$build/bin/orvindel shot -o $work/orvindel.png" "scrot -o $work/scrot.png" | grep -E 'Benchmark|Time|±'
 python3 - "$work/h.json" "$work/orvindel.png" "$work/scrot.png" <<'PY'
 import json, os, sys
 r = json.load(open(sys.argv[1]))["results"]

@@ -5,7 +5,7 @@
 # xdotool starts, a few milliseconds), median of 7.
 set -euo pipefail
 build=${1:-build}
-bin="$build/src/app/orvindel"
+bin="$build/bin/orvindel"
 home=$(mktemp -d)
 trap 'HOME=$home XDG_CONFIG_HOME=$home/.config "$bin" quit >/dev/null 2>&1 || true; rm -rf "$home"' EXIT
 export HOME=$home XDG_CONFIG_HOME=$home/.config

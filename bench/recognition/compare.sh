@@ -10,16 +10,16 @@ export OMP_THREAD_LIMIT=${OMP_THREAD_LIMIT:-$(nproc)}
 build=${1:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bench-bin/orv_ocr_fixture" screen "$work/screen.png" "$work/screen.txt" 2>/dev/null
+"$build/bin/orv_ocr_fixture" screen "$work/screen.png" "$work/screen.txt" 2>/dev/null
 echo "== text recognition and privacy scan of a 1920x1080 screenshot: orvindel vs tesseract =="
-"$build/src/app/orvindel" ocr "$work/screen.png" >"$work/orvindel.txt" 2>/dev/null
+"$build/bin/orvindel" ocr "$work/screen.png" >"$work/orvindel.txt" 2>/dev/null
 tesseract "$work/screen.png" - >"$work/tesseract.txt" 2>/dev/null
 hyperfine -N -w 1 -r 5 --export-json "$work/h.json" \
-  "$build/src/app/orvindel ocr $work/screen.png" \
-  "$build/src/app/orvindel redact $work/screen.png -o $work/redacted.png" \
+  "$build/bin/orvindel ocr $work/screen.png" \
+  "$build/bin/orvindel redact $work/screen.png -o $work/redacted.png" \
   "tesseract $work/screen.png -" | grep -E 'Benchmark|Time|±'
-ours_cer=$("$build/bench-bin/orv_ocr_fixture" cer "$work/screen.txt" "$work/orvindel.txt" 2>/dev/null)
-peer_cer=$("$build/bench-bin/orv_ocr_fixture" cer "$work/screen.txt" "$work/tesseract.txt" 2>/dev/null)
+ours_cer=$("$build/bin/orv_ocr_fixture" cer "$work/screen.txt" "$work/orvindel.txt" 2>/dev/null)
+peer_cer=$("$build/bin/orv_ocr_fixture" cer "$work/screen.txt" "$work/tesseract.txt" 2>/dev/null)
 python3 - "$work/h.json" "$ours_cer" "$peer_cer" "$(nproc)" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
@@ -32,4 +32,4 @@ verdict = "within budget" if a <= 2.0 and a <= b else "OVER BUDGET"
 print(f"character error rate: orvindel {a:.2f} %, tesseract {b:.2f} % (budget <= 2 % and <= tesseract: {verdict})")
 PY
 echo "== drawn corpus, full sweep: coverage of planted items and CER against the tesseract command =="
-"$build/bench-bin/orv_ocr_fixture" corpus "$work"
+"$build/bin/orv_ocr_fixture" corpus "$work"

@@ -11,7 +11,7 @@ root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 seconds=${2:-600}
 interval=10
-helper="$build/tests/recording/orv_record_helper"
+helper="$build/bin/orv_record_helper"
 [ -x "$helper" ] || { echo "memory.sh: build orv_record_helper first (ninja -C $build orv_record_helper)" >&2; exit 1; }
 if [ -z "${ORV_IN_SESSION:-}" ]; then
   ORV_IN_SESSION=1 exec "$root/tools/test-session" --size 1920x1080 -- "$0" "$build" "$seconds"

@@ -24,7 +24,7 @@ namespace {
 
 constexpr uint32_t kRootColour = 0x102030;
 
-QString binary() { return qEnvironmentVariable("ORV_BINARY", "build/src/app/orvindel"); }
+QString binary() { return qEnvironmentVariable("ORV_BINARY", "build/bin/orvindel"); }
 
 struct X {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);

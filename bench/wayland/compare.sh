@@ -14,10 +14,10 @@ root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 parts=("${@:2}")
 [ ${#parts[@]} -gt 0 ] || parts=(shot copy cast)
-helper="$build/tests/recording/orv_record_helper"
-portal="$build/tests/recording/orv_fake_portal"
+helper="$build/bin/orv_record_helper"
+portal="$build/bin/orv_fake_portal"
 wanted() { [[ " ${parts[*]} " == *" $1 "* ]]; }
-[ -x "$helper" ] && { ! wanted cast || [ -x "$portal" ]; } && { ! wanted shot || [ -x "$build/bench-bin/show_photo" ]; } ||
+[ -x "$helper" ] && { ! wanted cast || [ -x "$portal" ]; } && { ! wanted shot || [ -x "$build/bin/show_photo" ]; } ||
   { echo "compare.sh: run make bench (or build orv_record_helper, orv_fake_portal and show_photo)" >&2; exit 1; }
 if [ -z "${ORV_IN_SESSION:-}" ]; then
   ORV_IN_SESSION=1 exec "$root/tools/test-session" --wayland -- "$0" "$build" "${parts[@]}"
@@ -65,11 +65,11 @@ print(f"  stand-in pictures in the movie: {len(set(read))} different of {len(val
 }
 
 if wanted shot; then
-  "$build/bench-bin/show_photo" & viewer=$!
+  "$build/bin/show_photo" & viewer=$!
   sleep 1.5
   echo "== whole-output shot of a photograph-like screen: orvindel shot vs grim (Wayland) =="
   hyperfine -N -w 3 -r 20 --export-json "$work/h.json" \
-    "$build/src/app/orvindel shot -o $work/orvindel.png" "grim $work/grim.png" | grep -E 'Benchmark|Time|±'
+    "$build/bin/orvindel shot -o $work/orvindel.png" "grim $work/grim.png" | grep -E 'Benchmark|Time|±'
   python3 - "$work/h.json" "$work/orvindel.png" "$work/grim.png" <<'PY'
 import json, os, sys
 r = json.load(open(sys.argv[1]))["results"]

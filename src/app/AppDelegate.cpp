@@ -7,7 +7,7 @@
 #include "platform/Sound.h"
 #include "preview/QuickPreview.h"
 #include "recording/Recorder.h"
-#include "scroll/session/ScrollCaptureSession.h"
+#include "scrollsession/ScrollCaptureSession.h"
 #include "settings/SettingsWindowController.h"
 #include "shell/CaptureError.h"
 #include "shell/Toast.h"

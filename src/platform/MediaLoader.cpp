@@ -1,10 +1,10 @@
 // Loads the movie module on first use and stands in for it when it cannot be loaded.
 #include "platform/Log.h"
+#include "platform/MediaBackend.h"
 #include "platform/ModuleLoader.h"
 #include "platform/PosterFrame.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/ScreenRecording.h"
-#include "platform/media/MediaBackend.h"
 #include "platform/wayland/PortalScreenCast.h"
 #include "platform/wayland/WaylandServices.h"
 #include "platform/wayland/WlrFrameStream.h"

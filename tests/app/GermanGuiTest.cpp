@@ -4,7 +4,7 @@
 #include "editor/BackdropPanel.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
-#include "scroll/session/ScrollCaptureSession.h"
+#include "scrollsession/ScrollCaptureSession.h"
 #include "settings/SettingsWindowController.h"
 #include "shell/Translations.h"
 #include "store/Prefs.h"

@@ -403,7 +403,7 @@ TEST_F(OverlayGui, ClickPicksDialogsAndUtilityWindowsButNotPopUps) {
     }
 }
 
-TEST_F(OverlayGui, ScreenshotsOfHoverDragAndLoupe) {
+TEST_F(OverlayGui, ArtefactHoverDragAndLoupe) {
     // Not a check but pictures for a person: the overlay as the X server shows it.
     auto shoot = [&](const QString& name) {
         QTest::qWait(250);

@@ -157,7 +157,7 @@ TEST_P(OverlayPainterTest, RepaintingTheChangedRegionEqualsAFullRepaint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, OverlayPainterTest, ::testing::Values(1.0, 2.0),
-                         [](const auto& info) { return info.param == 1.0 ? std::string("s1") : std::string("s2"); });
+                         [](const auto& test) { return test.param == 1.0 ? std::string("s1") : std::string("s2"); });
 
 }  // namespace
 

@@ -300,7 +300,8 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
     const QList<std::pair<qint64, qint64>> gaps = pattern.gaps();
     int unreadable = 0, repeated = 0, backwards = 0, misplaced = 0;
     QString misplacedFrames, repeatedFrames;  // the first few, for the message
-    std::optional<quint32> previous;
+    bool hasPrevious = false;
+    quint32 previous = 0;
     double previousOffset = 0;
     // Whether the pattern window, starved on a busy machine, was not repainted from the moment a
     // frame shows until after the frame's slot began.
@@ -314,7 +315,7 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
         const std::optional<quint32> value = testpattern::read(frames[i]);
         if (!value) {
             ++unreadable;
-            previous.reset();
+            hasPrevious = false;
             continue;
         }
         // What the screen showed against when the frame's slot began.
@@ -331,12 +332,12 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
                     QString("; frame %1 shows %2 ms, its slot began at %3").arg(i).arg(*value).arg(qint64(expected));
             ++misplaced;
         }
-        if (previous && ((*value - *previous) & testpattern::kMask) > 0x800000) ++backwards;
+        if (hasPrevious && ((*value - previous) & testpattern::kMask) > 0x800000) ++backwards;
         // The same moment twice is the screen's doing when nothing was repainted between the two
         // grabs: the grab before was late, into this frame's slot (catching up, back to back), or
         // the pattern window was not repainted since. Any other repeat is the recorder's own (a
         // reused buffer, a slot filled twice).
-        if (previous && *value == *previous) {
+        if (hasPrevious && *value == previous) {
             const bool caughtUp = previousOffset >= 1000.0 / fps - 2;
             if (!caughtUp && !unpaintedSince(*value, slotBegan)) {
                 if (repeated < 5)
@@ -344,7 +345,8 @@ TEST_F(RecordingFileTest, TestPatternReadsBackInOrderWithoutDroppedOrRepeatedFra
                 ++repeated;
             }
         }
-        previous = value;
+        previous = *value;
+        hasPrevious = true;
         previousOffset = offset;
     }
     EXPECT_EQ(unreadable, 0);

@@ -115,6 +115,6 @@ const Page kPages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, RealisticStitch, testing::ValuesIn(kPages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

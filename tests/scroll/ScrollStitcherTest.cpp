@@ -134,8 +134,8 @@ const Story kStories[] = {
      {Status::firstFrame(), Status::tooFast()}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rules, StitchStory, testing::ValuesIn(kStories), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Rules, StitchStory, testing::ValuesIn(kStories), [](const auto& test) {
+    std::string name = test.param.name;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;

@@ -1,6 +1,6 @@
 // The entry point of the movie module, the one symbol it exports.
 #include "platform/media/FfmpegScreenRecording.h"
-#include "platform/media/MediaBackend.h"
+#include "platform/MediaBackend.h"
 
 namespace {
 

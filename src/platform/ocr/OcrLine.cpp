@@ -3,11 +3,11 @@
 namespace platform {
 
 std::optional<QRect> OcrLine::boxOf(int begin, int end) const {
-    std::optional<QRect> box;
+    std::optional<QRect> bounds;
     for (const OcrSymbol& s : symbols) {
-        if (s.begin < end && begin < s.end && !s.box.isEmpty()) box = box ? box->united(s.box) : s.box;
+        if (s.begin < end && begin < s.end && !s.box.isEmpty()) bounds = bounds ? bounds->united(s.box) : s.box;
     }
-    return box;
+    return bounds;
 }
 
 }  // namespace platform

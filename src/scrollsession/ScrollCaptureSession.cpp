@@ -1,4 +1,4 @@
-#include "scroll/session/ScrollCaptureSession.h"
+#include "scrollsession/ScrollCaptureSession.h"
 
 #include "base/Spaces.h"
 

@@ -1,7 +1,7 @@
 // Scrolling capture on the real X server, of another program's scrolling page.
 #include "store/Prefs.h"
 #include "platform/ScreenGrabber.h"
-#include "scroll/session/ScrollCaptureSession.h"
+#include "scrollsession/ScrollCaptureSession.h"
 #include "support/TempHome.h"
 #include "support/StoredPrefs.h"
 
