@@ -413,7 +413,7 @@
     </message>
 </context>
 <context>
-    <name>ImageUtil</name>
+    <name>ImageFiles</name>
     <message>
         <source>Cannot write %1: %2</source>
         <translation>%1 kann nicht geschrieben werden: %2</translation>

@@ -2,7 +2,7 @@
 
 #include "capture/CaptureController.h"
 #include "recording/Recorder.h"
-#include "shell/ScreenUtil.h"
+#include "shell/Screens.h"
 #include "store/Prefs.h"
 
 void CaptureActions::perform(ShortcutAction action) {
@@ -33,7 +33,7 @@ void CaptureActions::doRecordScreen() {
         recorder_->stop();
         return;
     }
-    QScreen* screen = ScreenUtil::underMouse();
+    QScreen* screen = Screens::underMouse();
     const bool mic = Prefs::get(Prefs::Keys::recordMic);
     const bool system = Prefs::get(Prefs::Keys::recordSystemAudio);
     recorder_->start(screen, std::nullopt, mic, system);

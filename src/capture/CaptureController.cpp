@@ -3,10 +3,10 @@
 #include "annotations/Backdrop.h"
 #include "shell/CaptureError.h"
 #include "shell/CaptureSound.h"
-#include "shell/ScreenUtil.h"
+#include "shell/Screens.h"
 #include "shell/Toast.h"
 #include "store/BackdropPrefs.h"
-#include "store/ImageUtil.h"
+#include "store/ImageFiles.h"
 #include "store/Prefs.h"
 #include "capture/Log.h"
 #include "capture/SelectionOverlayController.h"
@@ -48,7 +48,7 @@ Result<QList<FrozenScreen>> CaptureController::snapshot(const QList<QScreen*>& s
 }
 
 void CaptureController::captureFullScreen() {
-    QScreen* screen = ScreenUtil::underMouse();
+    QScreen* screen = Screens::underMouse();
     if (!screen) return;
     Result<QList<FrozenScreen>> frozen = snapshot({screen});
     if (!frozen) {
@@ -118,13 +118,13 @@ void CaptureController::deliver(const QImage& image, double scale) {
     // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
     const auto toClipboard = [&] {
         auto* mime = new QMimeData;
-        mime->setData("image/png", ImageUtil::pngData(final, scale));
+        mime->setData("image/png", ImageFiles::pngData(final, scale));
         QGuiApplication::clipboard()->setMimeData(mime);
     };
     const bool copy = Prefs::get(Prefs::Keys::copyToClipboard);
     if (copy) toClipboard();
     const bool save = Prefs::get(Prefs::Keys::autoSave);
-    const Result<QString> saved = save ? ImageUtil::write(final, scale) : Result<QString>(QString());
+    const Result<QString> saved = save ? ImageFiles::write(final, scale) : Result<QString>(QString());
     const bool saveFailed = !saved;
     qCDebug(lcCapture, "capture of %dx%d pixels at scale %g: clipboard %s, %s", final.width(), final.height(), scale,
             copy ? "yes" : "no",
@@ -135,7 +135,7 @@ void CaptureController::deliver(const QImage& image, double scale) {
         // Said at once, whatever opens next; with the clipboard switched off the capture would be
         // gone, so it goes there rather than be lost.
         if (!copy) toClipboard();
-        Toast::show(ImageUtil::saveReport(saved));
+        Toast::show(ImageFiles::saveReport(saved));
     }
 
     CaptureController& c = shared();

@@ -11,10 +11,10 @@
 #include "platform/Memory.h"
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
-#include "shell/ScreenUtil.h"
+#include "shell/Screens.h"
 #include "store/BackdropPrefs.h"
 #include "store/Folders.h"
-#include "store/ImageUtil.h"
+#include "store/ImageFiles.h"
 #include "store/Prefs.h"
 
 #include <QApplication>
@@ -57,7 +57,7 @@ EditorWindowController::EditorWindowController(const QImage& image, double scale
     const double s = canvas_->pixelScale();
     const BackdropPrefs saved = BackdropPrefs::saved();
     const double extra = Prefs::get(Prefs::Keys::autoBackdrop) && saved.style >= 0 ? 2 * saved.padding : 0;
-    QScreen* screen = ScreenUtil::underMouse();
+    QScreen* screen = Screens::underMouse();
     const QSizeF visible = screen ? QSizeF(screen->availableGeometry().size()) : QSizeF(1920, 1080);
     // The rules' 980-point minimum is wider than a small screen at scale 2 (960 points): the
     // window never starts larger than the screen's free area, nor insists on more.
@@ -191,13 +191,13 @@ void EditorWindowController::copyImage() {
     const QImage image = finishedImage();
     // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
     auto* mime = new QMimeData;
-    mime->setData("image/png", ImageUtil::pngData(image, canvas_->pixelScale()));
+    mime->setData("image/png", ImageFiles::pngData(image, canvas_->pixelScale()));
     QGuiApplication::clipboard()->setMimeData(mime);
     flash(tr("Copied to clipboard"));
 }
 
 void EditorWindowController::save() {
-    flash(ImageUtil::saveReport(ImageUtil::write(finishedImage(), canvas_->pixelScale())));
+    flash(ImageFiles::saveReport(ImageFiles::write(finishedImage(), canvas_->pixelScale())));
 }
 
 void EditorWindowController::saveAs() {
@@ -216,7 +216,7 @@ void EditorWindowController::saveAs() {
     QPointer<EditorWindowController> self = this;
     connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& file) {
         if (!self || file.isEmpty()) return;
-        self->flash(ImageUtil::saveReport(ImageUtil::write(self->finishedImage(), self->canvas_->pixelScale(), file)));
+        self->flash(ImageFiles::saveReport(ImageFiles::write(self->finishedImage(), self->canvas_->pixelScale(), file)));
     });
     dialog->open();
 }

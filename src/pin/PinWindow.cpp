@@ -3,9 +3,9 @@
 #include "base/Spaces.h"
 #include "pin/PinGeometry.h"
 #include "platform/Display.h"
-#include "shell/ScreenUtil.h"
+#include "shell/Screens.h"
 #include "shell/Toast.h"
-#include "store/ImageUtil.h"
+#include "store/ImageFiles.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -64,7 +64,7 @@ PinWindow* PinWindow::pin(const QImage& image, double scale, std::optional<QRect
         frame = *globalPoints;
     } else {
         const QSizeF size = w->naturalSize();
-        QScreen* screen = ScreenUtil::underMouse();
+        QScreen* screen = Screens::underMouse();
         const QRectF visible = screen ? QRectF(screen->availableGeometry()) : QRectF(0, 0, size.width(), size.height());
         frame = QRectF(visible.center() - QPointF(size.width() / 2, size.height() / 2), size);
     }
@@ -104,14 +104,14 @@ void PinWindow::dismiss() {
 void PinWindow::copyImage() {
     // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
     auto* mime = new QMimeData;
-    mime->setData("image/png", ImageUtil::pngData(image_, scale_));
+    mime->setData("image/png", ImageFiles::pngData(image_, scale_));
     QGuiApplication::clipboard()->setMimeData(mime);
     QTimer::singleShot(0, [] { Toast::show(tr("Copied to clipboard")); });
 }
 
 void PinWindow::saveImage() {
     // A failure is said as the editor says it, rather than passing in silence.
-    const QString message = ImageUtil::saveReport(ImageUtil::write(image_, scale_));
+    const QString message = ImageFiles::saveReport(ImageFiles::write(image_, scale_));
     QTimer::singleShot(0, [message] { Toast::show(message); });
 }
 

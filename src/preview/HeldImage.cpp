@@ -1,6 +1,6 @@
 #include "preview/HeldImage.h"
 
-#include "store/ImageUtil.h"
+#include "store/ImageFiles.h"
 
 #include <QtConcurrent>
 
@@ -18,7 +18,7 @@ void HeldImage::pack() {
     if (image_.isNull() || packing_.isRunning() || !png_.isEmpty()) return;
     const QImage image = image_;
     const double scale = scale_;
-    packing_ = QtConcurrent::run([image, scale] { return ImageUtil::pngData(image, scale); });
+    packing_ = QtConcurrent::run([image, scale] { return ImageFiles::pngData(image, scale); });
     packed_.setFuture(packing_);
 }
 
@@ -41,5 +41,5 @@ QImage HeldImage::image() const {
 
 QByteArray HeldImage::png() const {
     if (!png_.isEmpty()) return png_;
-    return ImageUtil::pngData(image_, scale_);
+    return ImageFiles::pngData(image_, scale_);
 }

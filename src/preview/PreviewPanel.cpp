@@ -9,7 +9,7 @@
 #include "shell/Toast.h"
 #include "shell/WindowShape.h"
 #include "store/Folders.h"
-#include "store/ImageUtil.h"
+#include "store/ImageFiles.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -156,7 +156,7 @@ void PreviewPanel::save() {
     if (isVideo_) {
         platform::revealInFileManager(movie_);
     } else {
-        Toast::show(ImageUtil::saveReport(ImageUtil::write(finalImage(), scale_)));
+        Toast::show(ImageFiles::saveReport(ImageFiles::write(finalImage(), scale_)));
     }
     dismiss(true);
 }
@@ -175,7 +175,7 @@ std::optional<QString> PreviewPanel::dragFile() {
     const QString folder = dragFolder();
     QDir().mkpath(folder);
     // A unique name: two tiles made in the same second must not offer each other's picture.
-    Result<QString> path = ImageUtil::writeNew(folder, "Orvindel " + Folders::timestamp() + ".png", final_->png());
+    Result<QString> path = ImageFiles::writeNew(folder, "Orvindel " + Folders::timestamp() + ".png", final_->png());
     if (!path) {
         qCWarning(lcPreview, "the dragged image could not be written: %s", qUtf8Printable(path.error()));
         return std::nullopt;

@@ -6,7 +6,7 @@
 #include "preview/Log.h"
 #include "preview/PreviewPanel.h"
 #include "preview/TileRules.h"
-#include "shell/ScreenUtil.h"
+#include "shell/Screens.h"
 #include "shell/WindowShape.h"
 #include "store/BackdropPrefs.h"
 
@@ -53,7 +53,7 @@ void QuickPreview::show(const QImage& image, double scale) {
     content.raw = image;
     content.final = BackdropPrefs::automatic().to<Backdrop>().apply(image, scale);
     content.scale = scale;
-    QScreen* screen = ScreenUtil::underMouse();
+    QScreen* screen = Screens::underMouse();
     const double dpr = screen ? screen->devicePixelRatio() : 1.0;
     const QImage thumb = coverThumb(content.final, TileRules::thumbSize(content.final.size()), dpr);
     present(new PreviewPanel(content, screen, thumb, callbacks_));
@@ -63,7 +63,7 @@ void QuickPreview::show(const QString& moviePath) {
     PreviewContent content;
     content.kind = PreviewContent::Kind::video;
     content.movie = moviePath;
-    auto* tile = new PreviewPanel(content, ScreenUtil::underMouse(), QImage(), callbacks_);
+    auto* tile = new PreviewPanel(content, Screens::underMouse(), QImage(), callbacks_);
     present(tile);
     // Decoding a frame takes a while; the tile is up meanwhile with its badge and dark face.
     // A watcher owned by the tile, not QFuture::then(tile): Qt 6.4 asserts when the tile is

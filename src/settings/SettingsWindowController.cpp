@@ -5,7 +5,7 @@
 #include "settings/SavingPane.h"
 #include "settings/ShortcutsPane.h"
 #include "settings/TabIcons.h"
-#include "shell/ScreenUtil.h"
+#include "shell/Screens.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -60,7 +60,7 @@ SettingsWindowController* SettingsWindowController::show() {
     if (!created) w->reload();
     if (created) {
         w->adjustSize();
-        QScreen* screen = ScreenUtil::underMouse();
+        QScreen* screen = Screens::underMouse();
         if (!screen) screen = QGuiApplication::primaryScreen();
         if (screen) {
             QRect frame = w->frameGeometry();

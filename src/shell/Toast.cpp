@@ -1,6 +1,6 @@
 #include "shell/Toast.h"
 
-#include "shell/ScreenUtil.h"
+#include "shell/Screens.h"
 #include "shell/WindowShape.h"
 
 #include <QFontDatabase>
@@ -65,7 +65,7 @@ QPointer<QWidget>& panel() {
 void show(const QString& message) {
     if (panel()) panel()->close();
     auto* toast = new ToastPanel(message);
-    if (QScreen* s = ScreenUtil::underMouse()) {
+    if (QScreen* s = Screens::underMouse()) {
         const QRect area = s->availableGeometry();
         toast->move(area.center().x() - toast->width() / 2, area.top() + 24);
     }

@@ -1,6 +1,6 @@
 #include "store/LoginItem.h"
 
-#include "store/ImageUtil.h"
+#include "store/ImageFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +38,7 @@ Status setEnabled(bool enabled) {
                               "[Desktop Entry]\nType=Application\nName=Orvindel\nComment=Screen capture in the tray\n"
                               "Exec=%1\nIcon=orvindel\nTerminal=false\nX-GNOME-Autostart-enabled=true\n")
                               .arg(quoted(QCoreApplication::applicationFilePath()));
-    return ImageUtil::writeAtomically(path, entry.toUtf8());
+    return ImageFiles::writeAtomically(path, entry.toUtf8());
 }
 
 }  // namespace LoginItem

@@ -210,7 +210,7 @@ TEST_F(German, EditorToolbarIsGermanAndFits) {
     // The status line keeps room for its messages beside them, at every width the editor has.
     auto* status = window->findChild<QLabel*>("status");
     ASSERT_NE(status, nullptr);
-    for (const QString& message : {QCoreApplication::translate("ImageUtil", "Save failed: %1").arg("—"),
+    for (const QString& message : {QCoreApplication::translate("ImageFiles", "Save failed: %1").arg("—"),
                                    QCoreApplication::translate("EditorWindowController", "Copied to clipboard")}) {
         expectGerman(message, "editor status");
         EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(message)) << message.toStdString();

@@ -4,7 +4,7 @@
 #include "store/Prefs.h"
 #include "imageio/ImageReader.h"
 #include "store/BackdropPrefs.h"
-#include "store/ImageUtil.h"
+#include "store/ImageFiles.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -117,7 +117,7 @@ int backdrop(const QStringList& args) {
     const QImage framed = b.apply(*image, s);
     if (framed.isNull())
         return cli::fail(QCoreApplication::translate("Verbs", "Not enough memory to frame %1.").arg(input));
-    Result<QString> written = ImageUtil::write(framed, s, output);
+    Result<QString> written = ImageFiles::write(framed, s, output);
     if (!written) return cli::fail(written.error());
     return cli::kOk;
 }

@@ -4,7 +4,7 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "imageio/ImageReader.h"
-#include "store/ImageUtil.h"
+#include "store/ImageFiles.h"
 #include "recognition/PrivacyScanner.h"
 
 #include <QCoreApplication>
@@ -84,8 +84,8 @@ int redact(const QStringList& args) {
     // The default name next to the input is claimed like a capture's: an earlier result stays.
     const QFileInfo fallback(defaultOutput(input));
     Result<QString> written =
-        output ? ImageUtil::write(covered, scale, *output)
-               : ImageUtil::writeUnique(covered, scale, fallback.absolutePath(), fallback.fileName());
+        output ? ImageFiles::write(covered, scale, *output)
+               : ImageFiles::writeUnique(covered, scale, fallback.absolutePath(), fallback.fileName());
     if (!written) return cli::fail(written.error());
 
     const QString line = findings.isEmpty() ? QCoreApplication::translate("Verbs", "No private info found")

@@ -1,6 +1,6 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
-#include "store/ImageUtil.h"
+#include "store/ImageFiles.h"
 #include "capture/CaptureController.h"
 
 #include <QCoreApplication>
@@ -34,7 +34,7 @@ int shot(const QStringList& args) {
     if (!frozen) return cli::fail(frozen.error());
     if (frozen->isEmpty()) return cli::fail(QCoreApplication::translate("Verbs", "The screen could not be captured."));
     const FrozenScreen& f = frozen->first();
-    Result<QString> written = ImageUtil::write(f.image, f.scale(), target);
+    Result<QString> written = ImageFiles::write(f.image, f.scale(), target);
     if (!written) return cli::fail(written.error());
     cli::out(*written);
     return cli::kOk;

@@ -1,7 +1,7 @@
 #include "app/commands/CommandSupport.h"
 #include "app/commands/Commands.h"
 #include "imageio/ImageReader.h"
-#include "store/ImageUtil.h"
+#include "store/ImageFiles.h"
 #include "scroll/ScrollStitcher.h"
 
 #include <QCoreApplication>
@@ -104,7 +104,7 @@ int stitch(const QStringList& args) {
     const std::optional<QImage> image = stitcher.result();
     if (!image)
         return cli::fail(QCoreApplication::translate("Verbs", "Nothing captured: the frames could not be stitched."));
-    Result<QString> written = ImageUtil::write(*image, o.scale, o.output);
+    Result<QString> written = ImageFiles::write(*image, o.scale, o.output);
     if (!written) return cli::fail(written.error());
     cli::out(*written);
     return cli::kOk;

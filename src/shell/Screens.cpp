@@ -1,10 +1,10 @@
-#include "shell/ScreenUtil.h"
+#include "shell/Screens.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace ScreenUtil {
+namespace Screens {
 
 QScreen* underMouse() {
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -17,4 +17,4 @@ QScreen* underMouse() {
 
 int displayID(const QScreen* screen) { return int(QGuiApplication::screens().indexOf(const_cast<QScreen*>(screen))); }
 
-}  // namespace ScreenUtil
+}  // namespace Screens

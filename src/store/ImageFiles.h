@@ -11,7 +11,7 @@
 // Encoding and writing of screenshot files. An image is in device pixels; `scale` is device
 // pixels per point, recorded in the file as 72 × scale pixels per inch so that other programs show
 // it at its on-screen size.
-namespace ImageUtil {
+namespace ImageFiles {
 
 // Writes the image to `target` (PNG unless the extension is jpg/jpeg, in any case), or, without a
 // target, into the screenshots folder under the default name (see writeUnique). The data goes to
@@ -42,4 +42,4 @@ QByteArray jpegData(const QImage& image, double scale, double quality);
 // screenshot.
 Status writeAtomically(const QString& path, const QByteArray& data, bool syncToDisk = true);
 
-}  // namespace ImageUtil
+}  // namespace ImageFiles

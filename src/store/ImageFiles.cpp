@@ -1,4 +1,4 @@
-#include "store/ImageUtil.h"
+#include "store/ImageFiles.h"
 
 #include "store/Folders.h"
 #include "imageio/PngEncoder.h"
@@ -22,13 +22,13 @@
 
 #include <cmath>
 
-namespace ImageUtil {
+namespace ImageFiles {
 namespace {
 
 int dotsPerMeter(double scale) { return int(std::lround(72.0 * scale / 0.0254)); }
 
 QString writeFailure(const QString& path, int error) {
-    return QCoreApplication::translate("ImageUtil", "Cannot write %1: %2")
+    return QCoreApplication::translate("ImageFiles", "Cannot write %1: %2")
         .arg(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
@@ -136,15 +136,15 @@ Status writeAtomically(const QString& path, const QByteArray& data, bool syncToD
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(
-            QCoreApplication::translate("ImageUtil", "Cannot write %1: %2").arg(path, file.errorString()));
+            QCoreApplication::translate("ImageFiles", "Cannot write %1: %2").arg(path, file.errorString()));
     if (file.write(data) != data.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        return Status::failure(QCoreApplication::translate("ImageUtil", "Cannot write %1: %2").arg(path, why));
+        return Status::failure(QCoreApplication::translate("ImageFiles", "Cannot write %1: %2").arg(path, why));
     }
     if (!file.commit())
         return Status::failure(
-            QCoreApplication::translate("ImageUtil", "Cannot write %1: %2").arg(path, file.errorString()));
+            QCoreApplication::translate("ImageFiles", "Cannot write %1: %2").arg(path, file.errorString()));
     return Done{};
 }
 
@@ -152,13 +152,13 @@ namespace {
 
 Result<QByteArray> encodeFor(const QImage& image, double scale, const QString& path) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        return Result<QByteArray>::failure(QCoreApplication::translate("ImageUtil", "The image is empty."));
+        return Result<QByteArray>::failure(QCoreApplication::translate("ImageFiles", "The image is empty."));
     const QString ext = QFileInfo(path).suffix().toLower();
     QByteArray data =
         (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::get(Prefs::Keys::jpegQuality)) : pngData(image, scale);
     if (data.isEmpty())
         return Result<QByteArray>::failure(
-            QCoreApplication::translate("ImageUtil", "Could not encode the image for %1.").arg(path));
+            QCoreApplication::translate("ImageFiles", "Could not encode the image for %1.").arg(path));
     return data;
 }
 
@@ -180,8 +180,8 @@ Result<QString> write(const QImage& image, double scale, const std::optional<QSt
 }
 
 QString saveReport(const Result<QString>& written) {
-    return written ? QCoreApplication::translate("ImageUtil", "Saved %1").arg(QFileInfo(*written).fileName())
-                   : QCoreApplication::translate("ImageUtil", "Save failed: %1").arg(written.error());
+    return written ? QCoreApplication::translate("ImageFiles", "Saved %1").arg(QFileInfo(*written).fileName())
+                   : QCoreApplication::translate("ImageFiles", "Save failed: %1").arg(written.error());
 }
 
-}  // namespace ImageUtil
+}  // namespace ImageFiles
