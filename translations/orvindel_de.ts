@@ -432,7 +432,7 @@
     </message>
     <message>
         <source>Save failed: %1</source>
-        <translation>Speichern fehlgeschlagen: %1</translation>
+        <translation>Nicht gespeichert: %1</translation>
     </message>
 </context>
 <context>

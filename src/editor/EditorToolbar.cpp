@@ -293,6 +293,8 @@ void EditorToolbar::showBackdropOn(bool on) { backdropButton_->setChecked(on); }
 
 void EditorToolbar::showStatus(const QString& message) {
     status_->setText(message);
+    // A long message (a failed save with its reason) is cut in the row; the tooltip keeps it whole.
+    status_->setToolTip(message);
     status_->update();
 }
 

@@ -210,8 +210,11 @@ TEST_F(German, EditorToolbarIsGermanAndFits) {
     // The status line keeps room for its messages beside them, at every width the editor has.
     auto* status = window->findChild<QLabel*>("status");
     ASSERT_NE(status, nullptr);
-    for (const QString& message : {QCoreApplication::translate("ImageFiles", "Save failed: %1").arg("—"),
-                                   QCoreApplication::translate("EditorWindowController", "Copied to clipboard")}) {
+    // A failed save's reason may be cut (the tooltip holds it); the words before it are not.
+    const QString failed = QCoreApplication::translate("ImageFiles", "Save failed: %1").arg("—");
+    expectGerman(failed, "editor status");
+    for (const QString& message :
+         {failed.section(": ", 0, 0), QCoreApplication::translate("EditorWindowController", "Copied to clipboard")}) {
         expectGerman(message, "editor status");
         EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(message)) << message.toStdString();
     }

@@ -301,6 +301,11 @@ TEST_F(Editor, SaveAsDialogWritesTheChosenNameAndAFolderThatCannotBeWrittenSaysS
     storePref("screenshotsPath", folder);
     xdo({"key", "ctrl+s"});
     ASSERT_TRUE(waitForStatus("Save failed"));
+    // The reason follows, naming the folder; the status line's tooltip keeps it when the line is cut.
+    EXPECT_TRUE(editor->statusText().contains(folder)) << editor->statusText().toStdString();
+    auto* status = editor->window()->findChild<QLabel*>("status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->toolTip(), editor->statusText());
     EXPECT_EQ(EditorWindowController::openEditors().size(), 1);
     EXPECT_EQ(canvas().document().items().size(), 1);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
