@@ -1,5 +1,6 @@
 #include "recognition/TextReader.h"
 
+#include "recognition/GlyphRepairs.h"
 #include "recognition/ImagePrep.h"
 #include "recognition/LineFinder.h"
 #include "recognition/LineLayout.h"
@@ -146,10 +147,7 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
             line = readOne(gray, job, settings.lineHeight, options);
         if (line.text.trimmed().isEmpty()) return OcrLine{};
         // What the recogniser is known to get wrong in screen text, put right from the image.
-        line = LineLayout::spacedDigitGroups(LineLayout::underscoresRead(line, gray));
-        line = LineLayout::caseByHeight(line);
-        line = LineLayout::zerosByWidth(line, gray);
-        return LineLayout::onesByLikeness(line, gray);
+        return GlyphRepairs::repaired(line, gray);
     };
     const QList<OcrLine> read = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), jobs, work);
     // Pieces far apart on one line are separate texts; pieces of one row that the layout put

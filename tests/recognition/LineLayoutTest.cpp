@@ -2,6 +2,7 @@
 // reads and the lines the privacy rules see, on hand-made boxes (no recogniser), and how key
 // prefixes read with confusable characters are put right.
 #include "recognition/Confusables.h"
+#include "recognition/GlyphRepairs.h"
 #include "recognition/ImagePrep.h"
 #include "recognition/LineFinder.h"
 #include "recognition/LineLayout.h"
@@ -256,7 +257,7 @@ TEST(SpacedDigitGroups, SpacesDroppedBetweenGroupsOfDigitsArePutBack) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const OcrLine spaced = LineLayout::spacedDigitGroups(r.line);
+        const OcrLine spaced = GlyphRepairs::spacedDigitGroups(r.line);
         EXPECT_EQ(spaced.text.toStdString(), r.expected);
         ASSERT_EQ(spaced.symbols.size(), r.line.symbols.size());
         for (int i = 0; i < spaced.symbols.size(); ++i) {
@@ -320,7 +321,7 @@ TEST(CaseByHeight, LettersOfOneShapeInBothCasesTakeTheCaseOfTheirHeightInMonospa
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const OcrLine out = LineLayout::caseByHeight(r.line);
+        const OcrLine out = GlyphRepairs::caseByHeight(r.line);
         EXPECT_EQ(out.text.toStdString(), r.expected);
         ASSERT_EQ(out.symbols.size(), r.line.symbols.size());
         for (int i = 0; i < out.symbols.size(); ++i) EXPECT_EQ(out.symbols[i].box, r.line.symbols[i].box);
@@ -500,7 +501,7 @@ TEST(UnderscoresRead, AnUnderscoreReadAsASpaceIsPutBackAndRealSpacesStay) {
     for (const RepairRow& r : rows) {
         SCOPED_TRACE(r.name);
         const ReadLine in(QString::fromLatin1(r.drawn), QString::fromLatin1(r.read), r.font, r.dark);
-        const OcrLine out = LineLayout::underscoresRead(in.line, in.gray);
+        const OcrLine out = GlyphRepairs::underscoresRead(in.line, in.gray);
         EXPECT_EQ(out.text.toStdString(), r.expected);
         // Every character of the text that is no space has its symbol, on its own character.
         int symbols = 0;
@@ -526,7 +527,7 @@ TEST(ZerosByWidth, ZerosAndCapitalOInTokensOfProportionalTextTakeTheShapeDrawn) 
              "0RDER 2O40 OK today"},
             {"monospaced_stays_as_read", "key = W0jkFMBWY9O0", "key = WOjkFMBWY900", mono, false, "key = WOjkFMBWY900"},
         },
-        LineLayout::zerosByWidth);
+        GlyphRepairs::zerosByWidth);
 }
 
 TEST(OnesByLikeness, AnEllInATokenThatLooksLikeTheLinesOnesIsAOne) {
@@ -542,7 +543,7 @@ TEST(OnesByLikeness, AnEllInATokenThatLooksLikeTheLinesOnesIsAOne) {
             {"no_ell_of_a_word_to_compare", "Version 2.14.3 fixes a1b2c3d now", "Version 2.14.3 fixes alb2c3d now",
              sans, false, "Version 2.14.3 fixes alb2c3d now"},
         },
-        LineLayout::onesByLikeness);
+        GlyphRepairs::onesByLikeness);
 }
 
 TEST(LineFinder, AnImageWithoutTextHasNoLines) {
