@@ -2,6 +2,7 @@
 
 #include "recognition/ImagePrep.h"
 #include "recognition/LineLayout.h"
+#include "recognition/Median.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@ namespace GlyphRepairs {
 
 using platform::OcrLine;
 using platform::OcrSymbol;
+using recognition::median;
 
 namespace {
 
@@ -53,12 +55,8 @@ OcrLine spacedDigitGroups(const OcrLine& line) {
             heights.append(line.symbols[i].box.height());
         }
     if (pitches.size() < 4) return line;
-    std::sort(pitches.begin(), pitches.end());
-    std::sort(gaps.begin(), gaps.end());
-    std::sort(widths.begin(), widths.end());
-    std::sort(heights.begin(), heights.end());
-    const double pitch = pitches[pitches.size() / 2];
-    const int gap = gaps[gaps.size() / 2], width = widths[widths.size() / 2], height = heights[heights.size() / 2];
+    const double pitch = median(pitches);
+    const int gap = median(gaps), width = median(widths), height = median(heights);
     // The advance of a digit is 0.7 to 0.9 of its height. Boxes that put neighbouring digits
     // closer or that disagree among themselves (a short piece read with overlapping boxes) tell
     // nothing about spaces: two thirds of the pairs must stand one usual pitch apart.
@@ -91,10 +89,6 @@ OcrLine caseByHeight(const OcrLine& line) {
     const double cell = LineLayout::monospacedCell(line);
     if (cell <= 0) return line;
     auto single = [&](const OcrSymbol& s) { return !s.box.isEmpty() && s.end == s.begin + 1; };
-    auto median = [](QList<int> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     QList<int> capTops, smallTops, bottoms;
     for (const OcrSymbol& s : line.symbols) {
         if (!single(s)) continue;
@@ -211,9 +205,7 @@ std::optional<CapRows> capRows(const OcrLine& line) {
             bottoms << s.box.bottom();
         }
     if (tops.size() < 3) return std::nullopt;
-    std::sort(tops.begin(), tops.end());
-    std::sort(bottoms.begin(), bottoms.end());
-    return CapRows{tops[tops.size() / 2], bottoms[bottoms.size() / 2]};
+    return CapRows{median(tops), median(bottoms)};
 }
 
 // Whether the run of non-spaces around text[at] holds a letter and a digit besides the
@@ -375,8 +367,7 @@ OcrLine underscoresRead(const OcrLine& line, const QImage& gray) {
     for (const OcrSymbol& s : line.symbols)
         if (!s.box.isEmpty()) bottoms.append(s.box.bottom());
     if (bottoms.isEmpty()) return line;
-    std::sort(bottoms.begin(), bottoms.end());
-    const int baseline = bottoms[bottoms.size() / 2];
+    const int baseline = median(bottoms);
     const int top = std::max(0, line.box.top()), low = std::min(gray.height() - 1, baseline + (2 * h + 4) / 5);
     if (low <= top) return line;
     OcrLine out = line;

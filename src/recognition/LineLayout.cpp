@@ -1,5 +1,7 @@
 #include "recognition/LineLayout.h"
 
+#include "recognition/Median.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -9,6 +11,7 @@ namespace LineLayout {
 
 using platform::OcrLine;
 using platform::OcrSymbol;
+using recognition::median;
 
 namespace {
 
@@ -90,11 +93,11 @@ double monospacedCell(const OcrLine& line) {
             pitches.append((b.box.left() + b.box.right() - a.box.left() - a.box.right()) / 2.0);
     }
     if (pitches.size() < 8) return 0;
+    const double cell = median(pitches);
     std::sort(pitches.begin(), pitches.end());
-    const double median = pitches[pitches.size() / 2];
     const double low = pitches[pitches.size() / 10], high = pitches[pitches.size() * 9 / 10];
     const double q1 = pitches[pitches.size() / 4], q3 = pitches[pitches.size() * 3 / 4];
-    return median > 0 && ((high - low) / median < 0.3 || (q3 - q1) / median <= 0.1) ? median : 0;
+    return cell > 0 && ((high - low) / cell < 0.3 || (q3 - q1) / cell <= 0.1) ? cell : 0;
 }
 
 QList<OcrLine> splitAtWideGaps(const OcrLine& line) {
@@ -189,8 +192,7 @@ QList<OcrLine> joinRows(const QList<OcrLine>& pieces, const QImage* gray) {
     // here, since a piece of capitals or digits has lower ink than the text around it.
     QList<int> heights;
     for (const OcrLine* p : order) heights.append(p->box.height());
-    std::sort(heights.begin(), heights.end());
-    const int usual = heights.isEmpty() ? 0 : heights[heights.size() / 2];
+    const int usual = heights.isEmpty() ? 0 : median(heights);
     QHash<const OcrLine*, bool> column;
     for (const OcrLine* p : order) column.insert(p, inColumn(p));
     QList<const OcrLine*> lastOf;  // per row: its rightmost piece
@@ -244,8 +246,7 @@ OcrLine joinedTokens(const OcrLine& line) {
         if (a.end == b.begin && !a.box.isEmpty() && !b.box.isEmpty())
             inner.append(std::max(0, b.box.left() - a.box.right() - 1));
     }
-    std::sort(inner.begin(), inner.end());
-    const int letterGap = inner.isEmpty() ? 0 : inner[inner.size() / 2];
+    const int letterGap = inner.isEmpty() ? 0 : median(inner);
     const double limit = std::max(kTokenGap * std::max(1, line.box.height()), 2.0 * letterGap + 1);
     // In a monospaced line every letter takes one cell: a real space leaves a cell empty, so two
     // letters whose centres are about one cell apart belong to one token, however wide the gap

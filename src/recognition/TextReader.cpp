@@ -4,6 +4,7 @@
 #include "recognition/ImagePrep.h"
 #include "recognition/LineFinder.h"
 #include "recognition/LineLayout.h"
+#include "recognition/Median.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -125,8 +126,7 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
     // that it is enlarged like its neighbours and not to twice their size.
     QList<int> heights;
     for (const QRect& r : merged) heights.append(r.height());
-    std::sort(heights.begin(), heights.end());
-    const int usual = heights.isEmpty() ? 0 : heights[heights.size() / 2];
+    const int usual = heights.isEmpty() ? 0 : recognition::median(heights);
     QList<LineJob> jobs;
     for (const QRect& found : merged) {
         QRect r = found;
