@@ -1,5 +1,6 @@
 #include "recognition/GlyphRepairs.h"
 
+#include "recognition/FloodFill.h"
 #include "recognition/ImagePrep.h"
 #include "recognition/LineLayout.h"
 #include "recognition/Median.h"
@@ -145,27 +146,23 @@ struct LineInk {
         }
     };
     Piece pieceAt(int x0, int y0) const {
-        std::vector<QPoint> stack{QPoint(x0, y0)}, seen;
+        std::vector<QPoint> seen;
         std::vector<char> mark(size_t(area.width()) * size_t(area.height()), 0);
         auto at = [&](int x, int y) -> char& {
             return mark[size_t(y - area.top()) * size_t(area.width()) + size_t(x - area.left())];
         };
         at(x0, y0) = 1;
         QRect box(x0, y0, 1, 1);
-        while (!stack.empty() && seen.size() < 4000) {
-            const QPoint p = stack.back();
-            stack.pop_back();
+        auto take = [&](int x, int y) {
+            if (!ink(x, y) || at(x, y)) return false;
+            at(x, y) = 1;
+            return true;
+        };
+        auto visit = [&](QPoint p) {
             seen.push_back(p);
             box |= QRect(p, QSize(1, 1));
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = p.x() + dx, ny = p.y() + dy;
-                    if (ink(nx, ny) && !at(nx, ny)) {
-                        at(nx, ny) = 1;
-                        stack.push_back(QPoint(nx, ny));
-                    }
-                }
-        }
+        };
+        recognition::floodFill(QPoint(x0, y0), take, visit, 4000);
         Piece piece{box, std::vector<char>(size_t(box.width()) * size_t(box.height()), 0)};
         for (const QPoint& p : seen)
             piece.mask[size_t(p.y() - box.top()) * size_t(box.width()) + size_t(p.x() - box.left())] = 1;
