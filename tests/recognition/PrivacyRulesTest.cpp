@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"10.0.0.12", PrivacyKind::ip}, {"abc", PrivacyKind::password}, {"jane@example.com", PrivacyKind::email}}},
         DetectRow{"plain_prose", "The quarterly report is due on Friday, so please send your figures.", {}},
         DetectRow{"empty_line", "", {}}),
-    [](const testing::TestParamInfo<DetectRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DetectRow>& row) { return std::string(row.param.name); });
 
 TEST(Detect, RangesCountUtf16UnitsOfTheLine) {
     // Characters outside the basic plane before the span shift it by two units each.
