@@ -1,15 +1,20 @@
 // PrivacyScanner::detect on one line of screen text (the scanner runs it on every recognised
 // line), and recognition of a whole text-heavy screenshot inside the process (recognisers
-// loaded), and finding its lines alone.
+// loaded), and finding its lines alone, beside Tesseract's own layout analysis doing the same.
 #include "recognition/ImagePrep.h"
 #include "recognition/LineFinder.h"
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
+#include "recognition/ScreenCorpus.h"
 #include "recognition/TextFixtures.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+#include <tesseract/baseapi.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -74,16 +79,127 @@ void BM_RecognizeScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RecognizeScreen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Whether the text drawn in `row` (its advance box; `ink`, its inked pixels) is found as it is: the
+// boxes over the middle of its ink stay in its row (none reaches into the row above or below, nor
+// further than `reach` past its ends, into the next column) and together reach both ends of its
+// ink. Pieces of a row are fine: they are joined once read.
+bool foundAsItIs(const QList<QRect>& boxes, const QRect& row, const QRect& ink, int reach) {
+    const QRect middle = ink.adjusted(0, ink.height() / 4, 0, -ink.height() / 4);
+    int left = ink.right(), right = ink.left();
+    bool any = false;
+    for (const QRect& b : boxes) {
+        if (!b.intersects(middle)) continue;
+        if (b.top() < row.top() - 2 || b.bottom() > row.bottom() + 2 || b.left() < row.left() - reach ||
+            b.right() > row.right() + reach)
+            return false;
+        any = true;
+        left = std::min(left, b.left());
+        right = std::max(right, b.right());
+    }
+    return any && left <= ink.left() + 2 && right >= ink.right() - 2;
+}
+
+// The lines drawn on `shot`, and how many of them `boxes` find as they are.
+void reportLines(benchmark::State& state, const fixtures::Shot& shot, const QList<QRect>& boxes) {
+    int found = 0;
+    for (const QRect& line : shot.lineRects)
+        found += foundAsItIs(boxes, line, corpus::inkIn(shot.image, line), line.height());
+    state.counters["lines"] = double(shot.lineRects.size());
+    state.counters["found"] = found;
+    state.counters["boxes"] = double(boxes.size());
+}
+
 // Finding the lines of the same screenshot, the part of recognition before any line is read.
 void BM_FindLines(benchmark::State& state) {
-    const QImage gray = ImagePrep::toGray(fixtures::screen().image);
+    const fixtures::Shot shot = fixtures::screen();
+    const QImage gray = ImagePrep::toGray(shot.image);
+    QList<QRect> boxes;
     for (auto _ : state) {
         QImage layout = gray;
         ImagePrep::normalisePolarity(layout);
-        benchmark::DoNotOptimize(LineFinder::lines(layout));
+        boxes = LineFinder::lines(layout);
+        benchmark::DoNotOptimize(boxes);
     }
+    reportLines(state, shot, boxes);
 }
 BENCHMARK(BM_FindLines)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// What LineFinder replaces: Tesseract's page layout analysis alone (no language data, no
+// recognition), its text lines as the boxes.
+class TesseractLayout {
+public:
+    TesseractLayout() {
+        api_.InitForAnalysePage();
+        api_.SetVariable("debug_file", "/dev/null");
+        api_.SetPageSegMode(tesseract::PSM_AUTO);
+    }
+    ~TesseractLayout() { api_.End(); }
+    QList<QRect> lines(const QImage& gray) {
+        api_.SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
+        const std::unique_ptr<tesseract::PageIterator> it(api_.AnalyseLayout());
+        QList<QRect> boxes;
+        if (!it) return boxes;
+        do {
+            int l = 0, t = 0, r = 0, b = 0;
+            if (it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b))
+                boxes.append(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+        } while (it->Next(tesseract::RIL_TEXTLINE));
+        return boxes;
+    }
+
+private:
+    tesseract::TessBaseAPI api_;
+};
+
+// The same with Tesseract's layout analysis, on the same image made dark on light.
+void BM_FindLinesByTesseractLayout(benchmark::State& state) {
+    const fixtures::Shot shot = fixtures::screen();
+    const QImage gray = ImagePrep::toGray(shot.image);
+    TesseractLayout tesseract;
+    QList<QRect> boxes;
+    for (auto _ : state) {
+        QImage layout = gray;
+        ImagePrep::normalisePolarity(layout);
+        boxes = tesseract.lines(layout);
+        benchmark::DoNotOptimize(boxes);
+    }
+    reportLines(state, shot, boxes);
+}
+BENCHMARK(BM_FindLinesByTesseractLayout)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// Over the drawn corpus in its full sweep, its screens prepared beforehand: the items (planted and
+// look-alikes) that the boxes find as they are, each a piece of a longer row.
+template <typename Find>
+void findCorpusLines(benchmark::State& state, Find find) {
+    QList<corpus::Screen> screens;
+    for (const corpus::Look& look : corpus::sweep()) screens << corpus::draw(look);
+    QList<QImage> prepared;
+    for (const corpus::Screen& s : screens) {
+        prepared << ImagePrep::toGray(s.image);
+        ImagePrep::normalisePolarity(prepared.back());
+    }
+    QList<QList<QRect>> boxes(screens.size());
+    for (auto _ : state) {
+        for (qsizetype i = 0; i < screens.size(); ++i) boxes[i] = find(prepared[i]);
+        benchmark::DoNotOptimize(boxes);
+    }
+    int items = 0, found = 0;
+    for (qsizetype i = 0; i < screens.size(); ++i)
+        for (const corpus::Item& item : screens[i].items) {
+            ++items;
+            found +=
+                foundAsItIs(boxes[i], item.rect, corpus::inkIn(screens[i].image, item.rect), screens[i].image.width());
+        }
+    state.counters["items"] = items;
+    state.counters["found"] = found;
+}
+void BM_FindCorpusLines(benchmark::State& state) { findCorpusLines(state, LineFinder::lines); }
+BENCHMARK(BM_FindCorpusLines)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_FindCorpusLinesByTesseractLayout(benchmark::State& state) {
+    TesseractLayout tesseract;
+    findCorpusLines(state, [&](const QImage& gray) { return tesseract.lines(gray); });
+}
+BENCHMARK(BM_FindCorpusLinesByTesseractLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "recognition/ImagePrep.h"
 
+#include "recognition/FloodFill.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -131,31 +133,26 @@ void clearEdgeInk(QImage& crop) {
     const int w = crop.width(), h = crop.height();
     if (w < 1 || h < 3) return;
     std::vector<uchar> seen(size_t(w) * size_t(h), 0);
-    std::vector<int> stack, shape;
+    std::vector<QPoint> shape;
+    auto take = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return false;
+        const size_t n = size_t(y) * size_t(w) + size_t(x);
+        if (seen[n] || crop.constScanLine(y)[x] >= 200) return false;
+        seen[n] = 1;
+        return true;
+    };
     auto fill = [&](int sx, int sy) {
         if (crop.constScanLine(sy)[sx] >= 128 || seen[size_t(sy) * size_t(w) + size_t(sx)]) return;
         shape.clear();
-        stack.push_back(sy * w + sx);
         seen[size_t(sy) * size_t(w) + size_t(sx)] = 1;
         int top = sy, bottom = sy, left = sx, right = sx;
-        while (!stack.empty()) {
-            const int i = stack.back();
-            stack.pop_back();
-            shape.push_back(i);
-            const int x = i % w, y = i / w;
-            top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    const size_t n = size_t(ny) * size_t(w) + size_t(nx);
-                    if (seen[n] || crop.constScanLine(ny)[nx] >= 200) continue;
-                    seen[n] = 1;
-                    stack.push_back(ny * w + nx);
-                }
-        }
+        recognition::floodFill(QPoint(sx, sy), take, [&](QPoint p) {
+            shape.push_back(p);
+            top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
+            left = std::min(left, p.x()), right = std::max(right, p.x());
+        });
         if (bottom - top + 1 >= 0.7 * h || right - left + 1 > 3 * h)
-            for (int i : shape) crop.scanLine(i / w)[i % w] = 255;
+            for (const QPoint& p : shape) crop.scanLine(p.y())[p.x()] = 255;
     };
     for (int x = 0; x < w; ++x) {
         fill(x, 0);

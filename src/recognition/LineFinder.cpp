@@ -1,7 +1,10 @@
 #include "recognition/LineFinder.h"
 
+#include "recognition/Median.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace LineFinder {
@@ -120,8 +123,7 @@ QList<QRect> lines(const QImage& gray) {
     for (const Shape& s : shapes)
         if (s.box.height() >= 4) heights.push_back(s.box.height());
     if (heights.empty()) return {};
-    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
-    const double letter = heights[heights.size() / 2];
+    const double letter = recognition::median(std::move(heights));
 
     // Not letters: panel edges and pictures (far taller than letters), rules (long and thin),
     // and frames (a field or button outline holds the letters of its text).

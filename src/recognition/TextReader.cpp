@@ -1,8 +1,10 @@
 #include "recognition/TextReader.h"
 
+#include "recognition/GlyphRepairs.h"
 #include "recognition/ImagePrep.h"
 #include "recognition/LineFinder.h"
 #include "recognition/LineLayout.h"
+#include "recognition/Median.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -124,8 +126,7 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
     // that it is enlarged like its neighbours and not to twice their size.
     QList<int> heights;
     for (const QRect& r : merged) heights.append(r.height());
-    std::sort(heights.begin(), heights.end());
-    const int usual = heights.isEmpty() ? 0 : heights[heights.size() / 2];
+    const int usual = heights.isEmpty() ? 0 : recognition::median(heights);
     QList<LineJob> jobs;
     for (const QRect& found : merged) {
         QRect r = found;
@@ -146,10 +147,7 @@ Result<QList<OcrLine>> read(const QImage& image, const Settings& settings) {
             line = readOne(gray, job, settings.lineHeight, options);
         if (line.text.trimmed().isEmpty()) return OcrLine{};
         // What the recogniser is known to get wrong in screen text, put right from the image.
-        line = LineLayout::spacedDigitGroups(LineLayout::underscoresRead(line, gray));
-        line = LineLayout::caseByHeight(line);
-        line = LineLayout::zerosByWidth(line, gray);
-        return LineLayout::onesByLikeness(line, gray);
+        return GlyphRepairs::repaired(line, gray);
     };
     const QList<OcrLine> read = QtConcurrent::blockingMapped<QList<OcrLine>>(&linePool(), jobs, work);
     // Pieces far apart on one line are separate texts; pieces of one row that the layout put
