@@ -61,20 +61,22 @@ void AnnotationDocument::renumberSteps() {
 
 double AnnotationDocument::pixelateBlock() const { return std::max(8 * pixelScale_, 6.0); }
 
+bool AnnotationDocument::patch(kind::Pixelate& px) const {
+    const Renderer::Patch made = Renderer::pixelate(base_, px.rect, pixelateBlock());
+    // Without a patch the box keeps its last rectangle and patch.
+    if (made.image.isNull()) return false;
+    px.rect = made.rect;
+    px.patch = made.image;
+    return true;
+}
+
 void AnnotationDocument::repixelate(int index) {
     if (!valid(index)) return;
-    auto renew = [this](kind::Pixelate& px) {
-        const Renderer::Patch patch = Renderer::pixelate(base_, px.rect, pixelateBlock());
-        // Without a patch the box keeps its last rectangle and patch.
-        if (patch.image.isNull()) return;
-        px.rect = patch.rect;
-        px.patch = patch.image;
-    };
     std::visit(Overloaded{
                    [](kind::Arrow&) {},
                    [](kind::Rect&) {},
                    [](kind::Highlight&) {},
-                   renew,
+                   [this](kind::Pixelate& px) { patch(px); },
                    [](kind::Text&) {},
                    [](kind::Step&) {},
                    [](kind::Pen&) {},
@@ -87,13 +89,7 @@ bool AnnotationDocument::add(Annotation a) {
                                         [](kind::Arrow&) { return true; },
                                         [](kind::Rect&) { return true; },
                                         [](kind::Highlight&) { return true; },
-                                        [this](kind::Pixelate& px) {
-                                            const Renderer::Patch patch =
-                                                Renderer::pixelate(base_, px.rect, pixelateBlock());
-                                            px.rect = patch.rect;
-                                            px.patch = patch.image;
-                                            return !patch.image.isNull();
-                                        },
+                                        [this](kind::Pixelate& px) { return patch(px); },
                                         [](kind::Text&) { return true; },
                                         [](kind::Step&) { return true; },
                                         [](kind::Pen&) { return true; },

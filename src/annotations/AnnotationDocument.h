@@ -103,6 +103,8 @@ private:
     bool valid(int index) const { return index >= 0 && index < items_.size(); }
     void pushHistory();
     void renumberSteps();
+    // Gives `px` its patch from the base; false, unchanged, when none can be made.
+    bool patch(kind::Pixelate& px) const;
     void repixelate(int index);
     double pixelateBlock() const;
 

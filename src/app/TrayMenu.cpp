@@ -150,14 +150,11 @@ void TrayMenu::stopRecording() { actions_.stopRecording(); }
 
 namespace {
 // A switch of the menu that could not be stored says why; the menu shows the stored state.
-void report(const Status& written) {
-    if (!written) Toast::show(written.error());
-}
-void toggle(const Prefs::BoolKey& key) { report(Prefs::set(key, !Prefs::get(key))); }
+void toggle(const Prefs::BoolKey& key) { Toast::showFailure(Prefs::set(key, !Prefs::get(key))); }
 }  // namespace
 
 void TrayMenu::toggleQuickPreview() {
-    report(Prefs::set(Prefs::Keys::afterCapture, nextAfterCapture(int(Prefs::afterCapture()))));
+    Toast::showFailure(Prefs::set(Prefs::Keys::afterCapture, nextAfterCapture(int(Prefs::afterCapture()))));
 }
 void TrayMenu::toggleAutoBackdrop() { toggle(Prefs::Keys::autoBackdrop); }
 void TrayMenu::toggleMic() { toggle(Prefs::Keys::recordMic); }

@@ -18,11 +18,6 @@
 
 namespace {
 
-// A background choice that cannot be stored says why; the editor shows it all the same.
-void report(const Status& written) {
-    if (!written) Toast::show(written.error());
-}
-
 QLabel* valueLabel() {
     auto* l = new QLabel;
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -156,14 +151,14 @@ void BackdropPanel::refresh() {
 
 void BackdropPanel::changed() {
     // An unwritable store still changes the editor, and says why it is not kept.
-    report(BackdropPrefs::of(backdrop_).save());
+    Toast::showFailure(BackdropPrefs::of(backdrop_).save());
     refresh();
     if (onChange_) onChange_(backdrop_);
 }
 
 void BackdropPanel::pick(int style) {
     backdrop_.style = style;
-    if (style < 0) report(Prefs::set(Prefs::Keys::autoBackdrop, false));
+    if (style < 0) Toast::showFailure(Prefs::set(Prefs::Keys::autoBackdrop, false));
     changed();
 }
 
@@ -184,7 +179,7 @@ void BackdropPanel::toggled() {
     if (refreshing_) return;
     backdrop_.shadow = shadowBox_->isChecked();
     const bool automatic = autoBox_->isChecked();
-    report(Prefs::set(Prefs::Keys::autoBackdrop, automatic));
+    Toast::showFailure(Prefs::set(Prefs::Keys::autoBackdrop, automatic));
     if (automatic && backdrop_.style < 0) backdrop_.style = BackdropPrefs::saved().style;
     changed();
 }

@@ -66,14 +66,14 @@ void CanvasView::setBackdrop(const Backdrop& backdrop) {
 
 void CanvasView::setStrokeWidth(double points) {
     strokePoints_ = std::clamp(std::isfinite(points) ? points : 3.0, 1.0, 30.0);
-    if (Status s = Prefs::set(Prefs::Keys::strokeWidth, strokePoints_); !s) Toast::show(s.error());
+    Toast::showFailure(Prefs::set(Prefs::Keys::strokeWidth, strokePoints_));
     if (validSelection() && doc_.setStrokeWidth(*doc_.selected(), strokePoints_)) update();
     if (onStrokeChange) onStrokeChange(strokePoints_);
 }
 
 void CanvasView::setTextSize(double points) {
     textPointSize_ = std::clamp(std::isfinite(points) ? points : 22.0, 8.0, 200.0);
-    if (Status s = Prefs::set(Prefs::Keys::textSize, textPointSize_); !s) Toast::show(s.error());
+    Toast::showFailure(Prefs::set(Prefs::Keys::textSize, textPointSize_));
     if (typing_.isOpen()) {
         typing_.setSize(textPointSize_ * doc_.pixelScale());
     } else if (validSelection() && doc_.setTextSize(*doc_.selected(), textPointSize_)) {

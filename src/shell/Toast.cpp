@@ -94,4 +94,9 @@ void show(const QString& message) {
 
 QWidget* current() { return panel(); }
 
+bool showFailure(const Status& status) {
+    if (!status) show(status.error());
+    return status.ok();
+}
+
 }  // namespace Toast

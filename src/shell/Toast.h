@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "base/Result.h"
+
 class QWidget;
 
 // A small dark label near the top of the screen under the pointer: 1.6 s, then a 0.3 s fade.
@@ -11,6 +13,8 @@ class QWidget;
 namespace Toast {
 
 void show(const QString& message);
+// Shows why `status` failed; nothing for a success. True when it succeeded.
+bool showFailure(const Status& status);
 // The toast now on screen, if any (for tests).
 QWidget* current();
 
