@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/Log.h"
+#include "app/ReadableToast.h"
 
 #include "capture/CaptureController.h"
 #include "platform/Desktop.h"
@@ -23,9 +24,11 @@ AppDelegate::AppDelegate() : recorder_(new Recorder(this)), actions_(recorder_),
     connect(&tray_, &TrayMenu::quitRequested, this, &AppDelegate::quit);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() { platform::setDesktopNoticeHandler(nullptr); }
 
 void AppDelegate::start() {
+    // What the desktop does meanwhile (a dialog of its own that holds a capture up) is told here.
+    platform::setDesktopNoticeHandler([](const QString& text) { ReadableToast::show(text); });
     installMainMenu();
     tray_.start();
     wireRecorder();

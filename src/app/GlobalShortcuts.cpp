@@ -2,11 +2,11 @@
 
 #include "app/CaptureActions.h"
 #include "app/Log.h"
+#include "app/ReadableToast.h"
 #include "platform/GlobalHotKeys.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/ShortcutsPane.h"
 #include "shell/HotKeys.h"
-#include "shell/Toast.h"
 #include "store/Prefs.h"
 
 #include <QPointer>
@@ -22,6 +22,8 @@ void GlobalShortcuts::start() {
         if (!self || id < 1 || id > kShortcutActions.size()) return;
         HotKeys::addFailedShortcut(ShortcutAction(id));
         if (SettingsWindowController* w = SettingsWindowController::shared()) w->shortcuts()->refreshWarnings();
+        // A portal whose backend cannot serve shortcuts refuses them all: the verbs are then bound.
+        self->offerHint();
     });
     registerAll();
 }
@@ -39,14 +41,19 @@ void GlobalShortcuts::registerAll() {
         if (!ok) failed.insert(action);
     }
     HotKeys::setFailedShortcuts(failed);
-    // Once, on the first start in a session without global shortcuts: what to do instead.
-    if (const QString hint = platform::globalHotKeysHint();
-        !failed.isEmpty() && !hint.isEmpty() && !Prefs::get(Prefs::Keys::shortcutsHintShown)) {
-        Toast::show(hint);
-        // Not stored, it is shown again at the next start; the toast on screen stays the hint.
-        if (Status s = Prefs::set(Prefs::Keys::shortcutsHintShown, true); !s)
-            qCWarning(lcApp, "%s", qUtf8Printable(s.error()));
-    }
+    if (!failed.isEmpty()) offerHint();
+}
+
+void GlobalShortcuts::offerHint() {
+    // Once, on the first start in a session without global shortcuts: what to do instead. The
+    // Shortcuts pane keeps saying it.
+    const QString hint = platform::globalHotKeysHint();
+    if (hint.isEmpty() || hintShown_ || Prefs::get(Prefs::Keys::shortcutsHintShown)) return;
+    hintShown_ = true;
+    ReadableToast::show(hint);
+    // Not stored, it is shown again at the next start; the toast on screen stays the hint.
+    if (Status s = Prefs::set(Prefs::Keys::shortcutsHintShown, true); !s)
+        qCWarning(lcApp, "%s", qUtf8Printable(s.error()));
 }
 
 void GlobalShortcuts::follow(ShortcutsPane* pane) {

@@ -24,6 +24,10 @@ public:
 
 private:
     void setRecording(bool recording);
+    // The toast about binding the verbs, where the session has no global shortcuts for us; once
+    // per person.
+    void offerHint();
 
     CaptureActions& actions_;
+    bool hintShown_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // Shows the file selected in the user's file manager (org.freedesktop.FileManager1), or opens
@@ -9,5 +11,11 @@ namespace platform {
 void revealInFileManager(const QString& path);
 // Opens a folder in the file manager.
 void openFolder(const QString& path);
+
+// Where the backends tell what the desktop is doing meanwhile (a dialog of its own that holds a
+// capture up, a sound server that is missing): the app shows it as a toast. Without a handler it
+// goes to standard error. The handler runs on the GUI thread, whichever thread tells.
+void setDesktopNoticeHandler(std::function<void(const QString&)> handler);
+void desktopNotice(const QString& text);
 
 }  // namespace platform

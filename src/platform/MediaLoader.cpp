@@ -63,7 +63,10 @@ public:
         recording_->onNotice = onNotice;
         ScreenRecordingOptions o = options;
         if (auto* cast = dynamic_cast<wayland::PortalScreenCast*>(source_.get())) {
-            if (Status s = cast->open(options.showPointer, options.frameRate); !s) return s;
+            const Status s = cast->open(options.showPointer, options.frameRate, options.screenShareToken);
+            if (options.keepScreenShareToken && cast->restoreToken() != options.screenShareToken)
+                options.keepScreenShareToken(cast->restoreToken());
+            if (!s) return s;
             o.showPointer = false;
         } else if (auto* copies = dynamic_cast<wayland::WlrFrameStream*>(source_.get())) {
             copies->setPointerDrawn(options.showPointer);

@@ -102,8 +102,11 @@ GlobalHotKeys& globalHotKeys() {
 }
 
 QString globalHotKeysHint() {
-    return QGuiApplication::platformName() == "wayland" && !waylandHasShortcutsPortal() ? wayland::bindVerbsHint()
-                                                                                        : QString();
+    if (QGuiApplication::platformName() != "wayland") return {};
+    // A portal that offers the interface but whose backend cannot serve it is no better than none.
+    const auto* portal = dynamic_cast<const wayland::PortalHotKeys*>(&globalHotKeys());
+    if (portal && !portal->unusable()) return {};
+    return wayland::bindVerbsHint(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 }
 
 Sound& sound() {

@@ -28,6 +28,12 @@ struct ScreenRecordingOptions {
     // is taken; `claim` returns 0 or the errno, EEXIST for a taken name) and returns the path taken.
     // Unset: outputPath alone, which must not exist.
     std::function<Result<QString>(const std::function<int(const QByteArray& path)>& claim)> claimName;
+    // Where the desktop asks before it shares the screen (a screen-cast portal): the leave it gave
+    // last time to share it again without asking, kept by the caller; empty, it asks.
+    QString screenShareToken;
+    // Told, from start(), the token to keep from now on; empty: forget the one kept (the desktop
+    // turned it down, or gave none).
+    std::function<void(const QString& token)> keepScreenShareToken;
 };
 
 // How a finished recording went.

@@ -72,6 +72,15 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
         return Folders::claimUnique(folder, name, claim);
     };
 
+    options.screenShareToken = Prefs::get(Prefs::Keys::screenShareToken);
+    options.keepScreenShareToken = [](const QString& token) {
+        // Without it the desktop only asks again next time; the reason goes to the log, not the token.
+        if (Status s = token.isEmpty() ? Prefs::remove(Prefs::Keys::screenShareToken.name)
+                                       : Prefs::set(Prefs::Keys::screenShareToken, token);
+            !s)
+            qCWarning(lcRecording, "the screen-share permission was not kept: %s", qUtf8Printable(s.error()));
+    };
+
     auto pipeline = platform::createScreenRecording();
     const quint64 generation = ++generation_;
     QPointer<Recorder> self(this);

@@ -3,6 +3,8 @@
 #include "settings/ShortcutField.h"
 #include "shell/HotKeys.h"
 
+#include "platform/GlobalHotKeys.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
@@ -72,7 +74,6 @@ ShortcutsPane::ShortcutsPane(QWidget* parent) : Pane(parent) {
         warn->setObjectName(QString("warning.%1").arg(uint32_t(action)));
         warn->setPixmap(warningTriangle(devicePixelRatioF()));
         warn->setAccessibleName(tr("Unavailable"));
-        warn->setToolTip(tr("This shortcut is already used by the desktop or another app. Pick a different one."));
         QSizePolicy keep = warn->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
         warn->setSizePolicy(keep);
@@ -89,6 +90,10 @@ ShortcutsPane::ShortcutsPane(QWidget* parent) : Pane(parent) {
     note(
         tr("Click a shortcut, then press the new keys (include Ctrl, Alt or Super). Press Backspace to remove a "
            "shortcut, Esc to cancel. Press a recording or scrolling-capture shortcut again to finish."));
+    // Where the desktop binds no keys for us, how to bind the verbs stays here to be read again.
+    bindVerbs_ = note(QString());
+    bindVerbs_->setObjectName("bindVerbs");
+    bindVerbs_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     refreshWarnings();
 }
 
@@ -109,6 +114,15 @@ void ShortcutsPane::refreshWarnings() {
     const QSet<ShortcutAction> failed = HotKeys::failedShortcuts();
     for (auto it = warnings_.cbegin(); it != warnings_.cend(); ++it)
         it.value()->setVisible(failed.contains(it.key()));
+    // Known late on some desktops: a portal that cannot serve shortcuts says so when asked.
+    const QString hint = platform::globalHotKeysHint();
+    bindVerbs_->setText(hint);
+    bindVerbs_->setVisible(!hint.isEmpty());
+    const QString why = hint.isEmpty()
+                            ? tr("This shortcut is already used by the desktop or another app. Pick a different one.")
+                            : tr("This desktop gives Orvindel no global shortcuts: bind the command in its "
+                                 "keyboard settings (see below).");
+    for (QWidget* w : std::as_const(warnings_)) w->setToolTip(why);
 }
 
 void ShortcutsPane::resetAll() {

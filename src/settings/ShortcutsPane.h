@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QLabel;
 class ShortcutField;
 
 // The six global shortcuts, one field each. Refuses a combination another action already uses,
@@ -21,7 +22,8 @@ public:
     void reload() override;
 
     void stopAll();
-    // The warning of exactly the actions in HotKeys::failedShortcuts() is shown.
+    // The warning of exactly the actions in HotKeys::failedShortcuts() is shown, and where the
+    // session has no global shortcuts, the note on binding the verbs in the desktop's settings.
     void refreshWarnings();
     void resetAll();
     // "Already used" when another action is stored with the same key and modifiers.
@@ -29,6 +31,7 @@ public:
 
     const QList<ShortcutField*>& fields() const { return fields_; }
     QWidget* warning(ShortcutAction action) const { return warnings_.value(action); }
+    QLabel* bindVerbsNote() const { return bindVerbs_; }
 
 signals:
     // A shortcut was stored or removed, or the defaults restored: every global shortcut is to be
@@ -43,4 +46,5 @@ private:
 
     QList<ShortcutField*> fields_;
     QMap<ShortcutAction, QWidget*> warnings_;
+    QLabel* bindVerbs_ = nullptr;
 };

@@ -18,7 +18,7 @@ QString advice() {
         return QCoreApplication::translate(
             "CaptureError",
             "The desktop was asked to share the screen and refused, or stopped sharing it. Try once more and "
-            "allow it when the desktop asks; some desktops also keep this choice in their own settings.");
+            "allow it when the desktop asks.");
     return QCoreApplication::translate(
         "CaptureError",
         "Orvindel captures the screen through the X server. Check that the display is still running and "
@@ -33,6 +33,14 @@ void showCaptureError(const QString& error) {
     box.setWindowTitle("Orvindel");
     box.setText(QCoreApplication::translate("CaptureError", "Screen capture failed"));
     box.setInformativeText(error + "\n\n" + advice());
+    // On Wayland the desktop decides, and a new start of ours asks it nothing new: no restart is
+    // offered there. None of the desktops keeps the choice where a command could open it.
+    if (platform::currentSession() == platform::SessionKind::Wayland) {
+        box.addButton(QCoreApplication::translate("CaptureError", "OK"), QMessageBox::RejectRole);
+        box.activateWindow();
+        box.exec();
+        return;
+    }
     QPushButton* restart =
         box.addButton(QCoreApplication::translate("CaptureError", "Restart Orvindel"), QMessageBox::AcceptRole);
     box.addButton(QCoreApplication::translate("CaptureError", "Cancel"), QMessageBox::RejectRole);

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The modal alert for a failed screen capture: the real cause first, then what can be done.
-// Returns after it is dismissed; "Restart Orvindel" relaunches the program.
+// Returns after it is dismissed. On X11 "Restart Orvindel" relaunches the program; on Wayland,
+// where a restart changes nothing the desktop decides, only "OK" is offered.
 void showCaptureError(const QString& error);
 
 // Starts a new instance once this one has exited, then quits this one.

@@ -62,6 +62,9 @@ inline constexpr BoolKey recordMic{"recordMic", false};
 inline constexpr BoolKey recordSystemAudio{"recordSystemAudio", true};
 inline constexpr BoolKey showCursor{"showCursor", true};
 inline constexpr IntKey frameRate{"frameRate", 60, 30, 60, Outside::fallback};  // 30 or 60: Prefs::frameRate()
+// The desktop's leave to share the screen again without asking (a screen cast's restore token).
+// A capability: never logged, and left out of `orvindel defaults read`'s listing.
+inline constexpr TextKey screenShareToken{"screenShareToken", ""};
 
 // Editor
 inline constexpr RealKey strokeWidth{"strokeWidth", 3, 1, 30};

@@ -94,6 +94,31 @@ TEST(WaylandFallbacks, EachMissingServiceHasItsFallbackAndSaysWhatIsMissing) {
     EXPECT_TRUE(planFor(screenshotsOnly).recordingMissing.contains("org.freedesktop.portal.ScreenCast"));
 }
 
+// The hint names every verb and gives the running desktop's own way to bind one; a desktop
+// that borrows another's portal backend ("sway:GNOME") is still the first one named.
+TEST(WaylandFallbacks, TheBindTheVerbsHintFitsTheRunningDesktop) {
+    using platform::wayland::bindVerbsHint;
+    struct Case {
+        const char* desktop;
+        const char* example;
+    };
+    for (const Case& c : {Case{"sway", "bindsym Ctrl+Shift+2 exec orvindel area"},
+                          Case{"sway:GNOME", "bindsym"},
+                          Case{"GNOME", "Custom Shortcuts"},
+                          Case{"ubuntu:GNOME", "Custom Shortcuts"},
+                          Case{"KDE", "Command or Script"},
+                          Case{"Hyprland", "keyboard settings that runs: orvindel area"},
+                          Case{"", "keyboard settings that runs: orvindel area"}}) {
+        SCOPED_TRACE(c.desktop);
+        const QString hint = bindVerbsHint(c.desktop);
+        EXPECT_TRUE(hint.contains(c.example)) << hint.toStdString();
+        for (const char* verb : {"full", "area", "ocr", "record-area", "record-screen", "scroll"})
+            EXPECT_TRUE(hint.contains(verb)) << verb;
+    }
+    EXPECT_FALSE(bindVerbsHint("GNOME").contains("bindsym"));
+    EXPECT_FALSE(bindVerbsHint("KDE").contains("Custom Shortcuts"));
+}
+
 TEST(WaylandFallbacks, StoredCombinationsAsThePortalsTriggerText) {
     using platform::wayland::PortalHotKeys;
     struct Case {

@@ -1,22 +1,38 @@
 // A desktop portal for the tests, on the session bus of DBUS_SESSION_BUS_ADDRESS (so run it on a
-// bus of its own), in one of two moods:
-//   orv_fake_portal refuse   every Screenshot and ScreenCast request is turned down, as when
-//                            the person says no
-//   orv_fake_portal cast [--pattern]  ScreenCast is granted: the shared "screen" is a PipeWire
-//                            stream of its own, sent on the session's PipeWire: 640×360 at 30
-//                            frames a second in a solid colour, or with --pattern 1920×1080 at 60
-//                            frames a second of a moving test pattern, as a desktop sharing a busy
-//                            screen would; the stream ends when the program does
-//                            and RemoteDesktop grants a pointer and prints "axis AXIS STEPS" for each
-//                            wheel turn posted (refuse: Start is turned down)
-//   orv_fake_portal shortcuts [TRIGGER]  GlobalShortcuts binds what is asked for (all but the
-//                            one whose preferred trigger is TRIGGER, as when another program
-//                            holds it) and prints "bound ID=TRIGGER …"; a line "activate ID" on
-//                            standard input presses that shortcut
+// bus of its own), in one of these moods:
+//   refuse                 every Screenshot and ScreenCast request is turned down, as when the
+//                          person says no
+//   cast [--pattern]       ScreenCast is granted: the shared "screen" is a PipeWire stream of its
+//                          own, sent on the session's PipeWire: 640×360 at 30 frames a second in a
+//                          solid colour, or with --pattern 1920×1080 at 60 frames a second of a
+//                          moving test pattern; the stream ends when the program does. A Start
+//                          with persist_mode 2 hands out a restore token; a later Start with that
+//                          token is granted without asking ("cast restored"), one without asks
+//                          ("cast asked persist=N"), one with a token it never gave (or one used
+//                          up: each is good once) fails with response 2 ("cast token-rejected").
+//                          RemoteDesktop grants a pointer and prints "axis AXIS STEPS" for each
+//                          wheel turn posted (refuse: Start is turned down)
+//   shortcuts [TRIGGER]    GlobalShortcuts binds what BindShortcuts asks for (all but the one whose
+//                          preferred trigger is TRIGGER, as when another program holds it) and
+//                          prints "bound ID=TRIGGER …"; a line "activate ID" on standard input
+//                          presses that shortcut
+//   shortcuts-at-creation  as Plasma 5.27: binds only the shortcuts CreateSession passes (printed
+//                          the same way), answers BindShortcuts with an empty list and lists the
+//                          session's shortcuts in ListShortcuts
+//   shortcuts-broken       GlobalShortcuts is offered, but CreateSession fails with response 2, as
+//                          a portal whose backend cannot serve it
+//   shot-once              the first Screenshot is granted (a small picture), every later one
+//                          refused, as when the person revokes the permission in between
+//   shot-slow SECONDS      Screenshot prints "asking" and grants after SECONDS, as a desktop whose
+//                          first-use dialog waits for the person
+//   shot-never             Screenshot is never answered; closing the request prints
+//                          "closed request PATH"
+//   vanish                 Screenshot prints "asked", then the portal exits without answering
 // Prints "ready" once it is on the bus (and, for cast, the stream is up), and "closed PATH" when
 // the client closes a screen-cast session.
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -26,11 +42,17 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <pipewire/pipewire.h>
-#include <spa/param/video/format-utils.h>
+#include "FakeScreenSource.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -42,132 +64,13 @@
 namespace {
 
 bool castMode = false;
+QString mood;
 QString heldTrigger;  // shortcuts mode: the trigger that is never bound
-
-// The "screen": a PipeWire video source driven by its own timer.
-struct Source {
-    pw_thread_loop* loop = nullptr;
-    pw_context* context = nullptr;
-    pw_core* core = nullptr;
-    pw_stream* stream = nullptr;
-    spa_hook listener{};
-    spa_source* timer = nullptr;
-    uint32_t nodeId = SPA_ID_INVALID;
-    bool pattern = false;
-    int width = 640, height = 360, fps = 30;
-    uint32_t frame = 0;
-
-    // The moving pattern: over the top half the monotonic clock in milliseconds as 24 cells, 12 to
-    // a row (white = 1, least significant bit first, the layout of the recording helper's pattern
-    // window), so that every frame differs from the one before; over the bottom half a white bar
-    // sweeping across.
-    static void drawPattern(uint32_t* px, int w, int h, uint32_t frame) {
-        constexpr uint32_t kBlack = 0xff000000, kWhite = 0xffffffff;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const uint32_t value = uint32_t(now.tv_sec * 1000 + now.tv_nsec / 1000000) & 0xffffffu;
-        const int cellW = w / 12, cellH = h / 4, barW = 64, barX = int(frame * 8 % uint32_t(w));
-        for (int y = 0; y < h; ++y) {
-            uint32_t* row = px + size_t(y) * size_t(w);
-            std::fill_n(row, w, kBlack);
-            if (y < 2 * cellH) {
-                const int inCell = y % cellH;
-                if (inCell == 0 || inCell == cellH - 1) continue;
-                for (int c = 0; c < 12; ++c)
-                    if (value >> ((y / cellH) * 12 + c) & 1u) std::fill_n(row + c * cellW + 1, cellW - 2, kWhite);
-            } else {
-                std::fill_n(row + barX, std::min(barW, w - barX), kWhite);
-            }
-        }
-    }
-
-    static void onProcess(void* data) {
-        auto* s = static_cast<Source*>(data);
-        pw_buffer* b = pw_stream_dequeue_buffer(s->stream);
-        if (!b) return;
-        spa_data& d = b->buffer->datas[0];
-        const uint32_t bytes = uint32_t(s->width * s->height * 4);
-        if (d.data && d.chunk && d.maxsize >= bytes) {
-            auto* px = static_cast<uint32_t*>(d.data);
-            if (s->pattern) drawPattern(px, s->width, s->height, s->frame++);
-            else std::fill_n(px, s->width * s->height, 0xff20c040u);  // BGRx of rgb(32, 192, 64)
-            d.chunk->offset = 0;
-            d.chunk->stride = s->width * 4;
-            d.chunk->size = bytes;
-        } else if (d.chunk) {
-            d.chunk->size = 0;
-        }
-        pw_stream_queue_buffer(s->stream, b);
-    }
-    static void onParamChanged(void* data, uint32_t id, const spa_pod* param) {
-        auto* s = static_cast<Source*>(data);
-        if (!param || id != SPA_PARAM_Format) return;
-        uint8_t buffer[1024];
-        spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-        const spa_pod* params[1];
-        params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
-            SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_size,
-            SPA_POD_Int(s->width * s->height * 4), SPA_PARAM_BUFFERS_stride, SPA_POD_Int(s->width * 4),
-            SPA_PARAM_BUFFERS_dataType, SPA_POD_CHOICE_FLAGS_Int(1 << SPA_DATA_MemFd)));
-        pw_stream_update_params(s->stream, params, 1);
-    }
-    static void onTimer(void* data, uint64_t) { pw_stream_trigger_process(static_cast<Source*>(data)->stream); }
-
-    bool start(bool movingPattern) {
-        if (movingPattern) {
-            pattern = true;
-            width = 1920;
-            height = 1080;
-            fps = 60;
-        }
-        pw_init(nullptr, nullptr);
-        loop = pw_thread_loop_new("fake-screen", nullptr);
-        context = pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0);
-        pw_thread_loop_start(loop);
-        pw_thread_loop_lock(loop);
-        core = pw_context_connect(context, nullptr, 0);
-        if (!core) {
-            pw_thread_loop_unlock(loop);
-            return false;
-        }
-        stream =
-            pw_stream_new(core, "orv-fake-screen",
-                          pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
-        static const pw_stream_events events = [] {
-            pw_stream_events e{};
-            e.version = PW_VERSION_STREAM_EVENTS;
-            e.param_changed = &Source::onParamChanged;
-            e.process = &Source::onProcess;
-            return e;
-        }();
-        pw_stream_add_listener(stream, &listener, &events, this);
-        uint8_t buffer[1024];
-        spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-        spa_rectangle size = SPA_RECTANGLE(uint32_t(width), uint32_t(height));
-        spa_fraction rate = SPA_FRACTION(uint32_t(fps), 1);
-        const spa_pod* params[1];
-        params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
-            SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
-            SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx), SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&size),
-            SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)));
-        pw_stream_connect(stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-                          pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
-        timer = pw_loop_add_timer(pw_thread_loop_get_loop(loop), &Source::onTimer, this);
-        timespec first{0, 1}, every{0, 1000000000 / fps};
-        pw_loop_update_timer(pw_thread_loop_get_loop(loop), timer, &first, &every, false);
-        pw_thread_loop_unlock(loop);
-        // The node's id is known once the server has taken the stream.
-        for (int i = 0; i < 200 && nodeId == SPA_ID_INVALID; ++i) {
-            usleep(10000);
-            pw_thread_loop_lock(loop);
-            nodeId = pw_stream_get_node_id(stream);
-            pw_thread_loop_unlock(loop);
-        }
-        return nodeId != SPA_ID_INVALID;
-    }
-};
+int slowSeconds = 0;  // shot-slow
+void say(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
 
 Source source;
 
@@ -225,18 +128,22 @@ class Portal : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
     // Answers the request `token` of the caller a moment later, as after a dialog.
-    QDBusObjectPath answer(const QVariantMap& options, uint code, QVariantMap results) {
-        QString sender = message().service().mid(1);
-        sender.replace('.', '_');
-        const QString path =
-            "/org/freedesktop/portal/desktop/request/" + sender + "/" + options.value("handle_token").toString();
-        QTimer::singleShot(100, this, [path, code, results] {
+    QDBusObjectPath answer(const QVariantMap& options, uint code, QVariantMap results, int afterMs = 100) {
+        const QString path = requestPath(options);
+        QTimer::singleShot(afterMs, this, [path, code, results] {
             QDBusMessage response = QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
             response << code << results;
             QDBusConnection::sessionBus().send(response);
         });
         return QDBusObjectPath(path);
     }
+    QString requestPath(const QVariantMap& options) {
+        QString sender = message().service().mid(1);
+        sender.replace('.', '_');
+        return "/org/freedesktop/portal/desktop/request/" + sender + "/" + options.value("handle_token").toString();
+    }
+    // A request left open: the client may close it (as when it gives up waiting).
+    QDBusObjectPath leaveOpen(const QVariantMap& options);
     QString sessionPath(const QVariantMap& options) {
         QString sender = message().service().mid(1);
         sender.replace('.', '_');
@@ -253,11 +160,71 @@ public:
     explicit ScreenshotAdaptor(Portal* p) : QDBusAbstractAdaptor(p), portal_(p) {}
     uint version() const { return 2; }
 public slots:
-    QDBusObjectPath Screenshot(const QString&, const QVariantMap& options) { return portal_->answer(options, 1, {}); }
+    QDBusObjectPath Screenshot(const QString&, const QVariantMap& options) {
+        if (mood == "shot-once") return shots_++ == 0 ? grant(options, 100) : portal_->answer(options, 1, {});
+        if (mood == "shot-slow") {
+            say("asking");
+            return grant(options, slowSeconds * 1000);
+        }
+        if (mood == "shot-never") return portal_->leaveOpen(options);
+        if (mood == "vanish") {
+            say("asked");
+            QTimer::singleShot(300, [] { std::_Exit(0); });
+            return QDBusObjectPath(portal_->requestPath(options));
+        }
+        return portal_->answer(options, 1, {});
+    }
 
 private:
+    // A picture of its own, in a file of its own, as a desktop's screenshot tool leaves one.
+    QDBusObjectPath grant(const QVariantMap& options, int afterMs) {
+        const QString file = QString("%1/orv-fake-shot-%2-%3.png")
+                                 .arg(qEnvironmentVariable("XDG_RUNTIME_DIR", "/tmp"))
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(shots_);
+        QImage picture(320, 180, QImage::Format_RGB32);
+        picture.fill(QColor(32, 192, 64));
+        picture.save(file);
+        return portal_->answer(options, 0, {{"uri", QUrl::fromLocalFile(file).toString()}}, afterMs);
+    }
     Portal* portal_;
+    int shots_ = 0;
 };
+
+// A request that is left open until its client closes it.
+class Request : public QObject {
+    Q_OBJECT
+public:
+    explicit Request(QString path, QObject* parent) : QObject(parent), path_(std::move(path)) {}
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+class RequestAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Request")
+public:
+    explicit RequestAdaptor(Request* r) : QDBusAbstractAdaptor(r), request_(r) {}
+public slots:
+    void Close() {
+        say("closed request " + request_->path());
+        QDBusConnection::sessionBus().unregisterObject(request_->path());
+        request_->deleteLater();
+    }
+
+private:
+    Request* request_;
+};
+
+QDBusObjectPath Portal::leaveOpen(const QVariantMap& options) {
+    const QString path = requestPath(options);
+    auto* request = new Request(path, this);
+    new RequestAdaptor(request);
+    QDBusConnection::sessionBus().registerObject(path, request);
+    return QDBusObjectPath(path);
+}
 
 // A screen-cast session, until its client closes it: a desktop shows that the screen is shared
 // for as long as the session stays open.
@@ -307,13 +274,28 @@ public slots:
         QDBusConnection::sessionBus().registerObject(path, session);
         return portal_->answer(options, 0, {{"session_handle", path}});
     }
-    QDBusObjectPath SelectSources(const QDBusObjectPath&, const QVariantMap& options) {
+    QDBusObjectPath SelectSources(const QDBusObjectPath& session, const QVariantMap& options) {
+        selected_[session.path()] = options;
         return portal_->answer(options, 0, {});
     }
-    QDBusObjectPath Start(const QDBusObjectPath&, const QString&, const QVariantMap& options) {
+    QDBusObjectPath Start(const QDBusObjectPath& session, const QString&, const QVariantMap& options) {
         if (!castMode) return portal_->answer(options, 1, {});
+        const QVariantMap sources = selected_.take(session.path());
+        const QString token = sources.value("restore_token").toString();
+        const uint persist = sources.value("persist_mode").toUInt();
+        if (!token.isEmpty() && !issued_.remove(token)) {
+            say("cast token-rejected");
+            return portal_->answer(options, 2, {});
+        }
+        say(token.isEmpty() ? QString("cast asked persist=%1").arg(persist) : QString("cast restored"));
         const QList<StreamEntry> streams{{source.nodeId, {{"source_type", uint(1)}}}};
-        return portal_->answer(options, 0, {{"streams", QVariant::fromValue(streams)}});
+        QVariantMap results{{"streams", QVariant::fromValue(streams)}};
+        if (persist == 2) {
+            const QString next = QString("fake-token-%1").arg(++tokens_);
+            issued_.insert(next);
+            results.insert("restore_token", next);
+        }
+        return portal_->answer(options, 0, results);
     }
     QDBusUnixFileDescriptor OpenPipeWireRemote(const QDBusObjectPath&, const QVariantMap&) {
         const int fd = pipewireConnection();
@@ -324,6 +306,9 @@ public slots:
 
 private:
     Portal* portal_;
+    QMap<QString, QVariantMap> selected_;  // session → its SelectSources options
+    QSet<QString> issued_;                 // restore tokens not used yet
+    int tokens_ = 0;
 };
 
 class RemoteDesktopAdaptor : public QDBusAbstractAdaptor {
@@ -379,11 +364,26 @@ public:
     uint version() const { return 1; }
 public slots:
     QDBusObjectPath CreateSession(const QVariantMap& options) {
+        if (mood == "shortcuts-broken") return portal_->answer(options, 2, {});
         session_ = portal_->sessionPath(options);
+        if (mood == "shortcuts-at-creation") {
+            QList<ShortcutEntry> list;
+            options.value("shortcuts").value<QDBusArgument>() >> list;
+            created_ = bind(list);
+        }
         return portal_->answer(options, 0, {{"session_handle", session_}});
     }
     QDBusObjectPath BindShortcuts(const QDBusObjectPath&, const QList<ShortcutEntry>& list, const QString&,
                                   const QVariantMap& options) {
+        if (mood == "shortcuts-at-creation") return portal_->answer(options, 0, {{"shortcuts", QVariant::fromValue(QList<ShortcutEntry>())}});
+        return portal_->answer(options, 0, {{"shortcuts", QVariant::fromValue(bind(list))}});
+    }
+    QDBusObjectPath ListShortcuts(const QDBusObjectPath&, const QVariantMap& options) {
+        return portal_->answer(options, 0, {{"shortcuts", QVariant::fromValue(created_)}});
+    }
+
+private:
+    QList<ShortcutEntry> bind(const QList<ShortcutEntry>& list) {
         QStringList said;
         QList<ShortcutEntry> bound;
         for (const ShortcutEntry& s : list) {
@@ -391,21 +391,21 @@ public slots:
             said << s.id + "=" + trigger;
             if (trigger != heldTrigger) bound << s;
         }
-        std::printf("bound %s\n", qPrintable(said.join(' ')));
-        std::fflush(stdout);
-        return portal_->answer(options, 0, {{"shortcuts", QVariant::fromValue(bound)}});
+        say("bound " + said.join(' '));
+        return bound;
     }
-
-private:
     Portal* portal_;
     QString session_;
+    QList<ShortcutEntry> created_;  // shortcuts-at-creation: what the session was created with
 };
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    castMode = argc > 1 && std::strcmp(argv[1], "cast") == 0;
-    const bool shortcutsMode = argc > 1 && std::strcmp(argv[1], "shortcuts") == 0;
-    if (shortcutsMode && argc > 2) heldTrigger = QString::fromUtf8(argv[2]);
+    mood = argc > 1 ? QString::fromUtf8(argv[1]) : QString();
+    castMode = mood == "cast";
+    const bool shortcutsMode = mood.startsWith("shortcuts");
+    if (mood == "shortcuts" && argc > 2) heldTrigger = QString::fromUtf8(argv[2]);
+    if (mood == "shot-slow") slowSeconds = argc > 2 ? std::atoi(argv[2]) : 3;
     qDBusRegisterMetaType<ShortcutEntry>();
     qDBusRegisterMetaType<QList<ShortcutEntry>>();
     qDBusRegisterMetaType<StreamEntry>();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 
@@ -71,7 +72,12 @@ int defaults(const QStringList& args) {
         return cli::misuse(QCoreApplication::translate("Verbs", "-%1 belongs to write").arg(given.first()), kUsage);
     if (op == "read" && words.size() <= 2) {
         if (words.size() == 1) {
-            cli::out(QString::fromUtf8(QJsonDocument(Prefs::all()).toJson(QJsonDocument::Indented)).trimmed());
+            QJsonObject all = Prefs::all();
+            // A permission of the desktop's, not a setting: a listing pasted into a bug report
+            // should not carry it. Read by name it is there.
+            if (all.contains(Prefs::Keys::screenShareToken.name))
+                all[Prefs::Keys::screenShareToken.name] = QStringLiteral("(hidden; read it by name)");
+            cli::out(QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Indented)).trimmed());
             return cli::kOk;
         }
         if (!Prefs::contains(words[1]))

@@ -78,7 +78,12 @@ QString AudioCapture::open(bool microphone, bool systemAudio) {
         pa_simple* s = pa_simple_new(nullptr, "Orvindel", PA_STREAM_RECORD, device, "Screen recording", &spec, nullptr,
                                      &attr, &error);
         if (!s) {
-            problems << QString("%1 (%2)").arg(label, QString::fromUtf8(pa_strerror(error)));
+            // The usual cause on a fresh desktop, said in words rather than as a socket's error.
+            const bool noServer = error == PA_ERR_CONNECTIONREFUSED || error == PA_ERR_INVALIDSERVER;
+            problems << QString("%1 (%2)").arg(
+                label, noServer ? QCoreApplication::translate(
+                                      "AudioCapture", "no sound server is running: start PipeWire's pulse service or PulseAudio")
+                                : QString::fromUtf8(pa_strerror(error)));
             return;
         }
         auto source = std::make_unique<Source>();

@@ -50,12 +50,31 @@ constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kShortcuts = "org.freedesktop.portal.GlobalShortcuts";
 
-// One portal request; the results where the desktop granted it.
-std::optional<QVariantMap> shortcutsRequest(const QString& method, QList<QVariant> args, QVariantMap options) {
+// One portal request; the results where the desktop granted it, else why not.
+std::optional<QVariantMap> shortcutsRequest(const QString& method, QList<QVariant> args, QVariantMap options,
+                                            QString* why = nullptr) {
     const platform::wayland::PortalAnswer a =
-        platform::wayland::portalRequest(kShortcuts, method, std::move(args), std::move(options), 120000);
-    if (!a.granted()) return std::nullopt;
-    return a.results;
+        platform::wayland::portalRequest(kShortcuts, method, std::move(args), std::move(options), {120000, {}});
+    if (a.granted()) return a.results;
+    if (why) {
+        using O = platform::wayland::PortalAnswer::Outcome;
+        *why = a.outcome == O::Refused    ? QString("%1: refused").arg(method)
+               : a.outcome == O::Failed   ? QString("%1: response 2 (the desktop's backend failed)").arg(method)
+               : a.outcome == O::NoAnswer ? QString("%1: no answer").arg(method)
+               : a.outcome == O::Vanished ? QString("%1: the portal quit").arg(method)
+                                          : QString("%1: %2").arg(method, a.detail);
+    }
+    return std::nullopt;
+}
+
+// The identifiers in a result's "shortcuts" list.
+QSet<QString> idsIn(const std::optional<QVariantMap>& results) {
+    QSet<QString> ids;
+    if (!results || !results->contains("shortcuts")) return ids;
+    QList<PortalShortcut> list;
+    results->value("shortcuts").value<QDBusArgument>() >> list;
+    for (const PortalShortcut& s : list) ids.insert(s.id);
+    return ids;
 }
 
 }  // namespace
@@ -110,16 +129,6 @@ void PortalHotKeys::release(uint32_t id) { wanted_.erase(id); }
 void PortalHotKeys::bind() {
     bindQueued_ = false;
     if (wanted_.empty()) return;
-    if (session_.isEmpty()) {
-        const std::optional<QVariantMap> created =
-            shortcutsRequest("CreateSession", {}, {{"session_handle_token", portalToken()}});
-        session_ = created ? created->value("session_handle").toString() : QString();
-        if (session_.isEmpty()) {
-            qCWarning(lcWayland, "the desktop's shortcuts portal opened no session; no global shortcuts");
-            refuse(QSet<QString>(), "the desktop's shortcuts portal opened no session");
-            return;
-        }
-    }
     // The desktop shows these beside the keys in its own shortcut settings.
     static const char* const kDescriptions[] = {"",
                                                 QT_TRANSLATE_NOOP("PortalHotKeys", "Capture the screen"),
@@ -135,19 +144,53 @@ void PortalHotKeys::bind() {
                                         : QString("Orvindel");
         shortcuts.append({QString::number(id), {{"description", description}, {"preferred_trigger", t}}});
     }
-    const std::optional<QVariantMap> bound = shortcutsRequest(
-        "BindShortcuts", {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts), QString()},
-        {});
+    // A desktop that binds only what the session was created with (Plasma 5.27) keeps those keys
+    // for the session's life: other keys need a session of their own.
+    if (!session_.isEmpty() && bindsAtCreation_ && createdWith_ != wanted_) closeSession();
     QSet<QString> granted;
-    if (bound) {
-        QList<PortalShortcut> list;
-        bound->value("shortcuts").value<QDBusArgument>() >> list;
-        for (const PortalShortcut& s : list) granted.insert(s.id);
+    if (session_.isEmpty()) {
+        // The shortcuts go with the session too: some desktops bind only those, and answer
+        // BindShortcuts with an empty list.
+        QString why;
+        const std::optional<QVariantMap> created = shortcutsRequest(
+            "CreateSession", {}, {{"session_handle_token", portalToken()}, {"shortcuts", QVariant::fromValue(shortcuts)}},
+            &why);
+        session_ = created ? created->value("session_handle").toString() : QString();
+        if (session_.isEmpty()) {
+            if (why.isEmpty()) why = "CreateSession: no session handle";
+            qCWarning(lcWayland, "the desktop's shortcuts portal opened no session (%s); bind the verbs instead",
+                      qUtf8Printable(why));
+            unusable_ = true;
+            refuse(QSet<QString>(), "the desktop's shortcuts portal opened no session: " + why);
+            return;
+        }
+        unusable_ = false;
+        createdWith_ = wanted_;
+        granted = idsIn(created);
     }
+    const QVariant session = QVariant::fromValue(QDBusObjectPath(session_));
+    const QSet<QString> bound =
+        idsIn(shortcutsRequest("BindShortcuts", {session, QVariant::fromValue(shortcuts), QString()}, {}));
+    if (bound.isEmpty() && granted.isEmpty() && createdWith_ == wanted_) {
+        // Nothing said either way: what the session holds is what the desktop bound.
+        granted = idsIn(shortcutsRequest("ListShortcuts", {session}, {}));
+        bindsAtCreation_ = !granted.isEmpty();
+    } else if (bound.isEmpty() && !granted.isEmpty()) {
+        bindsAtCreation_ = true;
+    }
+    granted |= bound;
     for (const auto& [id, t] : wanted_)
         if (!granted.contains(QString::number(id)))
             qCDebug(lcWayland, "could not register hotkey %u (the desktop did not bind %s)", id, qUtf8Printable(t));
     refuse(granted, "the desktop did not bind it");
+}
+
+void PortalHotKeys::closeSession() {
+    QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(kPortal, session_, "org.freedesktop.portal.Session", "Close"), QDBus::Block,
+        2000);
+    session_.clear();
+    createdWith_.clear();
 }
 
 void PortalHotKeys::refuse(const QSet<QString>& granted, const QString& why) {

@@ -33,7 +33,7 @@ PortalPointer& PortalPointer::instance() {
 Status PortalPointer::available() {
     if (!session_.isEmpty()) return Done{};
     if (!portalHas(kRemoteDesktop)) return Status::failure(manual());
-    constexpr int kAsk = 120000;
+    const PortalWait kAsk{120000, {}};
     const PortalAnswer created =
         portalRequest(kRemoteDesktop, "CreateSession", {}, {{"session_handle_token", portalToken()}}, kAsk);
     const QString session = created.results.value("session_handle").toString();

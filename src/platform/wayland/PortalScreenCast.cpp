@@ -33,9 +33,11 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kScreenCast = "org.freedesktop.portal.ScreenCast";
 
 // The request's results, or why the screen is not shared.
-Result<QVariantMap> castRequest(const QString& method, QList<QVariant> args, QVariantMap options, int timeoutMs) {
+Result<QVariantMap> castRequest(const QString& method, QList<QVariant> args, QVariantMap options, int timeoutMs,
+                                PortalAnswer::Outcome* outcome = nullptr) {
     using Answer = Result<QVariantMap>;
-    const PortalAnswer a = portalRequest(kScreenCast, method, std::move(args), std::move(options), timeoutMs);
+    const PortalAnswer a = portalRequest(kScreenCast, method, std::move(args), std::move(options), {timeoutMs, {}});
+    if (outcome) *outcome = a.outcome;
     switch (a.outcome) {
     case PortalAnswer::Outcome::Granted: return a.results;
     case PortalAnswer::Outcome::Refused:
@@ -47,6 +49,9 @@ Result<QVariantMap> castRequest(const QString& method, QList<QVariant> args, QVa
     case PortalAnswer::Outcome::NoAnswer:
         return Answer::failure(
             QCoreApplication::translate("PortalScreenCast", "The desktop portal did not answer in time."));
+    case PortalAnswer::Outcome::Vanished:
+        return Answer::failure(QCoreApplication::translate(
+            "PortalScreenCast", "The desktop portal quit while it was asked to share the screen; try again."));
     case PortalAnswer::Outcome::Unreachable: break;
     }
     return Answer::failure(
@@ -73,7 +78,14 @@ struct PortalScreenCast::SharedScreen {
 
     SharedScreen(uint nodeId, int ownFd) : node(nodeId), fd(ownFd) {}
     SharedScreen(SharedScreen&& other) noexcept : node(other.node), fd(std::exchange(other.fd, -1)) {}
-    SharedScreen& operator=(SharedScreen&&) = delete;
+    SharedScreen& operator=(SharedScreen&& other) noexcept {
+        if (this != &other) {
+            if (fd >= 0) ::close(fd);
+            node = other.node;
+            fd = std::exchange(other.fd, -1);
+        }
+        return *this;
+    }
     ~SharedScreen() {
         if (fd >= 0) ::close(fd);
     }
@@ -222,7 +234,8 @@ void PortalScreenCast::closeSession() {
     sessionHandle_.clear();
 }
 
-Result<PortalScreenCast::SharedScreen> PortalScreenCast::shareScreen(bool withPointer) {
+Result<PortalScreenCast::SharedScreen> PortalScreenCast::shareScreen(bool withPointer, const QString& restoreToken,
+                                                                     PortalAnswerKind* startAnswer) {
     using Shared = Result<SharedScreen>;
     constexpr int kAsk = 120000;  // the person may be asked which screen to share
     const Result<QVariantMap> created =
@@ -237,12 +250,24 @@ Result<PortalScreenCast::SharedScreen> PortalScreenCast::shareScreen(bool withPo
     const uint cursorModes = portalProperty("AvailableCursorModes");
     QVariantMap sources{{"types", uint(1)}, {"multiple", false}};
     if (cursorModes & (withPointer ? 2u : 1u)) sources.insert("cursor_mode", uint(withPointer ? 2 : 1));
+    // From version 4 the desktop can remember the choice (2: until the person revokes it), so that
+    // it asks once rather than for every recording.
+    if (portalProperty("version") >= 4) {
+        sources.insert("persist_mode", uint(2));
+        if (!restoreToken.isEmpty()) sources.insert("restore_token", restoreToken);
+    }
     const Result<QVariantMap> selected =
         castRequest("SelectSources", {QVariant::fromValue(QDBusObjectPath(sessionHandle_))}, sources, kAsk);
     if (!selected) return Shared::failure(selected.error());
-    const Result<QVariantMap> started =
-        castRequest("Start", {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {}, kAsk);
+    PortalAnswer::Outcome outcome = PortalAnswer::Outcome::Unreachable;
+    const Result<QVariantMap> started = castRequest(
+        "Start", {QVariant::fromValue(QDBusObjectPath(sessionHandle_)), QString()}, {}, kAsk, &outcome);
+    *startAnswer = outcome == PortalAnswer::Outcome::Granted ? PortalAnswerKind::Granted
+                   : outcome == PortalAnswer::Outcome::Failed ? PortalAnswerKind::Failed
+                                                              : PortalAnswerKind::Other;
     if (!started) return Shared::failure(started.error());
+    // A token is good for one use: the desktop hands out the next one with each start.
+    restoreToken_ = started->value("restore_token").toString();
 
     // streams: a(ua{sv}), the PipeWire node of each shared screen.
     uint node = 0;
@@ -328,7 +353,7 @@ Result<std::unique_ptr<PortalScreenCast::Stream>> PortalScreenCast::Stream::conn
     return s;
 }
 
-Status PortalScreenCast::open(bool withPointer, int frameRate) {
+Status PortalScreenCast::open(bool withPointer, int frameRate, const QString& restoreToken) {
     newFrameWait_ = std::chrono::nanoseconds(frameRate > 0 ? 500000000LL / frameRate : 0);
     handedOut_ = 0;
     scaled_ = QImage();
@@ -337,7 +362,20 @@ Status PortalScreenCast::open(bool withPointer, int frameRate) {
         stream_.reset();
         closeSession();
     });
-    Result<SharedScreen> shared = shareScreen(withPointer);
+    restoreToken_ = restoreToken;
+    PortalAnswerKind startAnswer = PortalAnswerKind::None;
+    Result<SharedScreen> shared = shareScreen(withPointer, restoreToken, &startAnswer);
+    if (!shared && !restoreToken.isEmpty() && startAnswer != PortalAnswerKind::Granted) {
+        // Whatever the desktop made of the old leave (turned down as unknown or expired, or the
+        // person said no this time), it is of no more use; a desktop that failed on it is asked
+        // once more without.
+        restoreToken_.clear();
+        if (startAnswer == PortalAnswerKind::Failed) {
+            qCDebug(lcWayland, "the desktop turned the kept screen-share permission down; asking afresh");
+            closeSession();
+            shared = shareScreen(withPointer, QString(), &startAnswer);
+        }
+    }
     if (!shared) return Status::failure(shared.error());
     Result<std::unique_ptr<Stream>> connected = Stream::connect(std::move(*shared));
     if (!connected) return Status::failure(connected.error());

@@ -26,8 +26,11 @@ public:
 
     // Asks the portal for a stream of one screen, `withPointer` drawn in where the desktop can,
     // for a recording of `frameRate` frames a second (grab() waits up to half a frame slot for a
-    // frame it has not handed out yet).
-    Status open(bool withPointer, int frameRate);
+    // frame it has not handed out yet). `restoreToken`, the one the desktop gave last time, lets
+    // it share the same screen without asking (portal version 4 and later); restoreToken() is
+    // then the one to keep: the desktop's new one, or empty where it turned the old one down.
+    Status open(bool withPointer, int frameRate, const QString& restoreToken = {});
+    const QString& restoreToken() const { return restoreToken_; }
 
     Status prepare() override { return Done{}; }
     QRect nativeGeometry(const QScreen* screen) override;
@@ -37,13 +40,15 @@ public:
 
 private:
     struct SharedScreen;
+    enum class PortalAnswerKind { None, Granted, Failed, Other };
 
     // The portal's part: CreateSession, SelectSources, Start and OpenPipeWireRemote. The session's
     // handle is kept as soon as there is one, for closeSession().
-    Result<SharedScreen> shareScreen(bool withPointer);
+    Result<SharedScreen> shareScreen(bool withPointer, const QString& restoreToken, PortalAnswerKind* startAnswer);
     void closeSession();
 
     QString sessionHandle_;
+    QString restoreToken_;
     std::unique_ptr<Stream> stream_;
     std::chrono::nanoseconds newFrameWait_{0};
     uint64_t handedOut_ = 0;  // serial of the frame grab() last handed out

@@ -10,16 +10,32 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace platform::wayland {
 QRect PortalScreenGrabber::nativeGeometry(const QScreen* screen) {
     const QRect g = screen->geometry();
     return QRect(g.topLeft() * screen->devicePixelRatio(), g.size() * screen->devicePixelRatio());
 }
 
-Result<QImage> PortalScreenGrabber::takeScreenshot(int timeoutMs) {
+int PortalScreenGrabber::askSeconds() {
+    // ORV_PORTAL_WAIT_SECONDS: for tests, which cannot wait a minute for every unanswered dialog.
+    bool ok = false;
+    const int s = qEnvironmentVariableIntValue("ORV_PORTAL_WAIT_SECONDS", &ok);
+    return ok ? std::clamp(s, 1, 600) : 60;
+}
+
+Result<QImage> PortalScreenGrabber::takeScreenshot() {
     using R = Result<QImage>;
+    const int seconds = askSeconds();
+    // The desktop may first ask the person in a dialog of its own (GNOME does, the first time),
+    // which holds the capture up and which nothing of ours would otherwise mention.
+    const PortalWait wait{seconds * 1000, QCoreApplication::translate(
+                                              "PortalScreenGrabber",
+                                              "The desktop is asking whether Orvindel may take screenshots: choose "
+                                              "\u201cAllow\u201d in its dialog.")};
     const PortalAnswer a = portalRequest("org.freedesktop.portal.Screenshot", "Screenshot", {QString()},
-                                         {{"interactive", false}, {"modal", false}}, timeoutMs);
+                                         {{"interactive", false}, {"modal", false}}, wait);
     switch (a.outcome) {
     case PortalAnswer::Outcome::Granted: break;
     case PortalAnswer::Outcome::Refused:
@@ -29,8 +45,16 @@ Result<QImage> PortalScreenGrabber::takeScreenshot(int timeoutMs) {
         return R::failure(
             QCoreApplication::translate("PortalScreenGrabber", "The desktop portal could not take the screenshot."));
     case PortalAnswer::Outcome::NoAnswer:
-        return R::failure(QCoreApplication::translate("PortalScreenGrabber",
-                                                      "The desktop portal did not deliver the screenshot in time."));
+        return R::failure(
+            QCoreApplication::translate("PortalScreenGrabber",
+                                        "The desktop did not answer within %1 seconds, so the screenshot was "
+                                        "cancelled. Try again, and answer the desktop's dialog if it shows one.")
+                .arg(seconds));
+    case PortalAnswer::Outcome::Vanished:
+        return R::failure(QCoreApplication::translate(
+            "PortalScreenGrabber",
+            "The desktop portal quit before it delivered the screenshot (xdg-desktop-portal stopped or crashed); "
+            "try again."));
     case PortalAnswer::Outcome::Unreachable:
         return R::failure(
             QCoreApplication::translate(
@@ -60,7 +84,7 @@ Result<QImage> PortalScreenGrabber::grab(const QRect& nativeRect) {
             QCoreApplication::translate("PortalScreenGrabber", "The area to capture is empty."));
     Result<QImage> shot = [] {
         OwnWindowsHidden hidden;
-        return takeScreenshot(120000);
+        return takeScreenshot();
     }();
     if (!shot) return shot;
     // The picture spans the whole desktop; where its size differs from the screens' pixels (a

@@ -6,7 +6,8 @@ namespace platform::wayland {
 
 // Stills through the desktop portal's Screenshot interface, where the compositor offers no screen
 // copy of its own (GNOME, KDE Plasma). Non-interactive: the desktop may ask the person once
-// whether Orvindel may take screenshots; a refusal comes back as the error. The portal's picture
+// whether Orvindel may take screenshots (a toast says so when the answer
+// takes a moment); a refusal comes back as the error. The portal's picture
 // is of the whole desktop; our own windows are hidden while it is taken.
 class PortalScreenGrabber final : public ScreenGrabber {
 public:
@@ -14,8 +15,10 @@ public:
     QRect nativeGeometry(const QScreen* screen) override;
     Result<QImage> grab(const QRect& nativeRect) override;
 
-    // The whole desktop as the portal gives it; the error says why not (refused, no portal …).
-    static Result<QImage> takeScreenshot(int timeoutMs);
+    // The whole desktop as the portal gives it; the error says why not (refused, no portal, no
+    // answer within askSeconds(): the request is then closed, and its dialog with it).
+    static Result<QImage> takeScreenshot();
+    static int askSeconds();
 };
 
 }  // namespace platform::wayland

@@ -9,12 +9,43 @@
 
 namespace platform::wayland {
 
-QString bindVerbsHint() {
+WaylandDesktop desktopOf(const QString& currentDesktop) {
+    // XDG_CURRENT_DESKTOP lists the desktop first, then those it borrows from ("sway:GNOME").
+    for (const QString& name : currentDesktop.split(':', Qt::SkipEmptyParts)) {
+        const QString n = name.trimmed().toLower();
+        if (n == "sway") return WaylandDesktop::Sway;
+        if (n == "gnome" || n == "ubuntu") return WaylandDesktop::Gnome;
+        if (n == "kde") return WaylandDesktop::Kde;
+    }
+    return WaylandDesktop::Other;
+}
+
+QString bindVerbsExample(const QString& currentDesktop) {
+    switch (desktopOf(currentDesktop)) {
+    case WaylandDesktop::Sway:
+        return QCoreApplication::translate("WaylandServices",
+                                           "in ~/.config/sway/config: bindsym Ctrl+Shift+2 exec orvindel area");
+    case WaylandDesktop::Gnome:
+        return QCoreApplication::translate("WaylandServices",
+                                           "Settings \u2192 Keyboard \u2192 View and Customize Shortcuts \u2192 "
+                                           "Custom Shortcuts \u2192 +, command: orvindel area");
+    case WaylandDesktop::Kde:
+        return QCoreApplication::translate("WaylandServices",
+                                           "System Settings \u2192 Shortcuts \u2192 Add New \u2192 Command or "
+                                           "Script, command: orvindel area");
+    case WaylandDesktop::Other: break;
+    }
+    return QCoreApplication::translate("WaylandServices",
+                                       "a shortcut in your desktop's keyboard settings that runs: orvindel area");
+}
+
+QString bindVerbsHint(const QString& currentDesktop) {
     return QCoreApplication::translate(
-        "WaylandServices",
-        "Global shortcuts are not available in this Wayland session. Bind the commands in your desktop's "
-        "keyboard settings instead: `orvindel full`, `orvindel area`, `orvindel ocr`, `orvindel record-area`, "
-        "`orvindel record-screen` and `orvindel scroll` (see the README's Wayland section).");
+               "WaylandServices",
+               "This desktop gives Orvindel no global shortcuts. Bind the commands in its keyboard settings "
+               "instead: orvindel full, area, ocr, record-area, record-screen and scroll. For example, %1. "
+               "Settings \u2192 Shortcuts keeps this note.")
+        .arg(bindVerbsExample(currentDesktop));
 }
 
 WaylandPlan planFor(const WaylandServices& s, bool portalStills, bool portalRecording) {
@@ -49,7 +80,7 @@ WaylandPlan planFor(const WaylandServices& s, bool portalStills, bool portalReco
         plan.shortcuts = ShortcutsRoute::Portal;
     } else {
         plan.shortcuts = ShortcutsRoute::DesktopSettings;
-        plan.shortcutsNote = bindVerbsHint();
+        plan.shortcutsNote = bindVerbsHint(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
     }
     if (s.remoteDesktopPortal) {
         plan.scrolling = ScrollRoute::RemoteDesktop;

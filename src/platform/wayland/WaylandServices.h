@@ -42,7 +42,13 @@ WaylandServices probeServices();
 // Whether the desktop portal answers for `interface` (within a few seconds).
 bool portalHas(const QString& interface);
 
-// The text that says how to bind the verbs where the desktop offers no global shortcuts.
-QString bindVerbsHint();
+enum class WaylandDesktop { Sway, Gnome, Kde, Other };
+// The desktop named first in `currentDesktop` (XDG_CURRENT_DESKTOP) that we know.
+WaylandDesktop desktopOf(const QString& currentDesktop);
+
+// Where the desktop offers no global shortcuts: how to bind the verbs instead, with an example
+// for the desktop `currentDesktop` names (its config line, or where in its settings).
+QString bindVerbsHint(const QString& currentDesktop);
+QString bindVerbsExample(const QString& currentDesktop);
 
 }  // namespace platform::wayland
