@@ -28,6 +28,8 @@
 //   shot-never             Screenshot is never answered; closing the request prints
 //                          "closed request PATH"
 //   vanish                 Screenshot prints "asked", then the portal exits without answering
+//   shot-to-pictures       as KDE's portal: Screenshot writes the picture into $HOME/Pictures and
+//                          answers 1 (cancelled) where that folder does not exist
 // Prints "ready" once it is on the bus (and, for cast, the stream is up), and "closed PATH" when
 // the client closes a screen-cast session.
 #include <QCoreApplication>
@@ -44,6 +46,7 @@
 
 #include "FakeScreenSource.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -167,6 +170,13 @@ public slots:
             return grant(options, slowSeconds * 1000);
         }
         if (mood == "shot-never") return portal_->leaveOpen(options);
+        if (mood == "shot-to-pictures") {
+            const QString file = QDir::homePath() + "/Pictures/Screenshot_fake.png";
+            QImage picture(320, 180, QImage::Format_RGB32);
+            picture.fill(QColor(32, 192, 64));
+            if (!picture.save(file, "PNG")) return portal_->answer(options, 1, {});
+            return portal_->answer(options, 0, {{"uri", QUrl::fromLocalFile(file).toString()}});
+        }
         if (mood == "vanish") {
             say("asked");
             QTimer::singleShot(300, [] { std::_Exit(0); });

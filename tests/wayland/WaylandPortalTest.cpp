@@ -190,6 +190,19 @@ TEST_F(WaylandPortalStills, APortalThatQuitsMidRequestFailsTheShotAtOnce) {
     EXPECT_FALSE(QFile::exists(home.file("never.png")));
 }
 
+// KDE's portal writes the picture into the Pictures folder and answers "cancelled" where the
+// person has none: the shot works on such an account too.
+TEST_F(WaylandPortalStills, AnAccountWithoutAPicturesFolderGetsItsShot) {
+    FakePortal portal("shot-to-pictures");
+    ASSERT_TRUE(portal.ok());
+    QDir(QDir::homePath() + "/Pictures").removeRecursively();
+    ASSERT_FALSE(QFileInfo::exists(QDir::homePath() + "/Pictures"));
+    const QString file = home.file("kde.png");
+    const ProcessResult r = runOrvindel({"shot", "-o", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(file).size(), outputPixels());
+}
+
 // The person allows the first shot and revokes the permission before the second: the second ends
 // in the refusal alert (with no restart offered, which cannot help here), nothing more is saved,
 // and the program goes on.

@@ -1,13 +1,16 @@
 #include "platform/wayland/PortalScreenGrabber.h"
 
+#include "platform/Log.h"
 #include "platform/wayland/OwnWindowsHidden.h"
 #include "platform/wayland/PortalRequest.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -34,6 +37,12 @@ Result<QImage> PortalScreenGrabber::takeScreenshot() {
                                               "PortalScreenGrabber",
                                               "The desktop is asking whether Orvindel may take screenshots: choose "
                                               "\u201cAllow\u201d in its dialog.")};
+    // KDE's portal writes the picture into the person's Pictures folder and, where there is none
+    // (a fresh account, a minimal install), answers "cancelled" without a word: the folder is made
+    // first. The portal runs as the same person, with the same folders.
+    if (const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        !pictures.isEmpty() && !QDir().mkpath(pictures))
+        qCDebug(lcWayland, "no Pictures folder for the portal's screenshot: %s", qUtf8Printable(pictures));
     const PortalAnswer a = portalRequest("org.freedesktop.portal.Screenshot", "Screenshot", {QString()},
                                          {{"interactive", false}, {"modal", false}}, wait);
     switch (a.outcome) {
