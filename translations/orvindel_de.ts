@@ -58,6 +58,10 @@
         <source>The sound could not be recorded to the end.</source>
         <translation>Der Ton konnte nicht bis zum Ende aufgezeichnet werden.</translation>
     </message>
+    <message>
+        <source>no sound server is running: start PipeWire&apos;s pulse service or PulseAudio</source>
+        <translation>es läuft kein Soundserver: Starten Sie den Pulse-Dienst von PipeWire oder PulseAudio</translation>
+    </message>
 </context>
 <context>
     <name>BackdropPanel</name>
@@ -143,8 +147,12 @@
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <source>The desktop was asked to share the screen and refused, or stopped sharing it. Try once more and allow it when the desktop asks; some desktops also keep this choice in their own settings.</source>
-        <translation>Der Desktop wurde gebeten, den Bildschirm freizugeben, und hat abgelehnt oder die Freigabe beendet. Versuchen Sie es noch einmal und erlauben Sie es, wenn der Desktop fragt; manche Desktops speichern diese Wahl auch in ihren Einstellungen.</translation>
+        <source>The desktop was asked to share the screen and refused, or stopped sharing it. Try once more and allow it when the desktop asks.</source>
+        <translation>Der Desktop wurde gebeten, den Bildschirm freizugeben, und hat abgelehnt oder die Freigabe beendet. Versuchen Sie es noch einmal und erlauben Sie es, wenn der Desktop fragt.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -398,21 +406,6 @@
     </message>
 </context>
 <context>
-    <name>ImageReader</name>
-    <message>
-        <source>No such file: %1</source>
-        <translation>Datei nicht vorhanden: %1</translation>
-    </message>
-    <message>
-        <source>Cannot read %1: %2</source>
-        <translation>%1 kann nicht gelesen werden: %2</translation>
-    </message>
-    <message>
-        <source>Not a regular file: %1</source>
-        <translation>Keine reguläre Datei: %1</translation>
-    </message>
-</context>
-<context>
     <name>ImageFiles</name>
     <message>
         <source>Cannot write %1: %2</source>
@@ -433,6 +426,21 @@
     <message>
         <source>Save failed: %1</source>
         <translation>Nicht gespeichert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ImageReader</name>
+    <message>
+        <source>No such file: %1</source>
+        <translation>Datei nicht vorhanden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Not a regular file: %1</source>
+        <translation>Keine reguläre Datei: %1</translation>
     </message>
 </context>
 <context>
@@ -795,6 +803,10 @@
         <source>The area to record lies outside the shared screen.</source>
         <translation>Der aufzuzeichnende Bereich liegt außerhalb des freigegebenen Bildschirms.</translation>
     </message>
+    <message>
+        <source>The desktop portal quit while it was asked to share the screen; try again.</source>
+        <translation>Das Desktop-Portal wurde beendet, während es um die Bildschirmfreigabe gebeten wurde; versuchen Sie es noch einmal.</translation>
+    </message>
 </context>
 <context>
     <name>PortalScreenGrabber</name>
@@ -805,10 +817,6 @@
     <message>
         <source>The desktop portal could not take the screenshot.</source>
         <translation>Das Desktop-Portal konnte das Bildschirmfoto nicht aufnehmen.</translation>
-    </message>
-    <message>
-        <source>The desktop portal did not deliver the screenshot in time.</source>
-        <translation>Das Desktop-Portal hat das Bildschirmfoto nicht rechtzeitig geliefert.</translation>
     </message>
     <message>
         <source>Screen capture needs the desktop portal&apos;s Screenshot interface, which did not answer: %1</source>
@@ -829,6 +837,18 @@
     <message>
         <source>The area to capture lies outside the screens.</source>
         <translation>Der aufzunehmende Bereich liegt außerhalb der Bildschirme.</translation>
+    </message>
+    <message>
+        <source>The desktop did not answer within %1 seconds, so the screenshot was cancelled. Try again, and answer the desktop&apos;s dialog if it shows one.</source>
+        <translation>Der Desktop hat nicht innerhalb von %1 Sekunden geantwortet, daher wurde das Bildschirmfoto abgebrochen. Versuchen Sie es noch einmal und beantworten Sie den Dialog des Desktops, falls er einen zeigt.</translation>
+    </message>
+    <message>
+        <source>The desktop portal quit before it delivered the screenshot (xdg-desktop-portal stopped or crashed); try again.</source>
+        <translation>Das Desktop-Portal wurde beendet, bevor es das Bildschirmfoto lieferte (xdg-desktop-portal wurde beendet oder ist abgestürzt); versuchen Sie es noch einmal.</translation>
+    </message>
+    <message>
+        <source>The desktop is asking whether Orvindel may take screenshots: choose “Allow” in its dialog.</source>
+        <translation>Der Desktop fragt, ob Orvindel Bildschirmfotos aufnehmen darf: Wählen Sie in seinem Dialog „Erlauben“.</translation>
     </message>
 </context>
 <context>
@@ -1337,6 +1357,10 @@
         <source>Already used</source>
         <translation>Bereits vergeben</translation>
     </message>
+    <message>
+        <source>This desktop gives Orvindel no global shortcuts: bind the command in its keyboard settings (see below).</source>
+        <translation>Dieser Desktop gibt Orvindel keine globalen Tastenkürzel: Belegen Sie den Befehl in seinen Tastatureinstellungen (siehe unten).</translation>
+    </message>
 </context>
 <context>
     <name>TesseractEngine</name>
@@ -1731,10 +1755,6 @@ Befehle:
 <context>
     <name>WaylandServices</name>
     <message>
-        <source>Global shortcuts are not available in this Wayland session. Bind the commands in your desktop&apos;s keyboard settings instead: `orvindel full`, `orvindel area`, `orvindel ocr`, `orvindel record-area`, `orvindel record-screen` and `orvindel scroll` (see the README&apos;s Wayland section).</source>
-        <translation>Globale Tastenkürzel sind in dieser Wayland-Sitzung nicht verfügbar. Legen Sie stattdessen die Befehle in den Tastatureinstellungen Ihrer Arbeitsumgebung fest: `orvindel full`, `orvindel area`, `orvindel ocr`, `orvindel record-area`, `orvindel record-screen` und `orvindel scroll` (siehe den Abschnitt zu Wayland in der README).</translation>
-    </message>
-    <message>
         <source>Screen capture needs the compositor&apos;s wlroots screen-copy protocol, which this Wayland session does not offer, and there is no desktop portal (org.freedesktop.portal.Screenshot) either: install xdg-desktop-portal and your desktop&apos;s portal backend.</source>
         <translation>Die Bildschirmaufnahme braucht das wlroots-Protokoll screen-copy des Compositors, das diese Wayland-Sitzung nicht bietet, und es gibt auch kein Desktop-Portal (org.freedesktop.portal.Screenshot): Installieren Sie xdg-desktop-portal und das Portal-Backend Ihrer Arbeitsumgebung.</translation>
     </message>
@@ -1745,6 +1765,26 @@ Befehle:
     <message>
         <source>Automatic scrolling is not available in this Wayland session: scroll the page yourself, Orvindel stitches what it sees.</source>
         <translation>Automatisches Scrollen ist in dieser Wayland-Sitzung nicht verfügbar: Scrollen Sie die Seite selbst, Orvindel setzt zusammen, was es sieht.</translation>
+    </message>
+    <message>
+        <source>in ~/.config/sway/config: bindsym Ctrl+Shift+2 exec orvindel area</source>
+        <translation>in ~/.config/sway/config: bindsym Ctrl+Shift+2 exec orvindel area</translation>
+    </message>
+    <message>
+        <source>Settings → Keyboard → View and Customize Shortcuts → Custom Shortcuts → +, command: orvindel area</source>
+        <translation>Einstellungen → Tastatur → Tastenkürzel anzeigen und anpassen → Eigene Tastenkürzel → +, Befehl: orvindel area</translation>
+    </message>
+    <message>
+        <source>System Settings → Shortcuts → Add New → Command or Script, command: orvindel area</source>
+        <translation>Systemeinstellungen → Kurzbefehle → Neu hinzufügen → Befehl oder Skript, Befehl: orvindel area</translation>
+    </message>
+    <message>
+        <source>a shortcut in your desktop&apos;s keyboard settings that runs: orvindel area</source>
+        <translation>ein Tastenkürzel in den Tastatureinstellungen Ihres Desktops, das Folgendes ausführt: orvindel area</translation>
+    </message>
+    <message>
+        <source>This desktop gives Orvindel no global shortcuts. Bind the commands in its keyboard settings instead: orvindel full, area, ocr, record-area, record-screen and scroll. For example, %1. Settings → Shortcuts keeps this note.</source>
+        <translation>Dieser Desktop gibt Orvindel keine globalen Tastenkürzel. Belegen Sie stattdessen die Befehle in seinen Tastatureinstellungen: orvindel full, area, ocr, record-area, record-screen und scroll. Zum Beispiel %1. Einstellungen → Tastenkürzel behält diesen Hinweis.</translation>
     </message>
 </context>
 <context>

@@ -36,7 +36,7 @@ Result<QImage> PortalScreenGrabber::takeScreenshot() {
     const PortalWait wait{seconds * 1000, QCoreApplication::translate(
                                               "PortalScreenGrabber",
                                               "The desktop is asking whether Orvindel may take screenshots: choose "
-                                              "\u201cAllow\u201d in its dialog.")};
+                                              "“Allow” in its dialog.")};
     // KDE's portal writes the picture into the person's Pictures folder and, where there is none
     // (a fresh account, a minimal install), answers "cancelled" without a word: the folder is made
     // first. The portal runs as the same person, with the same folders.
