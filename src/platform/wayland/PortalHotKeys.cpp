@@ -49,6 +49,10 @@ const QDBusArgument& operator>>(const QDBusArgument& a, PortalShortcut& s) {
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kShortcuts = "org.freedesktop.portal.GlobalShortcuts";
+// The same at every start: Plasma names the set of shortcuts in its settings after the session's
+// token (for a program without an app id), so a fresh token each time would leave a new set, with
+// the person's own choice of keys lost, at every start.
+constexpr const char* kSessionToken = "orvindel_shortcuts";
 
 // One portal request; the results where the desktop granted it, else why not.
 std::optional<QVariantMap> shortcutsRequest(const QString& method, QList<QVariant> args, QVariantMap options,
@@ -153,8 +157,8 @@ void PortalHotKeys::bind() {
         // BindShortcuts with an empty list.
         QString why;
         const std::optional<QVariantMap> created = shortcutsRequest(
-            "CreateSession", {}, {{"session_handle_token", portalToken()}, {"shortcuts", QVariant::fromValue(shortcuts)}},
-            &why);
+            "CreateSession", {},
+            {{"session_handle_token", QString(kSessionToken)}, {"shortcuts", QVariant::fromValue(shortcuts)}}, &why);
         session_ = created ? created->value("session_handle").toString() : QString();
         if (session_.isEmpty()) {
             if (why.isEmpty()) why = "CreateSession: no session handle";
