@@ -839,16 +839,16 @@
         <translation>Der aufzunehmende Bereich liegt außerhalb der Bildschirme.</translation>
     </message>
     <message>
-        <source>The desktop did not answer within %1 seconds, so the screenshot was cancelled. Try again, and answer the desktop&apos;s dialog if it shows one.</source>
-        <translation>Der Desktop hat nicht innerhalb von %1 Sekunden geantwortet, daher wurde das Bildschirmfoto abgebrochen. Versuchen Sie es noch einmal und beantworten Sie den Dialog des Desktops, falls er einen zeigt.</translation>
-    </message>
-    <message>
         <source>The desktop portal quit before it delivered the screenshot (xdg-desktop-portal stopped or crashed); try again.</source>
         <translation>Das Desktop-Portal wurde beendet, bevor es das Bildschirmfoto lieferte (xdg-desktop-portal wurde beendet oder ist abgestürzt); versuchen Sie es noch einmal.</translation>
     </message>
     <message>
         <source>The desktop is asking whether Orvindel may take screenshots: choose “Allow” in its dialog.</source>
         <translation>Der Desktop fragt, ob Orvindel Bildschirmfotos aufnehmen darf: Wählen Sie in seinem Dialog „Erlauben“.</translation>
+    </message>
+    <message>
+        <source>The desktop did not answer within %1 seconds, so Orvindel stopped waiting for the screenshot. If the desktop&apos;s dialog is still open, answer it, then try again.</source>
+        <translation>Der Desktop hat nicht innerhalb von %1 Sekunden geantwortet, daher wartet Orvindel nicht länger auf das Bildschirmfoto. Falls der Dialog des Desktops noch offen ist, beantworten Sie ihn und versuchen Sie es dann noch einmal.</translation>
     </message>
 </context>
 <context>

@@ -163,8 +163,8 @@ TEST_F(WaylandPortalStills, ADialogThatHoldsTheShotIsAnnounced) {
     EXPECT_TRUE(portal.said("asking"));
 }
 
-// Not answered at all: the request is closed (and with it the desktop's dialog), the message says
-// how long it waited, and nothing is saved.
+// Not answered at all: the request is closed (a portal that can takes its dialog down with it;
+// GNOME 43's first-use dialog stays), the message says how long it waited, and nothing is saved.
 TEST_F(WaylandPortalStills, ADialogNeverAnsweredIsCancelledWithAClearMessage) {
     FakePortal portal("shot-never");
     ASSERT_TRUE(portal.ok());
@@ -172,7 +172,7 @@ TEST_F(WaylandPortalStills, ADialogNeverAnsweredIsCancelledWithAClearMessage) {
     const ProcessResult r = runOrvindel({"shot", "-o", home.file("never.png")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("within 3 seconds")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("cancelled")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("stopped waiting")) << r.err.toStdString();
     EXPECT_TRUE(portal.said("closed request /org/freedesktop/portal/desktop/request/"))
         << "the desktop's dialog would stay up";
     EXPECT_FALSE(QFile::exists(home.file("never.png")));

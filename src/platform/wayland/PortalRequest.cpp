@@ -109,7 +109,8 @@ PortalAnswer portalRequest(const QString& interface, const QString& method, QLis
         answer.outcome = PortalAnswer::Outcome::Vanished;
     } else {
         answer.outcome = PortalAnswer::Outcome::NoAnswer;
-        // The desktop's dialog would otherwise stay up, and its answer come to nobody.
+        // Where the portal can, the desktop's dialog goes with the request (GNOME 43 keeps its
+        // first-use dialog up: its answer still counts for the next shot).
         QDBusMessage close =
             QDBusMessage::createMethodCall(kPortal, requestPath, "org.freedesktop.portal.Request", "Close");
         bus.call(close, QDBus::Block, 2000);

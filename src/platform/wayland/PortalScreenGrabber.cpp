@@ -56,8 +56,9 @@ Result<QImage> PortalScreenGrabber::takeScreenshot() {
     case PortalAnswer::Outcome::NoAnswer:
         return R::failure(
             QCoreApplication::translate("PortalScreenGrabber",
-                                        "The desktop did not answer within %1 seconds, so the screenshot was "
-                                        "cancelled. Try again, and answer the desktop's dialog if it shows one.")
+                                        "The desktop did not answer within %1 seconds, so Orvindel stopped "
+                                        "waiting for the screenshot. If the desktop's dialog is still open, "
+                                        "answer it, then try again.")
                 .arg(seconds));
     case PortalAnswer::Outcome::Vanished:
         return R::failure(QCoreApplication::translate(
