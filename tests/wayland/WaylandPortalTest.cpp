@@ -312,3 +312,35 @@ TEST_F(WaylandPortalCast, SystemAudioWithoutASoundServerIsSaidAtTheStart) {
     EXPECT_TRUE(r.value("notice").contains("no sound server")) << r.lines.join("\n").toStdString();
     EXPECT_TRUE(probe::stream(probe::streams(r.value("finished")), "audio").isEmpty());
 }
+
+// The hint as the person sees it: the toast on the screen (grim) and the Shortcuts pane's note.
+TEST(WaylandPortalShortcuts, ArtefactTheBindTheVerbsHint) {
+    TempHome home;
+    PrivateBus bus(home);
+    ASSERT_TRUE(bus.ok());
+    FakePortal portal("shortcuts-broken");
+    ASSERT_TRUE(portal.ok());
+    QProcess watcher;
+    watcher.start(QCoreApplication::applicationDirPath() + "/orv_tray_watcher", {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.canReadLine(); }, 5000));
+    EXPECT_TRUE(passesOnThePortalsBus("WaylandPortalShortcutsOnThePortalsBus.ArtefactHintPictures",
+                                      {{"XDG_CURRENT_DESKTOP", "sway"}}));
+    watcher.kill();
+    watcher.waitForFinished();
+}
+
+TEST(WaylandPortalShortcutsOnThePortalsBus, ArtefactHintPictures) {
+    ONLY_ON_THE_PORTALS_BUS();
+    AppDelegate delegate;
+    delegate.start();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Toast::current() != nullptr; }, 15000));
+    QTest::qWait(500);
+    TempHome home;
+    grimShot(home).save(artifactsDir() + "/wayland-bind-verbs-toast.png");
+    SettingsWindowController* window = SettingsWindowController::show();
+    ASSERT_TRUE(window);
+    window->shortcuts()->refreshWarnings();
+    QTest::qWait(300);
+    window->shortcuts()->grab().save(artifactsDir() + "/wayland-bind-verbs-pane.png");
+    window->hide();
+}
