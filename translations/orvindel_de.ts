@@ -123,6 +123,18 @@
         <source>Text recognition cannot run: %1</source>
         <translation>Texterkennung nicht möglich: %1</translation>
     </message>
+    <message>
+        <source>%1; not copied either: %2</source>
+        <translation>%1; auch nicht kopiert: %2</translation>
+    </message>
+    <message>
+        <source>Saved, but not copied: %1</source>
+        <translation>Gespeichert, aber nicht kopiert: %1</translation>
+    </message>
+    <message>
+        <source>Not copied: %1</source>
+        <translation>Nicht kopiert: %1</translation>
+    </message>
 </context>
 <context>
     <name>CaptureError</name>
@@ -145,6 +157,21 @@
     <message>
         <source>The desktop was asked to share the screen and refused, or stopped sharing it. Try once more and allow it when the desktop asks; some desktops also keep this choice in their own settings.</source>
         <translation>Der Desktop wurde gebeten, den Bildschirm freizugeben, und hat abgelehnt oder die Freigabe beendet. Versuchen Sie es noch einmal und erlauben Sie es, wenn der Desktop fragt; manche Desktops speichern diese Wahl auch in ihren Einstellungen.</translation>
+    </message>
+</context>
+<context>
+    <name>Clipboard</name>
+    <message>
+        <source>the desktop does not let a program in the background use the clipboard</source>
+        <translation>die Arbeitsumgebung lässt ein Programm im Hintergrund nicht an die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>the compositor&apos;s clipboard connection is gone</source>
+        <translation>die Verbindung zur Zwischenablage des Compositors ist abgebrochen</translation>
+    </message>
+    <message>
+        <source>the compositor did not take the clipboard</source>
+        <translation>der Compositor hat die Zwischenablage nicht übernommen</translation>
     </message>
 </context>
 <context>
@@ -311,6 +338,14 @@
         <source>Background off</source>
         <translation>Hintergrund aus</translation>
     </message>
+    <message>
+        <source>Not copied: %1</source>
+        <translation>Nicht kopiert: %1</translation>
+    </message>
+    <message>
+        <source>Text found, but not copied: %1</source>
+        <translation>Text gefunden, aber nicht kopiert: %1</translation>
+    </message>
 </context>
 <context>
     <name>FfmpegScreenRecording</name>
@@ -398,21 +433,6 @@
     </message>
 </context>
 <context>
-    <name>ImageReader</name>
-    <message>
-        <source>No such file: %1</source>
-        <translation>Datei nicht vorhanden: %1</translation>
-    </message>
-    <message>
-        <source>Cannot read %1: %2</source>
-        <translation>%1 kann nicht gelesen werden: %2</translation>
-    </message>
-    <message>
-        <source>Not a regular file: %1</source>
-        <translation>Keine reguläre Datei: %1</translation>
-    </message>
-</context>
-<context>
     <name>ImageFiles</name>
     <message>
         <source>Cannot write %1: %2</source>
@@ -433,6 +453,21 @@
     <message>
         <source>Save failed: %1</source>
         <translation>Nicht gespeichert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ImageReader</name>
+    <message>
+        <source>No such file: %1</source>
+        <translation>Datei nicht vorhanden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Not a regular file: %1</source>
+        <translation>Keine reguläre Datei: %1</translation>
     </message>
 </context>
 <context>
@@ -559,6 +594,10 @@
             <numerusform>Text kopiert (%n Zeilen)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Text found, but not copied: %1</source>
+        <translation>Text gefunden, aber nicht kopiert: %1</translation>
+    </message>
 </context>
 <context>
     <name>OcrLoader</name>
@@ -608,6 +647,10 @@
         <source>Copied color %1</source>
         <translation>Farbe %1 kopiert</translation>
     </message>
+    <message>
+        <source>Not copied: %1</source>
+        <translation>Nicht kopiert: %1</translation>
+    </message>
 </context>
 <context>
     <name>OverlayWindow</name>
@@ -652,6 +695,10 @@
     <message>
         <source>Drag to move · Scroll to zoom · Double-click or Esc to close · Right-click for options</source>
         <translation>Ziehen zum Verschieben · Scrollen zum Zoomen · Doppelklick oder Esc zum Schließen · Rechtsklick für Optionen</translation>
+    </message>
+    <message>
+        <source>Not copied: %1</source>
+        <translation>Nicht kopiert: %1</translation>
     </message>
 </context>
 <context>
@@ -906,6 +953,10 @@
     <message>
         <source>Copied to clipboard</source>
         <translation>In die Zwischenablage kopiert</translation>
+    </message>
+    <message>
+        <source>Not copied: %1</source>
+        <translation>Nicht kopiert: %1</translation>
     </message>
 </context>
 <context>
