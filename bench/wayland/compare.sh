@@ -7,13 +7,14 @@
 # the ScreenCast portal, its frames a PipeWire stream of a moving 1920x1080 pattern at 60 fps that
 # the tests' stand-in portal sends on the session's PipeWire (the headless compositor's own portal
 # backend cannot cast).
-#   bench/wayland/compare.sh [BUILD_DIR] [shot] [copy] [cast]   (the parts named; all by default)
+# `wallpapers` runs wallpapers.sh: shot against grim on each of Debian's wallpapers, interleaved.
+#   bench/wayland/compare.sh [BUILD_DIR] [shot] [wallpapers] [copy] [cast]   (the parts named; all by default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 parts=("${@:2}")
-[ ${#parts[@]} -gt 0 ] || parts=(shot copy cast)
+[ ${#parts[@]} -gt 0 ] || parts=(shot wallpapers copy cast)
 helper="$build/bin/orv_record_helper"
 portal="$build/bin/orv_fake_portal"
 wanted() { [[ " ${parts[*]} " == *" $1 "* ]]; }
@@ -79,6 +80,11 @@ a, b = os.path.getsize(sys.argv[2]), os.path.getsize(sys.argv[3])
 print(f"file size: orvindel {a} bytes, grim {b} bytes ({'not larger' if a <= b else 'LARGER'})")
 PY
   kill "$viewer"; viewer=""
+fi
+
+if wanted wallpapers; then
+  "$here/wallpapers.sh" "$build"
+  swaymsg -q output '*' bg '#30343c' solid_color
 fi
 
 if wanted copy; then
