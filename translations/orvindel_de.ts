@@ -1125,6 +1125,14 @@
         <source>The area to record is not on the screen.</source>
         <translation>Der aufzuzeichnende Bereich liegt nicht auf dem Bildschirm.</translation>
     </message>
+    <message>
+        <source>The display went away during the recording; the movie was finished and kept in %1.</source>
+        <translation>Die Anzeige ist während der Aufzeichnung verschwunden; das Video wurde abgeschlossen und in %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>The display went away during the recording, too soon to keep any of it.</source>
+        <translation>Die Anzeige ist während der Aufzeichnung verschwunden, zu früh, um etwas davon zu behalten.</translation>
+    </message>
 </context>
 <context>
     <name>RecordingBorder</name>
