@@ -140,6 +140,7 @@ struct Band {
     uLong crc = 0;
     uLong adler = 1;
     bool ok = true;
+    bool flat = false;     // residuals all but all zero: an empty stretch of screen
     qsizetype offset = 0;  // where the piece goes in the file
 };
 
@@ -236,6 +237,11 @@ QByteArray encode(const QImage& source, const Options& options) {
                       filtered.get() + size_t(stride * y), scratch.data());
             std::swap(prev, cur);
         }
+        const uchar* begin = filtered.get() + size_t(stride * band.firstRow);
+        const size_t size = size_t(stride * band.rows);
+        size_t zeros = 0;
+        for (size_t i = 0; i < size; ++i) zeros += begin[i] == 0;
+        band.flat = zeros * 100 >= size * 99;
     };
 
     const auto deflateBand = [&](Band& band) {
@@ -300,6 +306,17 @@ QByteArray encode(const QImage& source, const Options& options) {
         deflateBand(bands[0]);
     } else {
         QtConcurrent::blockingMap(bandPool(), bands, filterBand);
+        // Each band's piece carries a block header and a sync flush: on an empty screen (30 bands
+        // on 15 cores) that made the file 6 % larger. Empty stretches deflate fast, so runs of
+        // them become one band, up to a quarter of the image (more would keep one thread busy
+        // for longer than the whole encoding takes otherwise).
+        std::vector<Band> merged;
+        for (Band& b : bands) {
+            if (!merged.empty() && b.flat && merged.back().flat && merged.back().rows + b.rows <= std::max(bandRows, h / 4))
+                merged.back().rows += b.rows;
+            else merged.push_back(std::move(b));
+        }
+        bands = std::move(merged);
         QtConcurrent::blockingMap(bandPool(), bands, deflateBand);
     }
 
