@@ -127,6 +127,18 @@
         <source>Text recognition cannot run: %1</source>
         <translation>Texterkennung nicht möglich: %1</translation>
     </message>
+    <message>
+        <source>%1; not copied either: %2</source>
+        <translation>%1; auch nicht kopiert: %2</translation>
+    </message>
+    <message>
+        <source>Saved, but not copied: %1</source>
+        <translation>Gespeichert, aber nicht kopiert: %1</translation>
+    </message>
+    <message>
+        <source>Not copied: %1</source>
+        <translation>Nicht kopiert: %1</translation>
+    </message>
 </context>
 <context>
     <name>CaptureError</name>
@@ -153,6 +165,21 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Clipboard</name>
+    <message>
+        <source>the desktop does not let a program in the background use the clipboard</source>
+        <translation>die Arbeitsumgebung lässt ein Programm im Hintergrund nicht an die Zwischenablage</translation>
+    </message>
+    <message>
+        <source>the compositor&apos;s clipboard connection is gone</source>
+        <translation>die Verbindung zur Zwischenablage des Compositors ist abgebrochen</translation>
+    </message>
+    <message>
+        <source>the compositor did not take the clipboard</source>
+        <translation>der Compositor hat die Zwischenablage nicht übernommen</translation>
     </message>
 </context>
 <context>
@@ -318,6 +345,14 @@
     <message>
         <source>Background off</source>
         <translation>Hintergrund aus</translation>
+    </message>
+    <message>
+        <source>Not copied: %1</source>
+        <translation>Nicht kopiert: %1</translation>
+    </message>
+    <message>
+        <source>Text found, but not copied: %1</source>
+        <translation>Text gefunden, aber nicht kopiert: %1</translation>
     </message>
 </context>
 <context>
@@ -567,6 +602,10 @@
             <numerusform>Text kopiert (%n Zeilen)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Text found, but not copied: %1</source>
+        <translation>Text gefunden, aber nicht kopiert: %1</translation>
+    </message>
 </context>
 <context>
     <name>OcrLoader</name>
@@ -616,6 +655,10 @@
         <source>Copied color %1</source>
         <translation>Farbe %1 kopiert</translation>
     </message>
+    <message>
+        <source>Not copied: %1</source>
+        <translation>Nicht kopiert: %1</translation>
+    </message>
 </context>
 <context>
     <name>OverlayWindow</name>
@@ -660,6 +703,10 @@
     <message>
         <source>Drag to move · Scroll to zoom · Double-click or Esc to close · Right-click for options</source>
         <translation>Ziehen zum Verschieben · Scrollen zum Zoomen · Doppelklick oder Esc zum Schließen · Rechtsklick für Optionen</translation>
+    </message>
+    <message>
+        <source>Not copied: %1</source>
+        <translation>Nicht kopiert: %1</translation>
     </message>
 </context>
 <context>
@@ -927,6 +974,10 @@
         <source>Copied to clipboard</source>
         <translation>In die Zwischenablage kopiert</translation>
     </message>
+    <message>
+        <source>Not copied: %1</source>
+        <translation>Nicht kopiert: %1</translation>
+    </message>
 </context>
 <context>
     <name>PreviewView</name>
@@ -1093,6 +1144,14 @@
     <message>
         <source>The area to record is not on the screen.</source>
         <translation>Der aufzuzeichnende Bereich liegt nicht auf dem Bildschirm.</translation>
+    </message>
+    <message>
+        <source>The display went away during the recording; the movie was finished and kept in %1.</source>
+        <translation>Die Anzeige ist während der Aufzeichnung verschwunden; das Video wurde abgeschlossen und in %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>The display went away during the recording, too soon to keep any of it.</source>
+        <translation>Die Anzeige ist während der Aufzeichnung verschwunden, zu früh, um etwas davon zu behalten.</translation>
     </message>
 </context>
 <context>

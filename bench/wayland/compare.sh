@@ -3,17 +3,20 @@
 # showing a photograph-like picture (wall time side by side with hyperfine, and file size); then a
 # 10 s recording at 60 fps of a test pattern that changes every millisecond, its frame count and
 # CPU time, against the CPU that ffmpeg's x264 ultrafast needs to encode the same 600 frames
-# (fed to it decoded, so its figure leaves out any screen capture); then the same recording through
+# (fed to it decoded, so its figure leaves out any screen capture), and against wf-recorder
+# recording the same screen for 10 s (with x264 as we set it, superfast at CRF 23, and with its
+# own defaults), each pinned to the same cores (ORV_BENCH_CPUS, default 0-3); then the same recording through
 # the ScreenCast portal, its frames a PipeWire stream of a moving 1920x1080 pattern at 60 fps that
 # the tests' stand-in portal sends on the session's PipeWire (the headless compositor's own portal
 # backend cannot cast).
-#   bench/wayland/compare.sh [BUILD_DIR] [shot] [copy] [cast]   (the parts named; all by default)
+# `wallpapers` runs wallpapers.sh: shot against grim on each of Debian's wallpapers, interleaved.
+#   bench/wayland/compare.sh [BUILD_DIR] [shot] [wallpapers] [copy] [cast]   (the parts named; all by default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 parts=("${@:2}")
-[ ${#parts[@]} -gt 0 ] || parts=(shot copy cast)
+[ ${#parts[@]} -gt 0 ] || parts=(shot wallpapers copy cast)
 helper="$build/bin/orv_record_helper"
 portal="$build/bin/orv_fake_portal"
 wanted() { [[ " ${parts[*]} " == *" $1 "* ]]; }
@@ -28,11 +31,14 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME"
 
 frames() { ffprobe -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets -of csv=p=0 "$1"; }
+# distinct MOVIE: how many of its frames differ from the frame before (decoded, compared whole).
+distinct() { ffmpeg -v error -i "$1" -an -f framemd5 - | awk -F, '!/^#/ { if ($NF != last) n++; last = $NF } END { print n + 0 }'; }
+cpus=${ORV_BENCH_CPUS:-0-3}
 cpu() { awk -v u="$1" -v s="$2" 'BEGIN { printf "%.2f s", u + s }'; }
 # record LABEL: 10 s at 60 fps by the helper, then x264 ultrafast on the decoded frames of its movie.
 record() {
   local ours ou os fu fs
-  /usr/bin/time -f "%U %S" -o "$work/ours.time" "$helper" record --seconds 10 --fps 60 >"$work/ours.log"
+  /usr/bin/time -f "%U %S" -o "$work/ours.time" taskset -c "$cpus" "$helper" record --seconds 10 --fps 60 >"$work/ours.log"
   ours=$(sed -n 's/^finished //p' "$work/ours.log")
   read -r ou os <"$work/ours.time"
   ffmpeg -v error -i "$ours" -f rawvideo -pix_fmt bgr0 - |
@@ -40,8 +46,8 @@ record() {
       -c:v libx264 -preset ultrafast "$work/ffmpeg.mov"
   read -r fu fs <"$work/ff.time"
   echo "== recording 1920x1080 at 60 fps for 10 s through $1 (expected 600 frames) =="
-  printf '  %-30s frames %5s  skipped %3s  cpu %s\n' "orvindel ($1)" "$(frames "$ours")" \
-    "$(sed -n 's/^frames [0-9]* skipped //p' "$work/ours.log")" "$(cpu "$ou" "$os")"
+  printf '  %-30s frames %5s  distinct %5s  skipped %3s  cpu %s\n' "orvindel ($1)" "$(frames "$ours")" \
+    "$(distinct "$ours")" "$(sed -n 's/^frames [0-9]* skipped //p' "$work/ours.log")" "$(cpu "$ou" "$os")"
   printf '  %-30s frames %5s  cpu %s\n' "ffmpeg x264 ultrafast (encode)" "$(frames "$work/ffmpeg.mov")" "$(cpu "$fu" "$fs")"
   [ -z "${2:-}" ] || "$2" "$ours"
   rm -f "$ours"
@@ -81,11 +87,32 @@ PY
   kill "$viewer"; viewer=""
 fi
 
+if wanted wallpapers; then
+  "$here/wallpapers.sh" "$build"
+  swaymsg -q output '*' bg '#30343c' solid_color
+fi
+
+# wfrecord LABEL [CODEC PARAMETERS]: wf-recorder for 10 s (ended by SIGINT, as Ctrl+C does).
+wfrecord() {
+  local label=$1 wu ws params=()
+  shift
+  for p in "$@"; do params+=(-p "$p"); done
+  rm -f "$work/wf.mp4"
+  # (Through a shell that waits for it: its CPU time is counted once it was reaped.)
+  /usr/bin/time -f "%U %S" -o "$work/wf.time" bash -c 'taskset -c "$1" wf-recorder -c libx264 "${@:3}" -f "$2" &
+    pid=$!; sleep 10; kill -INT $pid; wait $pid' wf "$cpus" "$work/wf.mp4" "${params[@]}" >/dev/null 2>&1 || true
+  read -r wu ws <"$work/wf.time"
+  printf '  %-30s frames %5s  distinct %5s  skipped   -  cpu %s\n' "$label" "$(frames "$work/wf.mp4")" \
+    "$(distinct "$work/wf.mp4")" "$(cpu "$wu" "$ws")"
+}
+
 if wanted copy; then
   "$helper" pattern --window 0,0,640,360 >/dev/null &
   pattern=$!
   sleep 1
   record "screen copy"
+  wfrecord "wf-recorder (superfast, CRF 23)" preset=superfast crf=23
+  wfrecord "wf-recorder (its defaults)"
   kill "$pattern"; pattern=""
 fi
 

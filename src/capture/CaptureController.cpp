@@ -1,6 +1,7 @@
 #include "capture/CaptureController.h"
 
 #include "annotations/Backdrop.h"
+#include "platform/Clipboard.h"
 #include "shell/CaptureError.h"
 #include "shell/CaptureSound.h"
 #include "shell/Screens.h"
@@ -14,7 +15,6 @@
 #include "recognition/OCR.h"
 #include "recording/Recorder.h"
 
-#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -117,25 +117,29 @@ void CaptureController::deliver(const QImage& image, double scale) {
 
     // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
     const auto toClipboard = [&] {
-        auto* mime = new QMimeData;
+        auto mime = std::make_unique<QMimeData>();
         mime->setData("image/png", ImageFiles::pngData(final, scale));
-        QGuiApplication::clipboard()->setMimeData(mime);
+        return platform::clipboard().set(std::move(mime));
     };
     const bool copy = Prefs::get(Prefs::Keys::copyToClipboard);
-    if (copy) toClipboard();
+    Status copied = copy ? toClipboard() : Status(Done{});
     const bool save = Prefs::get(Prefs::Keys::autoSave);
     const Result<QString> saved = save ? ImageFiles::write(final, scale) : Result<QString>(QString());
     const bool saveFailed = !saved;
     qCDebug(lcCapture, "capture of %dx%d pixels at scale %g: clipboard %s, %s", final.width(), final.height(), scale,
-            copy ? "yes" : "no",
+            !copy ? "no" : copied ? "yes" : "refused",
             !save        ? "not saved"
             : saveFailed ? "save failed"
                          : "saved");
     if (saveFailed) {
         // Said at once, whatever opens next; with the clipboard switched off the capture would be
         // gone, so it goes there rather than be lost.
-        if (!copy) toClipboard();
-        Toast::show(ImageFiles::saveReport(saved));
+        if (!copy) copied = toClipboard();
+        Toast::show(copied ? ImageFiles::saveReport(saved)
+                           : tr("%1; not copied either: %2").arg(ImageFiles::saveReport(saved), copied.error()));
+    } else if (!copied) {
+        // Said before any preview opens: the person expects the capture on the clipboard.
+        Toast::show(save ? tr("Saved, but not copied: %1").arg(copied.error()) : tr("Not copied: %1").arg(copied.error()));
     }
 
     CaptureController& c = shared();
@@ -154,6 +158,6 @@ void CaptureController::deliver(const QImage& image, double scale) {
         break;
     case AfterCapture::nothing: break;
     }
-    if (saveFailed) return;  // the toast on screen says so
+    if (saveFailed || !copied) return;  // the toast on screen says so
     Toast::show(save ? tr("Screenshot saved") : copy ? tr("Copied to clipboard") : tr("Captured"));
 }

@@ -1,10 +1,10 @@
 #include "capture/OverlayView.h"
 
+#include "platform/Clipboard.h"
 #include "shell/Toast.h"
 #include "capture/OverlayGeometry.h"
 #include "platform/WindowList.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -145,9 +145,11 @@ void OverlayView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_C: {
         if (!state_.mouse) return;
         const QString hex = colorHex(*state_.mouse);
-        QGuiApplication::clipboard()->setText(hex);
+        auto mime = std::make_unique<QMimeData>();
+        mime->setText(hex);
+        const Status copied = platform::clipboard().set(std::move(mime));
         report(std::nullopt);
-        Toast::show(tr("Copied color %1").arg(hex));
+        Toast::show(copied ? tr("Copied color %1").arg(hex) : tr("Not copied: %1").arg(copied.error()));
 
         return;
     }

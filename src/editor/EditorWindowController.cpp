@@ -8,6 +8,7 @@
 #include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
 #include "editor/Log.h"
+#include "platform/Clipboard.h"
 #include "platform/Memory.h"
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
@@ -18,7 +19,6 @@
 #include "store/Prefs.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
@@ -190,10 +190,10 @@ QImage EditorWindowController::finishedImage() {
 void EditorWindowController::copyImage() {
     const QImage image = finishedImage();
     // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
-    auto* mime = new QMimeData;
+    auto mime = std::make_unique<QMimeData>();
     mime->setData("image/png", ImageFiles::pngData(image, canvas_->pixelScale()));
-    QGuiApplication::clipboard()->setMimeData(mime);
-    flash(tr("Copied to clipboard"));
+    const Status copied = platform::clipboard().set(std::move(mime));
+    flash(copied ? tr("Copied to clipboard") : tr("Not copied: %1").arg(copied.error()));
 }
 
 void EditorWindowController::save() {
@@ -248,9 +248,12 @@ void EditorWindowController::ocr() {
         } else if (text.isEmpty()) {
             self->flash(tr("No text found"));
         } else {
-            QGuiApplication::clipboard()->setText(text);
+            auto mime = std::make_unique<QMimeData>();
+            mime->setText(text);
+            const Status copied = platform::clipboard().set(std::move(mime));
             const qsizetype lines = text.split('\n', Qt::SkipEmptyParts).size();
-            self->flash(tr("Copied %n line(s) of text", nullptr, int(lines)));
+            self->flash(copied ? tr("Copied %n line(s) of text", nullptr, int(lines))
+                               : tr("Text found, but not copied: %1").arg(copied.error()));
         }
         self->taskFinished();
     });

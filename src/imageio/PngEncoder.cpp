@@ -129,23 +129,49 @@ void filterRow(const uchar* cur, const uchar* prev, int n, int bpp, uchar* out, 
     std::memcpy(out + 1, rows[best], size_t(n));
 }
 
-// A band's rows end up as one whole IDAT chunk (length, type, data, CRC), built by its worker.
+// A band's rows end up as a piece of the deflate stream with its CRC, built by its worker. The
+// pieces go into one IDAT chunk: a chunk of each band would add 12 bytes a band, which on an
+// almost empty screen (30 bands on 15 cores) made the file 4 % larger.
 struct Band {
     int firstRow = 0;
     int rows = 0;
-    std::unique_ptr<uchar[]> chunk;  // not value-initialised: only what deflate writes is touched
-    size_t chunkSize = 0;
+    std::unique_ptr<uchar[]> data;  // not value-initialised: only what deflate writes is touched
+    size_t size = 0;
+    uLong crc = 0;
     uLong adler = 1;
     bool ok = true;
-    qsizetype offset = 0;  // where the chunk goes in the file
+    bool flat = false;     // residuals all but all zero: an empty stretch of screen
+    qsizetype offset = 0;  // where the piece goes in the file
 };
 
-constexpr size_t kChunkHead = 8;  // length and type
-
-void finishChunk(uchar* chunk, size_t dataSize) {
-    putU32(chunk, quint32(dataSize));
-    std::memcpy(chunk + 4, "IDAT", 4);
-    putU32(chunk + kChunkHead + dataSize, quint32(crc32_z(0, chunk + 4, 4 + dataSize)));
+// zlib's strategy for a band at the levels from 4 on. Z_FILTERED (short matches dropped, as
+// libpng does) suits photographs: 0.5-2 % smaller, which decides whether a file is larger than
+// libpng's. Screens of text and flat areas, and pixel art, come out 6-16 % larger with it. No
+// measure of the residuals told the two apart on our pictures (the share of zeros overlaps), so
+// the band's first fifth is deflated both ways: within 0.1 % of deflating all of it both ways, at
+// 0.75 times the cost.
+int strategyFor(int level, const uchar* dict, size_t dictSize, const uchar* in, size_t size) {
+    const size_t sample = std::min(size, std::max<size_t>(size / 5, 16384));
+    const size_t room = sample + sample / 8 + 1024;
+    std::unique_ptr<uchar[]> scratch(new (std::nothrow) uchar[room]);
+    if (!scratch) return Z_DEFAULT_STRATEGY;
+    int best = Z_DEFAULT_STRATEGY;
+    uLong bestSize = ~uLong(0);
+    for (const int strategy : {Z_DEFAULT_STRATEGY, Z_FILTERED}) {
+        z_stream zs{};
+        if (deflateInit2(&zs, level, Z_DEFLATED, -15, 9, strategy) != Z_OK) continue;
+        if (dictSize) deflateSetDictionary(&zs, dict, uInt(dictSize));
+        zs.next_in = const_cast<uchar*>(in);
+        zs.avail_in = uInt(sample);
+        zs.next_out = scratch.get();
+        zs.avail_out = uInt(room);
+        if (deflate(&zs, Z_FINISH) == Z_STREAM_END && zs.total_out < bestSize) {
+            bestSize = zs.total_out;
+            best = strategy;
+        }
+        deflateEnd(&zs);
+    }
+    return best;
 }
 
 // ISA-L's deflate for the fast levels: at level 2 it writes a photograph's screen in a third of
@@ -211,6 +237,11 @@ QByteArray encode(const QImage& source, const Options& options) {
                       filtered.get() + size_t(stride * y), scratch.data());
             std::swap(prev, cur);
         }
+        const uchar* begin = filtered.get() + size_t(stride * band.firstRow);
+        const size_t size = size_t(stride * band.rows);
+        size_t zeros = 0;
+        for (size_t i = 0; i < size; ++i) zeros += begin[i] == 0;
+        band.flat = zeros * 100 >= size * 99;
     };
 
     const auto deflateBand = [&](Band& band) {
@@ -221,12 +252,12 @@ QByteArray encode(const QImage& source, const Options& options) {
         const size_t before = size_t(stride * band.firstRow);
         const size_t dict = std::min<size_t>(before, kWindow);
         // The zlib header goes in front of the first band's data; the Adler-32 of the whole
-        // stream follows in a last IDAT of its own once every band is done.
+        // stream follows the last band's once every band is done.
         const size_t lead = band.firstRow == 0 ? 2 : 0;
-        const auto startChunk = [&](size_t room) {
-            band.chunk.reset(new (std::nothrow) uchar[kChunkHead + room + 4]);
-            if (!band.chunk) return (uchar*)nullptr;
-            uchar* data = band.chunk.get() + kChunkHead;
+        const auto startPiece = [&](size_t room) {
+            band.data.reset(new (std::nothrow) uchar[room]);
+            if (!band.data) return (uchar*)nullptr;
+            uchar* data = band.data.get();
             if (lead) {
                 data[0] = 0x78;
                 data[1] = 0x5e;
@@ -236,25 +267,24 @@ QByteArray encode(const QImage& source, const Options& options) {
         if (options.level >= 1 && options.level <= 3) {
             // Stored blocks bound what incompressible data can grow to: 5 bytes per 64 KiB.
             const size_t room = lead + size + size / 1024 + 1024;
-            uchar* data = startChunk(room);
+            uchar* data = startPiece(room);
             size_t written = 0;
             band.ok = data && isalDeflate(options.level, begin - dict, dict, begin, size, isLast, data + lead,
                                           room - lead, &written);
             if (!band.ok) return;
-            finishChunk(band.chunk.get(), lead + written);
-            band.chunkSize = kChunkHead + lead + written + 4;
+            band.size = lead + written;
+            band.crc = crc32_z(0, data, band.size);
             return;
         }
         z_stream zs{};
-        // The default strategy, not Z_FILTERED: levels up to 3 ignore the strategy, and from 4 on
-        // dropping the short matches makes screens and photographs alike 3-6 % larger.
-        if (deflateInit2(&zs, options.level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+        const int strategy = strategyFor(options.level, begin - dict, dict, begin, size);
+        if (deflateInit2(&zs, options.level, Z_DEFLATED, -15, 9, strategy) != Z_OK) {
             band.ok = false;
             return;
         }
         if (dict) deflateSetDictionary(&zs, begin - dict, uInt(dict));
         const size_t room = lead + deflateBound(&zs, uLong(size)) + 64;
-        uchar* data = startChunk(room);
+        uchar* data = startPiece(room);
         if (!data) {
             deflateEnd(&zs);
             band.ok = false;
@@ -266,10 +296,9 @@ QByteArray encode(const QImage& source, const Options& options) {
         zs.avail_out = uInt(room - lead);
         const int rc = deflate(&zs, isLast ? Z_FINISH : Z_SYNC_FLUSH);
         band.ok = isLast ? rc == Z_STREAM_END : rc == Z_OK;
-        const size_t dataSize = size_t(zs.next_out - data);
+        band.size = size_t(zs.next_out - data);
+        band.crc = crc32_z(0, data, band.size);
         deflateEnd(&zs);
-        finishChunk(band.chunk.get(), dataSize);
-        band.chunkSize = kChunkHead + dataSize + 4;
     };
 
     if (bands.size() == 1) {
@@ -277,6 +306,17 @@ QByteArray encode(const QImage& source, const Options& options) {
         deflateBand(bands[0]);
     } else {
         QtConcurrent::blockingMap(bandPool(), bands, filterBand);
+        // Each band's piece carries a block header and a sync flush: on an empty screen (30 bands
+        // on 15 cores) that made the file 6 % larger. Empty stretches deflate fast, so runs of
+        // them become one band, up to a quarter of the image (more would keep one thread busy
+        // for longer than the whole encoding takes otherwise).
+        std::vector<Band> merged;
+        for (Band& b : bands) {
+            if (!merged.empty() && b.flat && merged.back().flat && merged.back().rows + b.rows <= std::max(bandRows, h / 4))
+                merged.back().rows += b.rows;
+            else merged.push_back(std::move(b));
+        }
+        bands = std::move(merged);
         QtConcurrent::blockingMap(bandPool(), bands, deflateBand);
     }
 
@@ -298,26 +338,51 @@ QByteArray encode(const QImage& source, const Options& options) {
     appendChunk(head, "IHDR", ihdr, 13);
     appendChunk(head, "pHYs", phys, 9);
 
+    // The pieces in IDAT chunks of at most 1 GiB (a chunk's length must stay below 2^31), normally
+    // all in one; the stream's Adler-32 closes the last.
+    constexpr size_t kChunkLimit = size_t(1) << 30;
+    struct Chunk {
+        qsizetype start = 0;  // of its length field
+        size_t size = 0;
+        uLong crc = 0;
+    };
+    std::vector<Chunk> chunks;
     uLong adler = 1;
     qsizetype total = head.size();
     for (Band& b : bands) {
         if (!b.ok) return {};
         adler = adler32_combine(adler, b.adler, z_off_t(stride * b.rows));
+        if (chunks.empty() || chunks.back().size + b.size > kChunkLimit) {
+            if (!chunks.empty()) total += 4;  // the previous chunk's CRC
+            chunks.push_back({total, 0, crc32(0, reinterpret_cast<const uchar*>("IDAT"), 4)});
+            total += 8;
+        }
+        Chunk& c = chunks.back();
         b.offset = total;
-        total += qsizetype(b.chunkSize);
+        c.crc = crc32_combine(c.crc, b.crc, z_off_t(b.size));
+        c.size += b.size;
+        total += qsizetype(b.size);
     }
-    QByteArray tail;
     uchar check[4];
     putU32(check, quint32(adler));
-    appendChunk(tail, "IDAT", check, 4);
+    chunks.back().crc = crc32_z(chunks.back().crc, check, 4);
+    chunks.back().size += 4;
+    QByteArray tail;
     appendChunk(tail, "IEND", nullptr, 0);
 
-    QByteArray out(total + tail.size(), Qt::Uninitialized);
+    QByteArray out(total + 4 + 4 + tail.size(), Qt::Uninitialized);
     std::memcpy(out.data(), head.constData(), size_t(head.size()));
-    const auto place = [&](const Band& b) { std::memcpy(out.data() + b.offset, b.chunk.get(), b.chunkSize); };
+    uchar* o = reinterpret_cast<uchar*>(out.data());
+    for (const Chunk& c : chunks) {
+        putU32(o + c.start, quint32(c.size));
+        std::memcpy(o + c.start + 4, "IDAT", 4);
+        putU32(o + c.start + 8 + qsizetype(c.size), quint32(c.crc));
+    }
+    const auto place = [&](const Band& b) { std::memcpy(o + b.offset, b.data.get(), b.size); };
     if (bands.size() == 1) place(bands[0]);
     else QtConcurrent::blockingMap(bandPool(), bands, place);
-    std::memcpy(out.data() + total, tail.constData(), size_t(tail.size()));
+    std::memcpy(o + total, check, 4);
+    std::memcpy(o + total + 8, tail.constData(), size_t(tail.size()));
     return out;
 }
 

@@ -18,9 +18,10 @@ struct Options {
     int level = 2;              // deflate level (1-3 ISA-L's, others zlib's): 2 already beats common tools' files
 };
 
-// The level for files no larger than libpng writes at its defaults, even for noisy photographs
-// (where level 2 is some 3 % larger), at about 2.5 times the deflate time of level 2.
-constexpr int kCompactLevel = 5;
+// The level for files no larger than libpng writes at its defaults (level 6, Z_FILTERED), even for
+// photographs: with the better of zlib's two strategies for each band, 0.5-7 % smaller on Debian's
+// wallpapers (level 6 was up to 0.2 % larger on some), about 3 times the deflate time of level 5.
+constexpr int kCompactLevel = 7;
 
 // PNG bytes (8-bit RGB, or RGBA when the image has an alpha channel); empty for a null image.
 QByteArray encode(const QImage& image, const Options& options);

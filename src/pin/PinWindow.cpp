@@ -2,12 +2,12 @@
 
 #include "base/Spaces.h"
 #include "pin/PinGeometry.h"
+#include "platform/Clipboard.h"
 #include "platform/Display.h"
 #include "shell/Screens.h"
 #include "shell/Toast.h"
 #include "store/ImageFiles.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -103,10 +103,11 @@ void PinWindow::dismiss() {
 
 void PinWindow::copyImage() {
     // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
-    auto* mime = new QMimeData;
+    auto mime = std::make_unique<QMimeData>();
     mime->setData("image/png", ImageFiles::pngData(image_, scale_));
-    QGuiApplication::clipboard()->setMimeData(mime);
-    QTimer::singleShot(0, [] { Toast::show(tr("Copied to clipboard")); });
+    const Status copied = platform::clipboard().set(std::move(mime));
+    const QString said = copied ? tr("Copied to clipboard") : tr("Not copied: %1").arg(copied.error());
+    QTimer::singleShot(0, [said] { Toast::show(said); });
 }
 
 void PinWindow::saveImage() {

@@ -1,6 +1,7 @@
 #include "preview/PreviewPanel.h"
 
 #include "base/Spaces.h"
+#include "platform/Clipboard.h"
 #include "preview/HeldImage.h"
 #include "preview/Log.h"
 #include "preview/PreviewView.h"
@@ -11,7 +12,6 @@
 #include "store/Folders.h"
 #include "store/ImageFiles.h"
 
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -147,8 +147,8 @@ void PreviewPanel::copy() {
         // PNG bytes carry the point size (72 × scale pixels per inch), which a plain image would lose.
         mime->setData("image/png", final_->png());
     }
-    QGuiApplication::clipboard()->setMimeData(mime);
-    Toast::show(tr("Copied to clipboard"));
+    const Status copied = platform::clipboard().set(std::unique_ptr<QMimeData>(mime));
+    Toast::show(copied ? tr("Copied to clipboard") : tr("Not copied: %1").arg(copied.error()));
 }
 
 void PreviewPanel::save() {

@@ -1,11 +1,11 @@
 #include "recognition/OCR.h"
 
+#include "platform/Clipboard.h"
 #include "recognition/Confusables.h"
 #include "recognition/Log.h"
 
 #include <QCoreApplication>
 
-#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLocale>
@@ -160,10 +160,10 @@ QString copiedMessage(const QString& text) {
 
 QString copyToClipboard(const QString& text) {
     if (!text.isEmpty()) {
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-            clipboard->clear();
-            clipboard->setText(text);
-        }
+        auto mime = std::make_unique<QMimeData>();
+        mime->setText(text);
+        const Status copied = platform::clipboard().set(std::move(mime));
+        if (!copied) return QCoreApplication::translate("OCR", "Text found, but not copied: %1").arg(copied.error());
     }
     return copiedMessage(text);
 }

@@ -58,7 +58,7 @@ QString joinInReadingOrder(const QList<platform::OcrLine>& lines, const QSize& i
 QString copiedMessage(const QString& text);
 
 // The area text capture's result: puts non-empty text on the clipboard as plain text and returns
-// copiedMessage() for the toast. GUI thread only.
+// copiedMessage() for the toast, or why the desktop did not take the text. GUI thread only.
 QString copyToClipboard(const QString& text);
 
 }  // namespace OCR

@@ -4,6 +4,7 @@
 
 #include "store/Folders.h"
 #include "store/Prefs.h"
+#include "platform/DisplayLoss.h"
 #include "platform/ScreenGrabber.h"
 #include "recording/Log.h"
 #include "recording/RecordingBorder.h"
@@ -14,6 +15,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cstdio>
+
 Recorder::Recorder(QObject* parent) : QObject(parent) {
     // A display that goes away while it is recorded ends the recording with the reason.
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* removed) {
@@ -21,9 +24,11 @@ Recorder::Recorder(QObject* parent) : QObject(parent) {
         pendingFailure_ = QCoreApplication::translate("Recorder", "The display being recorded was disconnected.");
         stop();
     });
+    platform::setDisplayLossHandler(this, [this] { displayLost(); });
 }
 
 Recorder::~Recorder() {
+    platform::clearDisplayLossHandler(this);
     onStateChange = nullptr;
     // The program quits through AppDelegate::quit, which stops and reports; this only ends a
     // recorder torn down some other way, with nobody left to tell.
@@ -106,7 +111,11 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
             options.sourceRect.width(), options.sourceRect.height(), options.sourceRect.x(), options.sourceRect.y(),
             options.outputSize.width(), options.outputSize.height(), options.frameRate,
             options.showPointer ? "on" : "off", mic ? "on" : "off", systemAudio ? "on" : "off");
-    pipeline_ = std::move(pipeline);
+    {
+        std::lock_guard guard(stopMutex_);
+        pipeline_ = std::move(pipeline);
+        live_ = pipeline_.get();
+    }
     url_ = path;
     area_ = area;
     screen_ = screen;
@@ -133,8 +142,12 @@ void Recorder::stop() {
     QPointer<Recorder> self(this);
     platform::ScreenRecording* pipeline = pipeline_.get();
     // Finishing the file waits for the encoders; the GUI goes on meanwhile.
-    stopThread_ = std::thread([self, generation, pipeline] {
-        const platform::ScreenRecordingSummary summary = pipeline->stop();
+    stopThread_ = std::thread([this, self, generation, pipeline] {
+        platform::ScreenRecordingSummary summary;
+        {
+            std::lock_guard guard(stopMutex_);
+            summary = pipeline->stop();
+        }
         QMetaObject::invokeMethod(
             qApp,
             [self, generation, summary] {
@@ -152,7 +165,11 @@ void Recorder::pipelineFailed(quint64 generation) {
 void Recorder::stopDone(quint64 generation, const platform::ScreenRecordingSummary& summary) {
     if (generation != generation_ || !pipeline_) return;
     if (stopThread_.joinable()) stopThread_.join();
-    pipeline_.reset();
+    {
+        std::lock_guard guard(stopMutex_);
+        live_ = nullptr;
+        pipeline_.reset();
+    }
     cleanup();
     finished(summary);
 }
@@ -180,14 +197,37 @@ void Recorder::finished(const platform::ScreenRecordingSummary& summary) {
     if (summary.fileUsable && onFinished) onFinished(url_);
 }
 
+// The compositor died: the program is about to end without a word of its own, so the movie is
+// finished here, on the thread that noticed, and the person told where it is.
+void Recorder::displayLost() {
+    std::lock_guard guard(stopMutex_);
+    if (!live_) return;
+    const platform::ScreenRecordingSummary summary = live_->stop();
+    const QString said =
+        summary.fileUsable
+            ? QCoreApplication::translate("Recorder",
+                                          "The display went away during the recording; the movie was finished and "
+                                          "kept in %1.")
+                  .arg(summary.path)
+            : QCoreApplication::translate("Recorder",
+                                          "The display went away during the recording, too soon to keep any of it.");
+    // Not through Qt's messages: this runs inside its message handler.
+    std::fprintf(stderr, "orvindel: %s\n", qUtf8Printable(said));
+}
+
 Status Recorder::stopAndWait() {
     if (!pipeline_) return Done{};
     stopping_ = true;
     if (stopThread_.joinable()) stopThread_.join();
-    const platform::ScreenRecordingSummary summary = pipeline_->stop();  // returns at once when already stopped
+    platform::ScreenRecordingSummary summary;
+    {
+        std::lock_guard guard(stopMutex_);
+        summary = pipeline_->stop();  // returns at once when already stopped
+        live_ = nullptr;
+        pipeline_.reset();
+    }
     lastSummary_ = summary;
     ++generation_;  // the queued report of the stop thread is now stale
-    pipeline_.reset();
     const QString error = !pendingFailure_.isEmpty() ? pendingFailure_ : summary.error;
     pendingFailure_.clear();
     if (!summary.path.isEmpty()) url_ = summary.path;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -83,6 +84,7 @@ private:
     void cleanup();
     void finished(const platform::ScreenRecordingSummary& summary);
     void report(const QString& message);
+    void displayLost();
 
     bool isRecording_ = false;
     bool stopping_ = false;
@@ -94,6 +96,11 @@ private:
     std::unique_ptr<platform::ScreenRecording> pipeline_;
     std::unique_ptr<recording::RecordingBorder> border_;
     std::thread stopThread_;
+    // Calls of the pipeline's stop() come from the stop thread, the GUI thread and, when the
+    // compositor dies, the thread that noticed: one at a time. `live_` is pipeline_ while it may
+    // still need finishing, for that last one.
+    std::mutex stopMutex_;
+    platform::ScreenRecording* live_ = nullptr;
     platform::ScreenRecordingSummary lastSummary_;
     QString pendingFailure_;  // why the pipeline ended by itself, reported once it is finished
     quint64 generation_ = 0;  // tells queued reports of an earlier recording from this one's

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QImageWriter>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QThreadPool>
@@ -29,6 +30,8 @@ TEST(PngEncoder, DecodesToTheSamePixels) {
         {"many bands, opaque", 1920, 1080, false},
         {"many bands, translucent", 801, 613, true},
         {"pure noise, translucent", 640, 480, true},  // no deflate can shrink it: stored blocks
+        // Runs of empty bands are deflated as one, between bands of content.
+        {"empty top and middle, opaque", 1920, 1080, false},
     };
     for (const Case& c : cases) {
         // The fast levels and the compact one go through different deflate libraries.
@@ -37,6 +40,11 @@ TEST(PngEncoder, DecodesToTheSamePixels) {
             QImage src = screenLike(c.w, c.h, c.alpha);
             if (std::string(c.name).starts_with("pure noise"))
                 QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(src.bits()), src.sizeInBytes() / 4);
+            if (std::string(c.name).starts_with("empty")) {
+                QPainter p(&src);
+                p.fillRect(0, 0, c.w, c.h / 3, QColor(0x30, 0x34, 0x3c));
+                p.fillRect(0, c.h / 2, c.w, c.h / 4, QColor(0x30, 0x34, 0x3c));
+            }
             const QByteArray png = PngEncoder::encode(src, PngEncoder::Options{144, level});
             QImage back;
             ASSERT_TRUE(back.loadFromData(png, "PNG"));

@@ -1,0 +1,56 @@
+#include "platform/DisplayLoss.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex handlerMutex;
+const void* handlerOwner = nullptr;
+std::function<void()> handler;
+QtMessageHandler previous = nullptr;
+std::once_flag ran;
+
+// Qt's Wayland plugin says this, and nothing else, right before it ends the process.
+bool saysTheDisplayIsGone(const QString& message) {
+    return message.startsWith(QLatin1String("The Wayland connection broke")) ||
+           message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
+}
+
+void watch(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && saysTheDisplayIsGone(message)) {
+        std::call_once(ran, [] {
+            std::function<void()> h;
+            {
+                std::lock_guard guard(handlerMutex);
+                h = handler;
+            }
+            if (h) h();
+        });
+    }
+    if (previous) previous(type, context, message);
+}
+
+}  // namespace
+
+void setDisplayLossHandler(const void* owner, std::function<void()> h) {
+    std::lock_guard guard(handlerMutex);
+    static const bool installed = [] {
+        previous = qInstallMessageHandler(watch);
+        return true;
+    }();
+    (void)installed;
+    handlerOwner = owner;
+    handler = std::move(h);
+}
+
+void clearDisplayLossHandler(const void* owner) {
+    std::lock_guard guard(handlerMutex);
+    if (handlerOwner != owner) return;
+    handlerOwner = nullptr;
+    handler = nullptr;
+}
+
+}  // namespace platform
