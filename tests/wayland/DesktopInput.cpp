@@ -160,7 +160,10 @@ private:
 // KWin lets a program use its restricted interfaces (fake input, screenshots over D-Bus) when the
 // program's desktop entry asks for them, as an installed tool's would.
 void entrustToKWin() {
-    const QString folder = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + "/.local/share") + "/applications";
+    // (The session's data folder, as KWin has it, even where a test has moved XDG_DATA_HOME.)
+    QString data = qEnvironmentVariable("ORV_SESSION_DATA_HOME", qEnvironmentVariable("XDG_DATA_HOME"));
+    if (data.isEmpty()) data = QDir::homePath() + "/.local/share";
+    const QString folder = data + "/applications";
     QDir().mkpath(folder);
     QFile entry(folder + "/orv_desktop_input.desktop");
     const QByteArray text = "[Desktop Entry]\nType=Application\nName=Orvindel test input\nNoDisplay=true\nExec=" +
