@@ -121,6 +121,21 @@ private:
 class KWinInput : public Input {
 public:
     KWinInput() {
+        // A desktop entry written a moment ago takes KWin a moment to read.
+        for (int attempt = 0; attempt < 20 && !fake_; ++attempt) {
+            if (display_) {
+                wl_display_disconnect(display_);
+                display_ = nullptr;
+                QTest::qWait(500);
+            }
+            connectToKWin();
+        }
+        if (!fake_) fail("KWin offers no fake input (version 4) to this program");
+        org_kde_kwin_fake_input_authenticate(fake_, "Orvindel tests", "answer the desktop's dialogs");
+        wl_display_roundtrip(display_);
+    }
+    ~KWinInput() override { wl_display_disconnect(display_); }
+    void connectToKWin() {
         display_ = wl_display_connect(nullptr);
         if (!display_) fail("no Wayland display");
         static const wl_registry_listener listener = {
@@ -132,11 +147,7 @@ public:
             [](void*, wl_registry*, uint32_t) {}};
         wl_registry_add_listener(wl_display_get_registry(display_), &listener, this);
         wl_display_roundtrip(display_);
-        if (!fake_) fail("KWin offers no fake input (version 4) to this program");
-        org_kde_kwin_fake_input_authenticate(fake_, "Orvindel tests", "answer the desktop's dialogs");
-        wl_display_roundtrip(display_);
     }
-    ~KWinInput() override { wl_display_disconnect(display_); }
     void key(const Key& k, bool down) override {
         org_kde_kwin_fake_input_keyboard_key(fake_, k.keycode, down ? 1 : 0);
         wl_display_roundtrip(display_);
@@ -185,7 +196,7 @@ void gnomeShot(const QString& file) {
 }
 
 // KWin writes the raw pixels into a pipe and describes them in its answer.
-void kwinShot(const QString& file) {
+bool kwinShotOnce(const QString& file, bool lastAttempt) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) fail("no pipe");
     QDBusMessage m = QDBusMessage::createMethodCall("org.kde.KWin", "/org/kde/KWin/ScreenShot2",
@@ -203,6 +214,7 @@ void kwinShot(const QString& file) {
     if (reply.type() == QDBusMessage::ErrorMessage) {
         close(fds[0]);
         reader.detach();
+        if (!lastAttempt && reply.errorMessage().contains("not authorized")) return false;
         fail("CaptureWorkspace: " + reply.errorMessage());
     }
     reader.join();
@@ -213,6 +225,12 @@ void kwinShot(const QString& file) {
     if (w <= 0 || h <= 0 || data.size() < qsizetype(stride) * h) fail("KWin sent no picture");
     QImage image(reinterpret_cast<const uchar*>(data.constData()), w, h, stride, format);
     if (!image.copy().save(file)) fail("cannot write " + file);
+    return true;
+}
+
+void kwinShot(const QString& file) {
+    // As with the fake input: KWin may not have read the desktop entry yet.
+    for (int attempt = 0; !kwinShotOnce(file, attempt == 19); ++attempt) QTest::qWait(500);
 }
 
 }  // namespace
