@@ -114,7 +114,10 @@ TEST(WaylandWindows, OtherProgramsWindowsFromTheCompositorAndAClickTakesOne) {
         },
         5000))
         << rects.size() << " windows listed";
-    EXPECT_EQ(rects.first().size(), QSize(640, 360));
+    // (Tiling sway gives the window the size of its tile, not the one asked for.)
+    if (qEnvironmentVariableIntValue("ORV_SESSION_TILING") == 0) {
+        EXPECT_EQ(rects.first().size(), QSize(640, 360));
+    }
     const QRect window = rects.first();
     ours.hide();
 
