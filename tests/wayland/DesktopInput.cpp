@@ -2,7 +2,8 @@
 // paths: keys and clicks through mutter's org.gnome.Mutter.RemoteDesktop (GNOME) or KWin's
 // fake-input protocol (KDE), and screenshots through org.gnome.Shell.Screenshot or
 // org.kde.KWin.ScreenShot2. The steps are its arguments, done in order:
-//   key NAME        press and release a key (Tab, Return, space, Escape, Left, Right, Up, Down)
+//   key NAME        press and release a key (Tab, Return, space, Escape, Left, Right, Up, Down,
+//                   1 … 6, F9, F10) or a chord of them with Ctrl, Shift, Alt, Super (Ctrl+Shift+1)
 //   click X Y       move the pointer to X,Y (logical points of the screen) and click the left button
 //   wait MS         let the desktop catch up
 //   shot FILE       the whole screen as PNG
@@ -40,7 +41,9 @@ struct Key {
 const std::map<QString, Key> keys = {
     {"Tab", {0xff09, 15}},   {"Return", {0xff0d, 28}}, {"space", {0x20, 57}},   {"Escape", {0xff1b, 1}},
     {"Left", {0xff51, 105}}, {"Right", {0xff53, 106}}, {"Up", {0xff52, 103}},   {"Down", {0xff54, 108}},
-    {"Shift", {0xffe1, 42}},
+    {"Shift", {0xffe1, 42}},   {"Ctrl", {0xffe3, 29}},   {"Alt", {0xffe9, 56}},   {"Super", {0xffeb, 125}},
+    {"1", {0x31, 2}},          {"2", {0x32, 3}},         {"3", {0x33, 4}},        {"4", {0x34, 5}},
+    {"5", {0x35, 6}},          {"6", {0x36, 7}},         {"F9", {0xffc6, 67}},    {"F10", {0xffc7, 68}},
 };
 
 [[noreturn]] void fail(const QString& why) {
@@ -257,12 +260,22 @@ int main(int argc, char** argv) {
             return steps[i + n];
         };
         if (step == "key") {
-            const auto k = keys.find(arg(1));
-            if (k == keys.end()) fail("unknown key " + arg(1));
-            hands().key(k->second, true);
-            QTest::qWait(20);
-            hands().key(k->second, false);
-            QTest::qWait(80);
+            // A chord (Ctrl+Shift+1): pressed in order, released the other way round.
+            QList<Key> chord;
+            for (const QString& name : arg(1).split('+')) {
+                const auto k = keys.find(name);
+                if (k == keys.end()) fail("unknown key " + name);
+                chord << k->second;
+            }
+            for (const Key& k : chord) {
+                hands().key(k, true);
+                QTest::qWait(20);
+            }
+            for (auto k = chord.crbegin(); k != chord.crend(); ++k) {
+                hands().key(*k, false);
+                QTest::qWait(20);
+            }
+            QTest::qWait(60);
             i += 1;
         } else if (step == "click") {
             hands().click(arg(1).toDouble(), arg(2).toDouble());

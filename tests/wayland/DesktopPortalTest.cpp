@@ -311,3 +311,33 @@ TEST(DesktopRecording, TheScreenThroughTheScreenShareDialogAskedOnce) {
     if (helper.state() != QProcess::NotRunning) helper.kill();
     helper.waitForFinished();
 }
+
+// Plasma's portal binds global shortcuts (in 5.27 only those passed when the session is created):
+// the stored key of the full-screen capture, pressed on the desktop's keyboard, takes the screen,
+// and with the keys bound the first start has nothing to explain.
+TEST(DesktopShortcuts, PlasmaBindsTheVerbsAndItsKeyTakesTheScreen) {
+    if (sessionDesktop() != "kde")
+        GTEST_SKIP() << "Plasma's portal has GlobalShortcuts; this session's desktop is " << sessionDesktop().toStdString();
+    TempHome home;
+    ASSERT_EQ(runOrvindel({"defaults", "write", "autoSave", "-bool", "true"}).exitCode, 0);
+    QProcess tray;
+    tray.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    tray.start(qEnvironmentVariable("ORV_BINARY"), {});
+    ASSERT_TRUE(QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000));
+    const QString folder = home.file("Pictures/Orvindel");
+    // Pressed until the desktop has bound it (binding takes a moment after the start).
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            hands({"key", "Ctrl+Shift+1"});
+            return QTest::qWaitFor([&] { return !newestFile(folder).isEmpty(); }, 2000);
+        },
+        15000))
+        << "Ctrl+Shift+1 did nothing";
+    if (!newestFile(folder).isEmpty()) {
+        QTest::qWait(300);
+        EXPECT_EQ(QImage(newestFile(folder)).size(), screenPixels());
+    }
+    EXPECT_FALSE(runOrvindel({"defaults", "read", "globalShortcutsHintShown"}).out.contains("true"));
+    runOrvindel({"quit"});
+    if (!tray.waitForFinished(10000)) tray.kill();
+}
