@@ -1,7 +1,8 @@
 # make run     build and start Orvindel (on a private virtual desktop when there is no display)
 # make test    install what is needed, build, and run every test (unit, sanitizers, gui at scale 1 and 2,
-#              and the two-monitor cases on two monitors, on X11; then in a headless Wayland session;
-#              each at scale 1 and 2; and the package, checked and installed on a clean Debian 12)
+#              and the two-monitor cases on two monitors, on X11; then in headless Wayland sessions:
+#              sway at scale 1 and 2 and with its stock tiling, GNOME, and KDE Plasma at scale 1 and 2;
+#              and the package, checked and installed on a clean Debian 12)
 #              (builds are unity builds: several sources per compiler run, for speed)
 # make bench   run the benchmarks and the side-by-side comparisons with peer tools
 # make install install the program, its modules, desktop entry, icons, AppStream metadata, manual page
@@ -53,6 +54,10 @@ gui: build
 	@tools/test-session --dual --scale 2 -- ctest --test-dir $(BUILD) -L dual --output-on-failure
 	@tools/test-session --wayland -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 	@tools/test-session --wayland --scale 2 -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --wayland --tiling -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --gnome -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --kde -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --kde --scale 2 -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 
 deb: build
 	@rm -f $(BUILD)/orvindel_*.deb

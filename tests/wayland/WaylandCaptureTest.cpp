@@ -11,6 +11,7 @@ TEST(WaylandSession, RunsOnQtsWaylandPlatform) {
 }
 
 TEST(WaylandStills, ShotWritesTheOutputsPixelSize) {
+    ORV_NEEDS_SWAY("swaymsg and grim read the output back");
     TempHome home;
     const QString file = home.file("shot.png");
     const ProcessResult r = runOrvindel({"shot", "-o", file});
@@ -27,6 +28,7 @@ TEST(WaylandStills, ShotWritesTheOutputsPixelSize) {
 }
 
 TEST(WaylandStills, OurWindowIsLeftOutOfTheCaptureAndComesBackAtOnce) {
+    ORV_NEEDS_SWAY("grim shows what is on screen");
     TempHome home;
     const QRgb red = qRgb(230, 20, 30);
     SolidWindow window{QColor(red)};
@@ -51,6 +53,7 @@ TEST(WaylandStills, OurWindowIsLeftOutOfTheCaptureAndComesBackAtOnce) {
 }
 
 TEST(WaylandStills, GrabsFromAnotherThreadLikeTheRecorder) {
+    ORV_NEEDS_SWAY("the compositor's screen copy; elsewhere each grab is a portal request");
     platform::ScreenGrabber& grabber = platform::screenGrabber();
     const QRect native = grabber.nativeGeometry(QGuiApplication::primaryScreen());
     const QRect area(native.topLeft() + QPoint(100, 50), QSize(321, 123));
@@ -64,6 +67,7 @@ TEST(WaylandStills, GrabsFromAnotherThreadLikeTheRecorder) {
 }
 
 TEST(WaylandStills, ThroughTheScreenshotPortal) {
+    ORV_NEEDS_SWAY("grim; the desktops' own portals have tests of their own");
     TempHome home;
     qputenv("ORV_WAYLAND_STILLS", "portal");
     const QString file = home.file("portal.png");
@@ -79,6 +83,7 @@ TEST(WaylandStills, ThroughTheScreenshotPortal) {
 }
 
 TEST(WaylandStills, APortalThatRefusesGivesTheCauseAndNoFile) {
+    ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
     TempHome home;
     PrivateBus bus(home);
     ASSERT_TRUE(bus.ok());
@@ -98,6 +103,7 @@ TEST(WaylandStills, APortalThatRefusesGivesTheCauseAndNoFile) {
 // The program's delegate runs in a process of its own on the stand-in portal's bus, where this
 // test can read the alert.
 TEST(WaylandStills, ARefusedCaptureFromTheTrayShowsTheAlertAndSavesNothing) {
+    ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
     TempHome home;
     PrivateBus bus(home);
     ASSERT_TRUE(bus.ok());
@@ -164,6 +170,7 @@ TEST(WaylandStills, WithoutTheCompositorTheShotFailsNamingIt) {
 }
 
 TEST(WaylandScrolling, AutoScrollSaysItIsManualHere) {
+    ORV_NEEDS_SWAY("a desktop without RemoteDesktop");
     // The wlroots portal has no RemoteDesktop: there is no way to post wheel events to other
     // programs here, and the panel says so.
     const Status s = platform::PointerControl::available();
@@ -172,6 +179,7 @@ TEST(WaylandScrolling, AutoScrollSaysItIsManualHere) {
 }
 
 TEST(WaylandScrolling, WheelTurnsThroughTheRemoteDesktopPortalWhereGranted) {
+    ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
     TempHome home;
     struct Case {
         const char* mood;
@@ -197,6 +205,7 @@ TEST(WaylandScrolling, WheelTurnsThroughTheRemoteDesktopPortalWhereGranted) {
 }
 
 TEST(WaylandRecording, FiveSecondsHoldTheFrameRatesFramesAndASoundTrack) {
+    ORV_NEEDS_SWAY("the compositor's screen copies and swaymsg");
     TempHome home;
     const probe::HelperRun r = probe::runHelper({"record", "--seconds", "5", "--fps", "30", "--system-audio"}, 90000);
     ASSERT_EQ(r.exitCode, 0) << r.lines.join("\n").toStdString();
@@ -212,6 +221,7 @@ TEST(WaylandRecording, FiveSecondsHoldTheFrameRatesFramesAndASoundTrack) {
 }
 
 TEST(WaylandRecording, KillLeavesAPlayableFile) {
+    ORV_NEEDS_SWAY("the compositor's screen copies");
     TempHome home;
     QProcess helper;
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -240,6 +250,7 @@ namespace {
 class WaylandScreenCast : public ::testing::Test {
 protected:
     void SetUp() override {
+        ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
         ASSERT_TRUE(bus.ok());
         qputenv("ORV_WAYLAND_RECORDING", "portal");
     }

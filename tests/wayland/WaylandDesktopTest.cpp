@@ -5,6 +5,7 @@
 using namespace waylandtest;
 
 TEST(WaylandArea, DragAndReturnSaveTheRightRectangle) {
+    ORV_NEEDS_SWAY("grim and the wlroots virtual pointer");
     TempHome home;
     ASSERT_EQ(runOrvindel({"defaults", "write", "autoSave", "-bool", "true"}).exitCode, 0);
     QProcess tray;
@@ -83,6 +84,7 @@ TEST(WaylandArea, DragAndReturnSaveTheRightRectangle) {
 
 // The overlay offers to click a window only where the compositor tells where windows are.
 TEST(WaylandWindows, PickingIsOfferedOnlyWhereTheCompositorTellsTheWindows) {
+    ORV_NEEDS_SWAY("sway's IPC");
     const QByteArray sway = qgetenv("SWAYSOCK");
     ASSERT_FALSE(sway.isEmpty()) << "the session runs sway";
     EXPECT_TRUE(platform::windowPickingAvailable());
@@ -93,6 +95,7 @@ TEST(WaylandWindows, PickingIsOfferedOnlyWhereTheCompositorTellsTheWindows) {
 }
 
 TEST(WaylandWindows, OtherProgramsWindowsFromTheCompositorAndAClickTakesOne) {
+    ORV_NEEDS_SWAY("sway's IPC and the wlroots virtual pointer");
     TempHome home;
     // Another program's window (the recording helper's pattern), and one of ours.
     QProcess other;
@@ -111,7 +114,10 @@ TEST(WaylandWindows, OtherProgramsWindowsFromTheCompositorAndAClickTakesOne) {
         },
         5000))
         << rects.size() << " windows listed";
-    EXPECT_EQ(rects.first().size(), QSize(640, 360));
+    // (Tiling sway gives the window the size of its tile, not the one asked for.)
+    if (qEnvironmentVariableIntValue("ORV_SESSION_TILING") == 0) {
+        EXPECT_EQ(rects.first().size(), QSize(640, 360));
+    }
     const QRect window = rects.first();
     ours.hide();
 
@@ -142,6 +148,7 @@ TEST(WaylandWindows, OtherProgramsWindowsFromTheCompositorAndAClickTakesOne) {
 }
 
 TEST(WaylandShortcuts, BoundThroughThePortalWithTheStoredKeysAndPressedThere) {
+    ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
     TempHome home;
     PrivateBus bus(home);
     ASSERT_TRUE(bus.ok());
@@ -176,6 +183,7 @@ TEST(WaylandShortcuts, BoundThroughThePortalWithTheStoredKeysAndPressedThere) {
 // program's delegate runs in a process of its own on the stand-in portal's bus, since this
 // process is connected to the session's.
 TEST(WaylandShortcuts, OneTheDesktopDoesNotBindShowsAsFailedInTheSettings) {
+    ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
     TempHome home;
     PrivateBus bus(home);
     ASSERT_TRUE(bus.ok());
@@ -239,12 +247,15 @@ TEST(WaylandTray, StartsRegistersItsTrayItemAndAnswersTheVerbs) {
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_TRUE(again.out.contains("already running")) << again.out.toStdString();
     EXPECT_EQ(tray.state(), QProcess::Running);
-    // Without global shortcuts here, the first start told the person how to bind the verbs.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [] {
-            return runOrvindel({"defaults", "read", "globalShortcutsHintShown"}).out.contains("true");
-        },
-        5000));
+    // Without global shortcuts here (Plasma's portal has them), the first start told the person how
+    // to bind the verbs.
+    if (sessionDesktop() != "kde") {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                return runOrvindel({"defaults", "read", "globalShortcutsHintShown"}).out.contains("true");
+            },
+            5000));
+    }
 
     const ProcessResult quit = runOrvindel({"quit"});
     EXPECT_EQ(quit.exitCode, 0) << quit.err.toStdString();

@@ -45,6 +45,15 @@
 
 namespace waylandtest {
 
+// The desktop of the session (tools/test-session): "sway", "gnome" or "kde".
+inline QString sessionDesktop() { return qEnvironmentVariable("ORV_SESSION_DESKTOP", "sway"); }
+
+// For tests that read the screen through sway's own tools (swaymsg, grim), drive its wlroots
+// protocols (virtual pointer) or stand a portal of their own in for the desktop's.
+#define ORV_NEEDS_SWAY(what)                                                                                  \
+    if (waylandtest::sessionDesktop() != "sway")                                                              \
+    GTEST_SKIP() << "needs sway (" what "); this session's desktop is " << waylandtest::sessionDesktop().toStdString()
+
 
 inline QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
     QProcess p;
