@@ -5,10 +5,14 @@
 #include "platform/wayland/PortalRequest.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QMap>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -19,6 +23,21 @@ namespace platform::wayland {
 QRect PortalScreenGrabber::nativeGeometry(const QScreen* screen) {
     const QRect g = screen->geometry();
     return QRect(g.topLeft() * screen->devicePixelRatio(), g.size() * screen->devicePixelRatio());
+}
+
+// GNOME answers a "Deny" (and every request after it, with no dialog) as "failed", not as
+// "cancelled"; the answer it keeps in the permission store tells the two apart.
+static bool screenshotsDeniedByTheDesktop() {
+    QDBusMessage lookup = QDBusMessage::createMethodCall(
+        "org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
+        "org.freedesktop.impl.portal.PermissionStore", "Lookup");
+    lookup << QString("screenshot") << QString("screenshot");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(lookup, QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+    // a{sas}: per application id ("" for programs outside a sandbox), the answers kept.
+    QMap<QString, QStringList> answers;
+    reply.arguments().at(0).value<QDBusArgument>() >> answers;
+    return answers.value(QString()).contains("no");
 }
 
 int PortalScreenGrabber::askSeconds() {
@@ -51,6 +70,11 @@ Result<QImage> PortalScreenGrabber::takeScreenshot() {
         return R::failure(QCoreApplication::translate(
             "PortalScreenGrabber", "Taking the screenshot was refused (the desktop asked, and the answer was no)."));
     case PortalAnswer::Outcome::Failed:
+        if (screenshotsDeniedByTheDesktop())
+            return R::failure(QCoreApplication::translate(
+                "PortalScreenGrabber",
+                "Taking the screenshot was refused: the desktop keeps the answer “Deny” (its privacy settings "
+                "can change it)."));
         return R::failure(
             QCoreApplication::translate("PortalScreenGrabber", "The desktop portal could not take the screenshot."));
     case PortalAnswer::Outcome::NoAnswer:
