@@ -1,4 +1,5 @@
 #include "platform/GlobalHotKeys.h"
+#include "platform/HelperWindows.h"
 #include "platform/Log.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Sound.h"
@@ -7,8 +8,11 @@
 #include "platform/sound/CanberraSound.h"
 #include "platform/wayland/PortalHotKeys.h"
 #include "platform/wayland/PortalScreenGrabber.h"
+#include "platform/wayland/SwayHelperWindows.h"
+#include "platform/wayland/UnplacedHelperWindows.h"
 #include "platform/wayland/WaylandServices.h"
 #include "platform/wayland/WlrScreenGrabber.h"
+#include "platform/x11/X11HelperWindows.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11ScreenGrabber.h"
 
@@ -104,6 +108,17 @@ GlobalHotKeys& globalHotKeys() {
 QString globalHotKeysHint() {
     return QGuiApplication::platformName() == "wayland" && !waylandHasShortcutsPortal() ? wayland::bindVerbsHint()
                                                                                         : QString();
+}
+
+HelperWindows& helperWindows() {
+    static std::unique_ptr<HelperWindows> windows = chosen("helper windows", []() -> std::unique_ptr<HelperWindows> {
+        if (QGuiApplication::platformName() != "wayland") return std::make_unique<x11::X11HelperWindows>();
+        // sway's IPC answers for the windows of its own session only.
+        if (wayland::SwayIpc::named() && wayland::SwayIpc().send(wayland::SwayIpc::GetVersion))
+            return std::make_unique<wayland::SwayHelperWindows>();
+        return std::make_unique<wayland::UnplacedHelperWindows>();
+    }());
+    return *windows;
 }
 
 Sound& sound() {

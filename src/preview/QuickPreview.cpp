@@ -6,6 +6,7 @@
 #include "preview/Log.h"
 #include "preview/PreviewPanel.h"
 #include "preview/TileRules.h"
+#include "shell/HelperWindow.h"
 #include "shell/Screens.h"
 #include "shell/WindowShape.h"
 #include "store/BackdropPrefs.h"
@@ -90,9 +91,8 @@ void QuickPreview::present(PreviewPanel* tile) {
     const QRect target = slotOf(tile);
     qCDebug(lcPreview, "tile %lld at %dx%d+%d+%d on %s", qint64(tiles_.size()), target.width(), target.height(),
             target.x(), target.y(), tile->screen0() ? qUtf8Printable(tile->screen0()->name()) : "no screen");
-    tile->setGeometry(target.translated(target.width() + TileRules::kMargin, 0));
     if (WindowShape::canFade()) tile->setWindowOpacity(0.0);
-    tile->show();
+    HelperWindow::show(tile, HelperWindow::Role::Clickable, target.translated(target.width() + TileRules::kMargin, 0));
     tile->animateTo(target, kSlideInMs, 1.0);
     tile->startTimer();
     // Packing the full image uses every core for a moment: after the slide, not during it.
