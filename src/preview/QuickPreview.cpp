@@ -43,7 +43,20 @@ QImage coverThumb(const QImage& image, QSize tile, double dpr) {
 }  // namespace
 
 QuickPreview& QuickPreview::stack() {
-    static QuickPreview* s = new QuickPreview;  // lives as long as the program
+    static QuickPreview* s = [] {
+        auto* stack = new QuickPreview;  // lives as long as the program
+        // Tiles on a display that goes away move to one that stays, with nothing lost.
+        QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, stack, [stack](QScreen* removed) {
+            QScreen* remaining = nullptr;
+            for (QScreen* candidate : QGuiApplication::screens())
+                if (candidate != removed && !remaining) remaining = candidate;
+            for (PreviewPanel* t : stack->tiles_)
+                if (t->screen0() == removed || !t->screen0()) t->screen0_ = remaining;
+            // After Qt has finished with the screen (the windows on it are moved first).
+            QTimer::singleShot(0, stack, [stack] { stack->reflow(); });
+        });
+        return stack;
+    }();
     return *s;
 }
 
