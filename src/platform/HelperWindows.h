@@ -32,6 +32,10 @@ public:
     // Where `window` is on screen (global points) when that is known for certain; a grab of a
     // region it stays out of need not hide it.
     virtual std::optional<QRect> placedAt(const QWindow* window) const = 0;
+    // Whether keys a helper window needs while it is up (Escape, Return) reach it through its
+    // keyboard focus (a Keyboard window) rather than as global keys. On Wayland a program cannot
+    // grab keys, and a desktop's global shortcuts are no place for Escape.
+    virtual bool keysThroughFocus() const { return true; }
     // Why helper windows cannot be placed here, for whoever must do without one (empty where
     // they can).
     virtual QString placementMissing() const { return {}; }

@@ -185,6 +185,7 @@ void ScrollCaptureSession::showPanel() {
 }
 
 void ScrollCaptureSession::registerKeys() {
+    if (HelperWindow::keysThroughFocus()) return;  // the panel's own keyboard focus serves both
     const bool cancel = HotKeys::registerKey(100, 53, 0, [] {
         if (ScrollCaptureSession* s = current()) s->finish(false);
     });

@@ -20,6 +20,8 @@ void show(QWidget* widget, Role role, const QRect& global) {
 
 bool placesWindows() { return platform::helperWindows().placesWindows(); }
 
+bool keysThroughFocus() { return platform::helperWindows().keysThroughFocus(); }
+
 QString placementMissing() { return platform::helperWindows().placementMissing(); }
 
 }  // namespace HelperWindow

@@ -20,6 +20,9 @@ enum class Role {
 void show(QWidget* widget, Role role, const QRect& global);
 // Whether helper windows stand where they are put in this session (not on GNOME, say).
 bool placesWindows();
+// Whether keys a helper window needs (Escape, Return) come through its keyboard focus, as a
+// Keyboard window, rather than as global keys (Wayland).
+bool keysThroughFocus();
 // Why they cannot, in words for the person (empty where they can).
 QString placementMissing();
 

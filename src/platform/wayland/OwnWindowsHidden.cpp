@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QThread>
 
 #include <thread>
@@ -16,8 +17,11 @@ OwnWindowsHidden::OwnWindowsHidden(const std::optional<QRect>& area) {
         return;
     for (QWindow* w : QGuiApplication::topLevelWindows())
         if (w->isVisible() && w->type() != Qt::Desktop) {
+            // Only what the window paints counts: a frame around the area (its shape) is not in
+            // the area's picture.
             const std::optional<QRect> at = area ? helperWindows().placedAt(w) : std::nullopt;
-            if (!at || at->intersects(*area)) hidden_.push_back(w);
+            const QRegion painted = !at ? QRegion() : w->mask().isEmpty() ? QRegion(*at) : w->mask().translated(at->topLeft());
+            if (!at || painted.intersects(*area)) hidden_.push_back(w);
         }
     if (hidden_.empty()) return;
     for (const QPointer<QWindow>& w : hidden_) w->hide();

@@ -14,6 +14,7 @@ public:
     void prepare(QWindow* window, HelperRole, const QRect& global) override {
         if (window) window->setGeometry(global);
     }
+    bool keysThroughFocus() const override { return false; }
     std::optional<QRect> placedAt(const QWindow* window) const override {
         if (!window) return std::nullopt;
         return window->geometry();
