@@ -53,6 +53,8 @@ gui: build
 	@tools/test-session --dual --scale 2 -- ctest --test-dir $(BUILD) -L dual --output-on-failure
 	@tools/test-session --wayland -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 	@tools/test-session --wayland --scale 2 -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --wayland --tiling -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --wayland --dual -- ctest --test-dir $(BUILD) -L wayland-dual --output-on-failure
 
 deb: build
 	@rm -f $(BUILD)/orvindel_*.deb

@@ -10,10 +10,13 @@
 #include "recording/Recorder.h"
 #include "recording/RecordingBorder.h"
 #include "scrollsession/ScrollCaptureSession.h"
+#include "shell/HelperWindow.h"
 #include "shell/Toast.h"
 #include "support/StoredPrefs.h"
 
+#include <QCursor>
 #include <QPushButton>
+#include <QRandomGenerator>
 
 #include <memory>
 
@@ -383,4 +386,82 @@ TEST_F(WaylandScrollPanel, EscapeCancelsAndReturnFinishesThroughThePanel) {
     run("wtype", {"-s", "300", "-k", "Return"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return ScrollCaptureSession::current() == nullptr; }, 5000)) << "Return did nothing";
     EXPECT_TRUE(QTest::qWaitFor([&] { return saved().size() == 1; }, 8000)) << "nothing delivered";
+}
+
+// Two outputs (tools/test-session --wayland --dual): tiles on one that is switched off move to the
+// one that stays, stacked there, and none is lost.
+TEST(WaylandDual, TilesOfAnOutputSwitchedOffMoveToTheOtherWithNothingLost) {
+    if (QGuiApplication::screens().size() < 2) GTEST_SKIP() << "needs two outputs (--wayland --dual)";
+    QScreen* second = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == "HEADLESS-2") second = s;
+    ASSERT_TRUE(second);
+    // The pointer over a window of ours on the second output: the tiles come up on the screen
+    // under the pointer.
+    SolidWindow marker{QColor(Qt::darkYellow)};
+    HelperWindow::show(&marker, HelperWindow::Role::Clickable, QRect(second->geometry().center(), QSize(200, 150)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&marker));
+    Pointer pointer(second->virtualGeometry().size());
+    ASSERT_TRUE(pointer.ok());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            pointer.moveTo(marker.geometry().center() + QPoint(QRandomGenerator::global()->bounded(5), 0));
+            return QGuiApplication::screenAt(QCursor::pos()) == second;
+        },
+        5000))
+        << "the pointer is not over the second output";
+    marker.hide();
+
+    QuickPreview& stack = QuickPreview::stack();
+    stack.setDismissDelay(120000);
+    for (const QColor c : {QColor(Qt::darkGreen), QColor(Qt::darkMagenta)}) stack.show(pictureOf({800, 500}, c), 1.0);
+    ASSERT_EQ(stack.tiles().size(), 2);
+    for (const PreviewPanel* t : stack.tiles()) EXPECT_EQ(t->screen0(), second);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            const QList<Con> tiles = helpers("clickable");
+            return tiles.size() == 2 && std::all_of(tiles.begin(), tiles.end(), [](const Con& c) {
+                       return c.output == "HEADLESS-2";
+                   });
+        },
+        8000))
+        << "the tiles are not on the second output";
+
+    int rc = -1;
+    run("swaymsg", {"output", "HEADLESS-2", "disable"}, &rc);
+    ASSERT_EQ(rc, 0);
+    const auto outputOff = [] {
+        for (const QJsonValue& o : QJsonDocument::fromJson(run("swaymsg", {"-r", "-t", "get_outputs"})).array())
+            if (o["name"] == "HEADLESS-2") return !o["active"].toBool();
+        return true;
+    };
+    if (!QTest::qWaitFor(outputOff, 3000)) {
+        while (!stack.tiles().isEmpty()) stack.tiles().first()->dismiss(false);
+        // sway 1.7 on wlroots 0.15's headless backend answers success and logs "Failed to commit
+        // output"; the X11 case (PreviewGui.TilesOfAnUnpluggedMonitorMoveToTheOneThatStays) covers it.
+        GTEST_SKIP() << "this sway cannot switch a headless output off";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000));
+    QScreen* first = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(first);
+    // Both tiles live on, on the remaining output, each at its slot there, one above the other.
+    ASSERT_EQ(stack.tiles().size(), 2);
+    QList<QRect> places;
+    for (const PreviewPanel* t : stack.tiles()) {
+        EXPECT_EQ(t->screen0(), first);
+        places << stack.slotOf(t);
+    }
+    for (const QRect& place : places) {
+        EXPECT_TRUE(first->geometry().contains(place));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::optional<Con> c = helperAt("clickable", place);
+                return c && c->output == first->name();
+            },
+            8000))
+            << "no tile at its slot on the remaining output";
+    }
+    EXPECT_FALSE(places[0].intersects(places[1]));
+    run("swaymsg", {"output", "HEADLESS-2", "enable"}, &rc);
+    while (!stack.tiles().isEmpty()) stack.tiles().first()->dismiss(false);
 }
