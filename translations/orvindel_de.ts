@@ -398,18 +398,10 @@
     </message>
 </context>
 <context>
-    <name>ImageReader</name>
+    <name>HelperWindows</name>
     <message>
-        <source>No such file: %1</source>
-        <translation>Datei nicht vorhanden: %1</translation>
-    </message>
-    <message>
-        <source>Cannot read %1: %2</source>
-        <translation>%1 kann nicht gelesen werden: %2</translation>
-    </message>
-    <message>
-        <source>Not a regular file: %1</source>
-        <translation>Keine reguläre Datei: %1</translation>
+        <source>This desktop places every window itself, so Orvindel cannot put a frame around the area; it records the area without one.</source>
+        <translation>Diese Arbeitsumgebung platziert jedes Fenster selbst, daher kann Orvindel keinen Rahmen um den Bereich legen; der Bereich wird ohne Rahmen aufgenommen.</translation>
     </message>
 </context>
 <context>
@@ -433,6 +425,21 @@
     <message>
         <source>Save failed: %1</source>
         <translation>Nicht gespeichert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ImageReader</name>
+    <message>
+        <source>No such file: %1</source>
+        <translation>Datei nicht vorhanden: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Not a regular file: %1</source>
+        <translation>Keine reguläre Datei: %1</translation>
     </message>
 </context>
 <context>
