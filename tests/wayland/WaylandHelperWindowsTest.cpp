@@ -465,3 +465,29 @@ TEST(WaylandDual, TilesOfAnOutputSwitchedOffMoveToTheOtherWithNothingLost) {
     run("swaymsg", {"output", "HEADLESS-2", "enable"}, &rc);
     while (!stack.tiles().isEmpty()) stack.tiles().first()->dismiss(false);
 }
+
+// The helper windows as a person sees them beside another window: a toast, three tiles and the
+// frame of an area being recorded, in $ORV_ARTIFACTS.
+TEST(WaylandHelperWindows, ArtefactTilesToastAndRecordingFrame) {
+    TempHome home;
+    UserWindow user("#3c6e9c");
+    ASSERT_TRUE(user.ok());
+    QuickPreview& stack = QuickPreview::stack();
+    stack.setDismissDelay(120000);
+    for (const QColor c : {QColor(Qt::darkGreen), QColor(Qt::darkMagenta), QColor(Qt::darkCyan)})
+        stack.show(pictureOf({800, 500}, c), 1.0);
+    const QRect area(user.atStart().rect.topLeft() + QPoint(120, 100), QSize(400, 240));
+    recording::RecordingBorder frame(area);
+    HelperWindow::show(&frame, HelperWindow::Role::Passive, frame.geometry());
+    Toast::show("Bind the commands in your desktop's keyboard settings instead: `orvindel full`, `orvindel area`, "
+                "`orvindel ocr`, `orvindel record-area`, `orvindel record-screen` and `orvindel scroll`.");
+    QTest::qWait(700);  // the tiles have slid in
+    const QString layout = qgetenv("ORV_SESSION_TILING") == "1" ? "tiling" : "floating";
+    const QString file = artifactsDir() + QString("/wayland-helper-windows-%1-scale%2.png")
+                                              .arg(layout)
+                                              .arg(QGuiApplication::primaryScreen()->devicePixelRatio());
+    int rc = -1;
+    run("grim", {file}, &rc);
+    EXPECT_EQ(rc, 0);
+    while (!stack.tiles().isEmpty()) stack.tiles().first()->dismiss(false);
+}
