@@ -85,6 +85,10 @@ public:
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WaylandUserWindow.*"});
+        if (qEnvironmentVariableIsEmpty("SWAYSOCK")) {  // another desktop: no tree to ask
+            ok_ = process_.waitForStarted() && (QTest::qWait(2000), process_.state() == QProcess::Running);
+            return;
+        }
         ok_ = QTest::qWaitFor(
             [&] {
                 const std::optional<Con> c = conOfPid(process_.processId());
@@ -469,6 +473,8 @@ TEST(WaylandDual, TilesOfAnOutputSwitchedOffMoveToTheOtherWithNothingLost) {
 // The helper windows as a person sees them beside another window: a toast, three tiles and the
 // frame of an area being recorded, in $ORV_ARTIFACTS.
 TEST(WaylandHelperWindows, ArtefactTilesToastAndRecordingFrame) {
+    // The session's own data folder, where the desktop looks for the entry of its screenshot tool.
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME"), realHome = QDir::homePath();
     TempHome home;
     UserWindow user("#3c6e9c");
     ASSERT_TRUE(user.ok());
@@ -478,16 +484,31 @@ TEST(WaylandHelperWindows, ArtefactTilesToastAndRecordingFrame) {
         stack.show(pictureOf({800, 500}, c), 1.0);
     const QRect area(user.atStart().rect.topLeft() + QPoint(120, 100), QSize(400, 240));
     recording::RecordingBorder frame(area);
-    HelperWindow::show(&frame, HelperWindow::Role::Passive, frame.geometry());
+    if (HelperWindow::placesWindows())  // as the recorder does
+        HelperWindow::show(&frame, HelperWindow::Role::Passive, frame.geometry());
     Toast::show("Bind the commands in your desktop's keyboard settings instead: `orvindel full`, `orvindel area`, "
                 "`orvindel ocr`, `orvindel record-area`, `orvindel record-screen` and `orvindel scroll`.");
     QTest::qWait(700);  // the tiles have slid in
-    const QString layout = qgetenv("ORV_SESSION_TILING") == "1" ? "tiling" : "floating";
+    const QString desktop = qEnvironmentVariable("ORV_SESSION_DESKTOP");  // gnome, kde; empty on sway
+    const QString layout = !desktop.isEmpty() ? desktop : qgetenv("ORV_SESSION_TILING") == "1" ? "tiling" : "floating";
     const QString file = artifactsDir() + QString("/wayland-helper-windows-%1-scale%2.png")
                                               .arg(layout)
                                               .arg(QGuiApplication::primaryScreen()->devicePixelRatio());
     int rc = -1;
-    run("grim", {file}, &rc);
+    // GNOME and KDE give screenshots to their own tools only: the session's stand-in for a person.
+    const QString desktopTool = QCoreApplication::applicationDirPath() + "/orv_desktop_input";
+    if (!desktop.isEmpty()) {
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", realHome);
+        if (dataHome.isEmpty()) env.remove("XDG_DATA_HOME");
+        else env.insert("XDG_DATA_HOME", dataHome);
+        tool.setProcessEnvironment(env);
+        tool.start(desktopTool, {"shot", file});
+        rc = tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    }
+    else run("grim", {file}, &rc);
     EXPECT_EQ(rc, 0);
     while (!stack.tiles().isEmpty()) stack.tiles().first()->dismiss(false);
 }
