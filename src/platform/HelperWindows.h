@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -23,9 +24,9 @@ enum class HelperRole {
 class HelperWindows {
 public:
     virtual ~HelperWindows() = default;
-    // Whether helper windows stand where they are asked to (false where the compositor places
-    // every window itself and offers no way around it).
-    virtual bool placesWindows() const = 0;
+    // Whether helper windows of `role` stand where they are asked to (false where the compositor
+    // places them itself and offers no way around it).
+    virtual bool placesWindows(HelperRole role) const = 0;
     // Once, before `window` is first shown, at `global` (Qt's global points). Later changes of
     // the window's geometry move it there too.
     virtual void prepare(QWindow* window, HelperRole role, const QRect& global) = 0;
@@ -36,6 +37,18 @@ public:
     // keyboard focus (a Keyboard window) rather than as global keys. On Wayland a program cannot
     // grab keys, and a desktop's global shortcuts are no place for Escape.
     virtual bool keysThroughFocus() const { return true; }
+    // Whether Passive windows are drawn by this service (as surfaces of its own) instead of being
+    // shown by Qt: the caller then hands over their picture.
+    virtual bool drawsPassive() const { return false; }
+    // Shows `picture` (premultiplied ARGB with its device pixel ratio) at `global` until
+    // hidePassive(owner); a second call for the same owner replaces it.
+    virtual void showPassive(const void* owner, const QImage& picture, const QRect& global) {
+        (void)owner, (void)picture, (void)global;
+    }
+    virtual void hidePassive(const void* owner) { (void)owner; }
+    // For the moment of a grab of `area` (everything when none), the passive pictures in it are
+    // taken off the screen (`off`) and put back.
+    virtual void setPassiveOff(const std::optional<QRect>& area, bool off) { (void)area, (void)off; }
     // Why helper windows cannot be placed here, for whoever must do without one (empty where
     // they can).
     virtual QString placementMissing() const { return {}; }

@@ -7,6 +7,7 @@
 #include "platform/Session.h"
 #include "platform/sound/CanberraSound.h"
 #include "platform/wayland/PortalHotKeys.h"
+#include "platform/wayland/LayerShellHelperWindows.h"
 #include "platform/wayland/PortalScreenGrabber.h"
 #include "platform/wayland/SwayHelperWindows.h"
 #include "platform/wayland/UnplacedHelperWindows.h"
@@ -116,6 +117,8 @@ HelperWindows& helperWindows() {
         // sway's IPC answers for the windows of its own session only.
         if (wayland::SwayIpc::named() && wayland::SwayIpc().send(wayland::SwayIpc::GetVersion))
             return std::make_unique<wayland::SwayHelperWindows>();
+        if (std::unique_ptr<wayland::LayerShellHelperWindows> layers = wayland::LayerShellHelperWindows::connect())
+            return layers;
         return std::make_unique<wayland::UnplacedHelperWindows>();
     }());
     return *windows;

@@ -114,7 +114,7 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
 }
 
 bool Recorder::showBorder(QScreen* screen, const QRect& integralRect) {
-    if (!HelperWindow::placesWindows()) return false;
+    if (!HelperWindow::placesWindows(HelperWindow::Role::Passive)) return false;
     // Bottom-left screen-local points to Qt's global top-left points. The integral rectangle is
     // used (not the fractional selection) so the border is sure to lie outside what is recorded.
     const QRect global = spaces::globalFromView(integralRect, screen->geometry());

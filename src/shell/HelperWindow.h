@@ -18,8 +18,8 @@ enum class Role {
 
 // Shows the top-level `widget` at `global` (Qt's global points) as a helper window of `role`.
 void show(QWidget* widget, Role role, const QRect& global);
-// Whether helper windows stand where they are put in this session (not on GNOME, say).
-bool placesWindows();
+// Whether helper windows of `role` stand where they are put in this session (not on GNOME, say).
+bool placesWindows(Role role);
 // Whether keys a helper window needs (Escape, Return) come through its keyboard focus, as a
 // Keyboard window, rather than as global keys (Wayland).
 bool keysThroughFocus();

@@ -476,6 +476,34 @@ TEST(WaylandHelperWindows, ArtefactTilesToastAndRecordingFrame) {
     // The session's own data folder, where the desktop looks for the entry of its screenshot tool.
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME"), realHome = QDir::homePath();
     TempHome home;
+    const QString desktop = qEnvironmentVariable("ORV_SESSION_DESKTOP");  // gnome, kde; empty on sway
+    // GNOME and KDE give screenshots to their own tools only: the session's stand-in for a person.
+    // KWin reads that tool's desktop entry a moment after it is first written: the first shot,
+    // before anything is shown, may be refused.
+    const auto shoot = [&](const QString& file) {
+        if (desktop.isEmpty()) {
+            int rc = -1;
+            run("grim", {file}, &rc);
+            return rc == 0;
+        }
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (attempt) QTest::qWait(1500);
+            QProcess tool;
+            tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", realHome);
+            if (dataHome.isEmpty()) env.remove("XDG_DATA_HOME");
+            else env.insert("XDG_DATA_HOME", dataHome);
+            tool.setProcessEnvironment(env);
+            tool.start(QCoreApplication::applicationDirPath() + "/orv_desktop_input", {"shot", file});
+            if (tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+                return true;
+        }
+        return false;
+    };
+    if (!desktop.isEmpty()) {
+        ASSERT_TRUE(shoot(home.file("warm-up.png")));
+    }
     UserWindow user("#3c6e9c");
     ASSERT_TRUE(user.ok());
     QuickPreview& stack = QuickPreview::stack();
@@ -484,31 +512,15 @@ TEST(WaylandHelperWindows, ArtefactTilesToastAndRecordingFrame) {
         stack.show(pictureOf({800, 500}, c), 1.0);
     const QRect area(user.atStart().rect.topLeft() + QPoint(120, 100), QSize(400, 240));
     recording::RecordingBorder frame(area);
-    if (HelperWindow::placesWindows())  // as the recorder does
+    if (HelperWindow::placesWindows(HelperWindow::Role::Passive))  // as the recorder does
         HelperWindow::show(&frame, HelperWindow::Role::Passive, frame.geometry());
     Toast::show("Bind the commands in your desktop's keyboard settings instead: `orvindel full`, `orvindel area`, "
                 "`orvindel ocr`, `orvindel record-area`, `orvindel record-screen` and `orvindel scroll`.");
     QTest::qWait(700);  // the tiles have slid in
-    const QString desktop = qEnvironmentVariable("ORV_SESSION_DESKTOP");  // gnome, kde; empty on sway
     const QString layout = !desktop.isEmpty() ? desktop : qgetenv("ORV_SESSION_TILING") == "1" ? "tiling" : "floating";
     const QString file = artifactsDir() + QString("/wayland-helper-windows-%1-scale%2.png")
                                               .arg(layout)
                                               .arg(QGuiApplication::primaryScreen()->devicePixelRatio());
-    int rc = -1;
-    // GNOME and KDE give screenshots to their own tools only: the session's stand-in for a person.
-    const QString desktopTool = QCoreApplication::applicationDirPath() + "/orv_desktop_input";
-    if (!desktop.isEmpty()) {
-        QProcess tool;
-        tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", realHome);
-        if (dataHome.isEmpty()) env.remove("XDG_DATA_HOME");
-        else env.insert("XDG_DATA_HOME", dataHome);
-        tool.setProcessEnvironment(env);
-        tool.start(desktopTool, {"shot", file});
-        rc = tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    }
-    else run("grim", {file}, &rc);
-    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(shoot(file));
     while (!stack.tiles().isEmpty()) stack.tiles().first()->dismiss(false);
 }

@@ -23,6 +23,9 @@ OwnWindowsHidden::OwnWindowsHidden(const std::optional<QRect>& area) {
             const QRegion painted = !at ? QRegion() : w->mask().isEmpty() ? QRegion(*at) : w->mask().translated(at->topLeft());
             if (!at || painted.intersects(*area)) hidden_.push_back(w);
         }
+    // Pictures drawn as surfaces of our own (layer surfaces) in the area go off too.
+    helperWindows().setPassiveOff(area, true);
+    passiveOff_ = true;
     if (hidden_.empty()) return;
     for (const QPointer<QWindow>& w : hidden_) w->hide();
     // The unmapping reaches the compositor with the flush; its next frame is drawn without them,
@@ -32,6 +35,7 @@ OwnWindowsHidden::OwnWindowsHidden(const std::optional<QRect>& area) {
 }
 
 OwnWindowsHidden::~OwnWindowsHidden() {
+    if (passiveOff_) helperWindows().setPassiveOff(std::nullopt, false);
     for (const QPointer<QWindow>& w : hidden_)
         if (w) w->show();
 }

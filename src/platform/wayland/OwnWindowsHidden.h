@@ -22,6 +22,7 @@ public:
 
 private:
     std::vector<QPointer<QWindow>> hidden_;
+    bool passiveOff_ = false;
 };
 
 }  // namespace platform::wayland

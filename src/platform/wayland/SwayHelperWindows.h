@@ -21,7 +21,7 @@ class SwayHelperWindows final : public QObject, public HelperWindows {
 public:
     SwayHelperWindows();
 
-    bool placesWindows() const override { return true; }
+    bool placesWindows(HelperRole) const override { return true; }
     void prepare(QWindow* window, HelperRole role, const QRect& global) override;
     std::optional<QRect> placedAt(const QWindow* window) const override;
 

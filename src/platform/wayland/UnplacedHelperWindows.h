@@ -10,7 +10,7 @@ namespace platform::wayland {
 // own placement (GNOME's, KDE's for ordinary windows): helper windows go where it puts them.
 class UnplacedHelperWindows final : public HelperWindows {
 public:
-    bool placesWindows() const override { return false; }
+    bool placesWindows(HelperRole) const override { return false; }
     void prepare(QWindow*, HelperRole, const QRect&) override {}
     std::optional<QRect> placedAt(const QWindow*) const override { return std::nullopt; }
     QString placementMissing() const override {

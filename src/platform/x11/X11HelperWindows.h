@@ -10,7 +10,7 @@ namespace platform::x11 {
 // puts it. Also serves where there is no display (offscreen tests).
 class X11HelperWindows final : public HelperWindows {
 public:
-    bool placesWindows() const override { return true; }
+    bool placesWindows(HelperRole) const override { return true; }
     void prepare(QWindow* window, HelperRole, const QRect& global) override {
         if (window) window->setGeometry(global);
     }
