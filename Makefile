@@ -54,7 +54,7 @@ gui: build
 	@tools/test-session --wayland -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 	@tools/test-session --wayland --scale 2 -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 	@tools/test-session --wayland --tiling -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
-	@tools/test-session --wayland --dual -- ctest --test-dir $(BUILD) -L wayland-dual --output-on-failure
+	@tools/test-session --wayland --dual -- ctest --test-dir $(BUILD) -L two-outputs --output-on-failure
 
 deb: build
 	@rm -f $(BUILD)/orvindel_*.deb
