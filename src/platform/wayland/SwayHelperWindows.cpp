@@ -94,12 +94,18 @@ void SwayHelperWindows::prepare(QWindow* window, HelperRole role, const QRect& g
 
 void SwayHelperWindows::ruleFor(Entry& e) {
     const char* kind = e.role == HelperRole::Keyboard ? "keyboard" : e.role == HelperRole::Clickable ? "clickable" : "passive";
-    e.title = QString("%1%2 %3").arg(titlePrefix(), kind).arg(++serial_);
+    // The place is part of the title, and one rule serves every window put at that place (the
+    // tiles' slots, a toast's spot): sway keeps its rules, and they grow with the places, not with
+    // the windows shown. The serial keeps each title unique for the moves.
+    const QString place = QString("%1%2 at %3 %4 n").arg(titlePrefix(), kind).arg(e.rect.x()).arg(e.rect.y());
+    e.title = place + QString::number(++serial_);
     e.window->setTitle(e.title);
+    if (rulesSet_.contains(place)) return;
     // The commands are quoted: unquoted, sway would run all but the first at once, here.
     const QString rule = QString("for_window [%1 title=%2] \"floating enable, border none, sticky enable, %3\"")
-                             .arg(pidCriterion(), swayQuoted("^" + e.title + "$"), positionOf(e.rect));
-    if (!ipc_.run(rule)) qCWarning(lcPlatform, "sway did not take the rule for %s", qUtf8Printable(e.title));
+                             .arg(pidCriterion(), swayQuoted("^" + place + "[0-9]+$"), positionOf(e.rect));
+    if (ipc_.run(rule)) rulesSet_.insert(place);
+    else qCWarning(lcPlatform, "sway did not take the rule for %s", qUtf8Printable(e.title));
 }
 
 void SwayHelperWindows::follow(QWindow* window) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QWindow>
 
 #include <unordered_map>
@@ -12,8 +13,8 @@
 namespace platform::wayland {
 
 // Helper windows on sway, kept out of its layout through its IPC. Each window gets a title of
-// its own before it is mapped, and a rule for that title (`for_window`) makes it float, borderless
-// and sticky at its place from its first frame; a pattern rule (`no_focus`) keeps every one but
+// its own naming its place before it is mapped, and a rule for that place (`for_window`) makes
+// it float, borderless and sticky there from its first frame; a pattern rule (`no_focus`) keeps every one but
 // the Keyboard ones from being focused when mapped. A click still focuses a window in sway: a
 // Clickable one hands the focus back to the window that had it. Moves of a shown window are
 // passed on as moves of its floating container.
@@ -45,6 +46,7 @@ private:
     SwayIpc ipc_;
     std::unordered_map<const QWindow*, Entry> entries_;
     quint64 serial_ = 0;
+    QSet<QString> rulesSet_;  // the places sway has a rule for
     bool patternsSet_ = false;
     bool flushQueued_ = false;
 };
