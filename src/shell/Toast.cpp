@@ -19,7 +19,7 @@ namespace Toast {
 namespace {
 
 constexpr int kHeight = 36;      // of a one-line toast
-constexpr int kPadX = 16, kPadY = 9;
+constexpr int kPadX = 16;
 constexpr int kScreenMargin = 24;  // between a toast and the screen's sides
 constexpr int kDisplayMs = 1600;
 constexpr int kFadeMs = 300;
@@ -42,7 +42,8 @@ public:
         const QFontMetrics metrics(font_);
         const int textWidth = std::min(metrics.horizontalAdvance(message_), std::max(maxWidth - 2 * kPadX, 80));
         const QRect text = metrics.boundingRect(QRect(0, 0, textWidth, 100000), kFlags, message_);
-        resize(std::max(text.width(), textWidth) + 2 * kPadX, std::max(text.height() + 2 * kPadY, kHeight));
+        // One line is as high as ever; each further line adds its height.
+        resize(std::max(text.width(), textWidth) + 2 * kPadX, std::max(text.height() - metrics.height(), 0) + kHeight);
         WindowShape::roundCorners(this, 10);
     }
 

@@ -58,13 +58,13 @@ TEST(Toast, ALongTextWrapsWithinTheScreenAndAShortOneStaysOneLine) {
         ASSERT_TRUE(toast);
         EXPECT_TRUE(available.contains(toast->geometry()))
             << toast->geometry().x() << "," << toast->geometry().y() << " " << toast->width() << "x" << toast->height();
-        EXPECT_EQ(toast->height() > 40, c.wraps) << toast->height();
+        EXPECT_EQ(toast->height() > 36, c.wraps) << toast->height();  // one line: as high as ever
         // Its lines, at the toast's font, hold the whole text: nothing is cut at either end.
         QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font.setPointSizeF(13);
         font.setWeight(QFont::DemiBold);
         const QFontMetrics metrics(font);
-        const int lines = std::max(1, (toast->height() - 18) / metrics.lineSpacing());
+        const int lines = 1 + qRound(double(toast->height() - 36) / metrics.lineSpacing());
         const int spaceAtBreaks = metrics.horizontalAdvance(' ') * lines;
         EXPECT_GE(lines * (toast->width() - 32) + spaceAtBreaks, metrics.horizontalAdvance(c.text)) << lines;
         toast->close();
