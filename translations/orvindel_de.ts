@@ -441,6 +441,13 @@
     </message>
 </context>
 <context>
+    <name>HelperWindows</name>
+    <message>
+        <source>This desktop places every window itself, so Orvindel cannot put a frame around the area; it records the area without one.</source>
+        <translation>Diese Arbeitsumgebung platziert jedes Fenster selbst, daher kann Orvindel keinen Rahmen um den Bereich legen; der Bereich wird ohne Rahmen aufgenommen.</translation>
+    </message>
+</context>
+<context>
     <name>ImageFiles</name>
     <message>
         <source>Cannot write %1: %2</source>

@@ -96,7 +96,7 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
         }
     }
 
-    qputenv("QT_QPA_PLATFORM", platform::qtPlatformFor(platform::currentSession()));
+    platform::setQtEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName("orvindel");
     Translations::install();

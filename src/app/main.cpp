@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
                     if (Status again = platform::sessionReachable(); !again) reachable = again;
                 return cli::fail(reachable.error());
             }
-            qputenv("QT_QPA_PLATFORM", platform::qtPlatformFor(platform::currentSession()));
+            platform::setQtEnvironment();
         } else {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }

@@ -1,4 +1,5 @@
 #include "platform/GlobalHotKeys.h"
+#include "platform/HelperWindows.h"
 #include "platform/Log.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/Sound.h"
@@ -6,9 +7,13 @@
 #include "platform/Session.h"
 #include "platform/sound/CanberraSound.h"
 #include "platform/wayland/PortalHotKeys.h"
+#include "platform/wayland/LayerShellHelperWindows.h"
 #include "platform/wayland/PortalScreenGrabber.h"
+#include "platform/wayland/SwayHelperWindows.h"
+#include "platform/wayland/UnplacedHelperWindows.h"
 #include "platform/wayland/WaylandServices.h"
 #include "platform/wayland/WlrScreenGrabber.h"
+#include "platform/x11/X11HelperWindows.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11ScreenGrabber.h"
 
@@ -107,6 +112,19 @@ QString globalHotKeysHint() {
     const auto* portal = dynamic_cast<const wayland::PortalHotKeys*>(&globalHotKeys());
     if (portal && !portal->unusable()) return {};
     return wayland::bindVerbsHint(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+}
+
+HelperWindows& helperWindows() {
+    static std::unique_ptr<HelperWindows> windows = chosen("helper windows", []() -> std::unique_ptr<HelperWindows> {
+        if (QGuiApplication::platformName() != "wayland") return std::make_unique<x11::X11HelperWindows>();
+        // sway's IPC answers for the windows of its own session only.
+        if (wayland::SwayIpc::named() && wayland::SwayIpc().send(wayland::SwayIpc::GetVersion))
+            return std::make_unique<wayland::SwayHelperWindows>();
+        if (std::unique_ptr<wayland::LayerShellHelperWindows> layers = wayland::LayerShellHelperWindows::connect())
+            return layers;
+        return std::make_unique<wayland::UnplacedHelperWindows>();
+    }());
+    return *windows;
 }
 
 Sound& sound() {

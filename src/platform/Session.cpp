@@ -49,6 +49,12 @@ const char* qtPlatformFor(SessionKind kind) {
     return "offscreen";
 }
 
+void setQtEnvironment() {
+    const SessionKind kind = currentSession();
+    qputenv("QT_QPA_PLATFORM", qtPlatformFor(kind));
+    if (kind == SessionKind::Wayland) qputenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1");
+}
+
 Status sessionReachable() {
     switch (currentSession()) {
     case SessionKind::X11: return displayReachable();

@@ -29,6 +29,12 @@ SessionKind currentSession();
 // The Qt platform plugin for `kind` ("xcb", "wayland"; "offscreen" where there is none).
 const char* qtPlatformFor(SessionKind kind);
 
+// Before Qt starts: its platform plugin for this session (qtPlatformFor), and on Wayland Qt told
+// to keep the positions the program gives its windows (Qt's default pins every top-level window
+// to its screen's top-left corner, since Wayland does not say where windows are); the helper
+// windows are placed where they say they are.
+void setQtEnvironment();
+
 // Whether the session's display can be opened at all, checked before Qt is started on it (Qt
 // would abort); the error names what is missing.
 Status sessionReachable();

@@ -6,6 +6,7 @@
 #include "preview/Log.h"
 #include "preview/PreviewPanel.h"
 #include "preview/TileRules.h"
+#include "shell/HelperWindow.h"
 #include "shell/Screens.h"
 #include "shell/WindowShape.h"
 #include "store/BackdropPrefs.h"
@@ -42,7 +43,20 @@ QImage coverThumb(const QImage& image, QSize tile, double dpr) {
 }  // namespace
 
 QuickPreview& QuickPreview::stack() {
-    static QuickPreview* s = new QuickPreview;  // lives as long as the program
+    static QuickPreview* s = [] {
+        auto* stack = new QuickPreview;  // lives as long as the program
+        // Tiles on a display that goes away move to one that stays, with nothing lost.
+        QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, stack, [stack](QScreen* removed) {
+            QScreen* remaining = nullptr;
+            for (QScreen* candidate : QGuiApplication::screens())
+                if (candidate != removed && !remaining) remaining = candidate;
+            for (PreviewPanel* t : stack->tiles_)
+                if (t->screen0() == removed || !t->screen0()) t->screen0_ = remaining;
+            // After Qt has finished with the screen (the windows on it are moved first).
+            QTimer::singleShot(0, stack, [stack] { stack->reflow(); });
+        });
+        return stack;
+    }();
     return *s;
 }
 
@@ -90,9 +104,8 @@ void QuickPreview::present(PreviewPanel* tile) {
     const QRect target = slotOf(tile);
     qCDebug(lcPreview, "tile %lld at %dx%d+%d+%d on %s", qint64(tiles_.size()), target.width(), target.height(),
             target.x(), target.y(), tile->screen0() ? qUtf8Printable(tile->screen0()->name()) : "no screen");
-    tile->setGeometry(target.translated(target.width() + TileRules::kMargin, 0));
     if (WindowShape::canFade()) tile->setWindowOpacity(0.0);
-    tile->show();
+    HelperWindow::show(tile, HelperWindow::Role::Clickable, target.translated(target.width() + TileRules::kMargin, 0));
     tile->animateTo(target, kSlideInMs, 1.0);
     tile->startTimer();
     // Packing the full image uses every core for a moment: after the slide, not during it.

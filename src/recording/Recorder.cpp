@@ -8,6 +8,7 @@
 #include "platform/ScreenGrabber.h"
 #include "recording/Log.h"
 #include "recording/RecordingBorder.h"
+#include "shell/HelperWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -122,17 +123,22 @@ void Recorder::start(QScreen* screen, std::optional<QRectF> rect, bool mic, bool
     pendingFailure_.clear();
     isRecording_ = true;
     startDate_ = QDateTime::currentDateTime();
-    if (!area.wholeScreen) showBorder(screen, area.integralRect);
+    if (!area.wholeScreen && !showBorder(screen, area.integralRect)) {
+        // Said rather than drawn into the movie where the compositor puts the frame itself.
+        notice = notice.isEmpty() ? HelperWindow::placementMissing() : notice + "\n" + HelperWindow::placementMissing();
+    }
     if (onStateChange) onStateChange();
     if (!notice.isEmpty() && onNotice) onNotice(notice);
 }
 
-void Recorder::showBorder(QScreen* screen, const QRect& integralRect) {
+bool Recorder::showBorder(QScreen* screen, const QRect& integralRect) {
+    if (!HelperWindow::placesWindows(HelperWindow::Role::Passive)) return false;
     // Bottom-left screen-local points to Qt's global top-left points. The integral rectangle is
     // used (not the fractional selection) so the border is sure to lie outside what is recorded.
     const QRect global = spaces::globalFromView(integralRect, screen->geometry());
     border_ = std::make_unique<recording::RecordingBorder>(global);
-    border_->show();
+    HelperWindow::show(border_.get(), HelperWindow::Role::Passive, border_->geometry());
+    return true;
 }
 
 void Recorder::stop() {

@@ -78,7 +78,8 @@ public:
     std::function<void(const QString& message)> onNotice;
 
 private:
-    void showBorder(QScreen* screen, const QRect& integralRect);
+    // False where helper windows cannot be placed: no frame is drawn then.
+    bool showBorder(QScreen* screen, const QRect& integralRect);
     void pipelineFailed(quint64 generation);
     void stopDone(quint64 generation, const platform::ScreenRecordingSummary& summary);
     void cleanup();

@@ -30,6 +30,8 @@ RecordingBorder::RecordingBorder(const QRect& area)
                            Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Where a window's shape only limits its input (Wayland), the dashes alone are painted.
+    setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(tr("Recording area"));
     const QRect frame = area.adjusted(-kMargin, -kMargin, kMargin, kMargin);
@@ -39,7 +41,9 @@ RecordingBorder::RecordingBorder(const QRect& area)
 
 void RecordingBorder::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(255, 59, 48));  // the system's red
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), Qt::transparent);
+    for (const QRect& dash : dashes(size())) p.fillRect(dash, QColor(255, 59, 48));  // the system's red
 }
 
 }  // namespace recording

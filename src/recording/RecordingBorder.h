@@ -8,7 +8,8 @@ namespace recording {
 // The dashed red frame around an area being recorded. It lies just outside the area, lets every
 // click through, never takes the focus and stays above other windows. Only the dashes belong to
 // the window (its shape), so nothing of the area is covered even without a compositing manager;
-// and as a window of this program it is left out of every grab.
+// and lying outside the recorded rectangle it is in no movie, even where the compositor cannot
+// leave our windows out of its copies.
 class RecordingBorder final : public QWidget {
     Q_DECLARE_TR_FUNCTIONS(RecordingBorder)
 

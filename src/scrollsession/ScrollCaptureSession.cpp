@@ -3,6 +3,7 @@
 #include "base/Spaces.h"
 
 #include "shell/CaptureError.h"
+#include "shell/HelperWindow.h"
 #include "shell/HotKeys.h"
 #include "shell/Toast.h"
 #include "shell/WindowShape.h"
@@ -14,6 +15,7 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +24,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -58,11 +61,14 @@ protected:
     }
 };
 
-// The floating control panel: dark, rounded, never takes focus.
+// The floating control panel: dark, rounded. Where Escape and Return cannot be had as global
+// keys, it takes the keyboard focus instead and handles them itself (`keys`); otherwise it never
+// takes the focus.
 class ControlPanel final : public QWidget {
 public:
-    ControlPanel() {
-        setWindowFlags(kFloating);
+    explicit ControlPanel(bool keys) : keys_(keys) {
+        setWindowFlags(keys ? kFloating & ~Qt::WindowDoesNotAcceptFocus : kFloating);
+        setFocusPolicy(keys ? Qt::StrongFocus : Qt::NoFocus);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TranslucentBackground);
         QPalette pal = palette();
@@ -70,7 +76,18 @@ public:
         setPalette(pal);
     }
 
+    std::function<void(bool save)> onKey;
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        if (keys_ && onKey && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter))
+            return onKey(key != Qt::Key_Escape);
+        QWidget::keyPressEvent(event);
+    }
+    void showEvent(QShowEvent*) override {
+        if (keys_) setFocus(Qt::ActiveWindowFocusReason);
+    }
     void resizeEvent(QResizeEvent*) override { WindowShape::roundCorners(this, 12); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -79,6 +96,9 @@ protected:
         path.addRoundedRect(QRectF(rect()), 12, 12);
         p.fillPath(path, QColor(30, 30, 32, 235));
     }
+
+private:
+    bool keys_;
 };
 
 }  // namespace
@@ -91,6 +111,7 @@ void ScrollCaptureSession::start(QScreen* screen, const QRectF& rect) {
                          QPoint(int(std::ceil(rect.right())) - 1, int(std::ceil(rect.bottom())) - 1));
     auto* session = new ScrollCaptureSession(screen, integral);
     currentSession() = session;
+    session->registerKeys();
     session->showBorder();
     session->showPanel();
     session->begin();
@@ -114,8 +135,7 @@ QRect ScrollCaptureSession::areaInGlobal() const {
 
 void ScrollCaptureSession::showBorder() {
     border_ = new RegionBorder();
-    border_->setGeometry(areaInGlobal().adjusted(-3, -3, 3, 3));
-    border_->show();
+    HelperWindow::show(border_, HelperWindow::Role::Passive, areaInGlobal().adjusted(-3, -3, 3, 3));
 }
 
 QPoint ScrollCaptureSession::panelPosition(const QRect& area, const QRect& visible, const QSize& size) {
@@ -129,7 +149,8 @@ QPoint ScrollCaptureSession::panelPosition(const QRect& area, const QRect& visib
 }
 
 void ScrollCaptureSession::showPanel() {
-    auto* panel = new ControlPanel();
+    auto* panel = new ControlPanel(!globalKeys_);
+    panel->onKey = [this](bool save) { finish(save); };
     auto* row = new QHBoxLayout(panel);
     row->setSpacing(8);
     row->setContentsMargins(12, 8, 8, 8);
@@ -158,9 +179,24 @@ void ScrollCaptureSession::showPanel() {
 
     panel->adjustSize();
     const QRect visible = screen_ ? screen_->availableGeometry() : QRect();
-    panel->move(panelPosition(areaInGlobal(), visible, panel->size()));
     panel_ = panel;
-    panel_->show();
+    HelperWindow::show(panel, globalKeys_ ? HelperWindow::Role::Clickable : HelperWindow::Role::Keyboard,
+                       QRect(panelPosition(areaInGlobal(), visible, panel->size()), panel->size()));
+}
+
+void ScrollCaptureSession::registerKeys() {
+    if (HelperWindow::keysThroughFocus()) return;  // the panel's own keyboard focus serves both
+    const bool cancel = HotKeys::registerKey(100, 53, 0, [] {
+        if (ScrollCaptureSession* s = current()) s->finish(false);
+    });
+    const bool done = HotKeys::registerKey(101, 36, 0, [] {
+        if (ScrollCaptureSession* s = current()) s->finish(true);
+    });
+    globalKeys_ = cancel && done;
+    if (!globalKeys_) {  // the panel's own keyboard focus serves both
+        HotKeys::unregisterKey(100);
+        HotKeys::unregisterKey(101);
+    }
 }
 
 void ScrollCaptureSession::begin() {
@@ -168,12 +204,6 @@ void ScrollCaptureSession::begin() {
         fail(s.error());
         return;
     }
-    HotKeys::registerKey(100, 53, 0, [] {
-        if (ScrollCaptureSession* s = current()) s->finish(false);
-    });
-    HotKeys::registerKey(101, 36, 0, [] {
-        if (ScrollCaptureSession* s = current()) s->finish(true);
-    });
     QTimer::singleShot(0, this, &ScrollCaptureSession::tick);
 }
 

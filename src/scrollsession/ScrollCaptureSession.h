@@ -31,6 +31,8 @@ public:
 
     QWidget* border() const { return border_; }
     QWidget* panel() const { return panel_; }
+    // Whether Escape and Return are global keys here (else they go to the panel, which has the focus).
+    bool globalKeys() const { return globalKeys_; }
     // The whole status line; the label shows it cut short at its tail when it does not fit.
     QString statusText() const;
     void showStatus(const QString& text);
@@ -45,6 +47,9 @@ public:
 private:
     ScrollCaptureSession(QScreen* screen, const QRect& rect);
     ~ScrollCaptureSession() override;
+    // Escape and Return as global keys where the session has them (then the panel never takes
+    // the focus); elsewhere the panel takes the focus and they reach it.
+    void registerKeys();
     void showBorder();
     void showPanel();
     void begin();
@@ -65,6 +70,7 @@ private:
     QPushButton* autoButton_ = nullptr;
     bool running_ = true;
     bool autoScroll_ = false;
+    bool globalKeys_ = false;
     int idleTicks_ = 0;
     int failedGrabs_ = 0;  // in a row
     static constexpr int kMaxFailedGrabs = 5;

@@ -1,5 +1,6 @@
 #include "shell/Toast.h"
 
+#include "shell/HelperWindow.h"
 #include "shell/Screens.h"
 #include "shell/WindowShape.h"
 
@@ -12,29 +13,37 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace Toast {
 namespace {
 
-constexpr int kHeight = 36;
+constexpr int kHeight = 36;      // of a one-line toast
+constexpr int kPadX = 16;
+constexpr int kScreenMargin = 24;  // between a toast and the screen's sides
 constexpr int kDisplayMs = 1600;
 constexpr int kFadeMs = 300;
 
 class ToastPanel final : public QWidget {
 public:
-    explicit ToastPanel(const QString& message) : message_(message) {
+    // `maxWidth`: the most the toast may take (the screen's width less the margins); a longer text
+    // is wrapped at word boundaries onto more lines.
+    ToastPanel(const QString& message, int maxWidth) : message_(message) {
         // Above everything (the window manager is bypassed, as for menus), no focus, no input.
         setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                        Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_DeleteOnClose);
-        setAccessibleName(message_);  // what screen readers (and tests) read of a painted label
         font_ = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font_.setPointSizeF(13);
         font_.setWeight(QFont::DemiBold);
         setAccessibleName(message_);  // what screen readers say (and tests read)
-        const int w = QFontMetrics(font_).horizontalAdvance(message_) + 32;
-        resize(w, kHeight);
+        const QFontMetrics metrics(font_);
+        const int textWidth = std::min(metrics.horizontalAdvance(message_), std::max(maxWidth - 2 * kPadX, 80));
+        const QRect text = metrics.boundingRect(QRect(0, 0, textWidth, 100000), kFlags, message_);
+        // One line is as high as ever; each further line adds its height.
+        resize(std::max(text.width(), textWidth) + 2 * kPadX, std::max(text.height() - metrics.height(), 0) + kHeight);
         WindowShape::roundCorners(this, 10);
     }
 
@@ -47,10 +56,11 @@ protected:
         p.fillPath(path, QColor(0, 0, 0, 204));
         p.setPen(Qt::white);
         p.setFont(font_);
-        p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, message_);
+        p.drawText(rect().adjusted(kPadX, 0, -kPadX, 0), kFlags, message_);
     }
 
 private:
+    static constexpr int kFlags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap;
     QString message_;
     QFont font_;
 };
@@ -64,14 +74,13 @@ QPointer<QWidget>& panel() {
 
 void show(const QString& message) {
     if (panel()) panel()->close();
-    auto* toast = new ToastPanel(message);
-    if (QScreen* s = Screens::underMouse()) {
-        const QRect area = s->availableGeometry();
-        toast->move(area.center().x() - toast->width() / 2, area.top() + 24);
-    }
+    QScreen* s = Screens::underMouse();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1280, 720);
+    auto* toast = new ToastPanel(message, area.width() - 2 * kScreenMargin);
     const bool fades = WindowShape::canFade();
     if (fades) toast->setWindowOpacity(1.0);
-    toast->show();
+    HelperWindow::show(toast, HelperWindow::Role::Passive,
+                       QRect(QPoint(area.center().x() - toast->width() / 2, area.top() + kScreenMargin), toast->size()));
     panel() = toast;
 
     QPointer<QWidget> self = toast;

@@ -7,7 +7,8 @@
 
 class QWidget;
 
-// A small dark label near the top of the screen under the pointer: 1.6 s, then a 0.3 s fade.
+// A small dark label near the top of the screen under the pointer: 1.6 s, then a 0.3 s fade. A text
+// too long for one line is wrapped so that the toast stays within the screen.
 // It never takes focus, lets clicks through and stays out of our own captures. A new toast
 // replaces the one on screen at once.
 namespace Toast {

@@ -12,6 +12,8 @@
 #include "support/StoredPrefs.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QRegularExpression>
@@ -387,6 +389,42 @@ TEST_F(PreviewGui, TwoMonitorsStackOnTheScreenUnderThePointer) {
     // The first tile of each screen sits at its bottom; the third stacks on the first.
     EXPECT_EQ(made[1]->geometry().bottom() + 1, screens[0]->availableGeometry().bottom() + 1 - 20);
     EXPECT_EQ(made[2]->geometry().bottom() + 1 + 12, made[0]->geometry().top());
+}
+
+// A monitor unplugged while tiles are on it (RandR's monitor removed): its tiles move to the one
+// that stays, stacked above that one's own, and none is lost.
+TEST_F(PreviewGui, TilesOfAnUnpluggedMonitorMoveToTheOneThatStays) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) GTEST_SKIP() << "needs tools/test-session --dual";
+    QScreen* left = screens[0];
+    park(left);
+    PreviewPanel* own = deliver({300, 180}, 0);
+    park(screens[1]);
+    QList<QPointer<PreviewPanel>> moved{deliver({300, 180}, 1), deliver({300, 200}, 2)};
+    ASSERT_EQ(moved[0]->screen0(), screens[1]);
+    const QString name = screens[1]->name();
+    ASSERT_EQ(run("xrandr", {"--delmonitor", name}).exitCode, 0);
+    // Put back as tools/test-session made it, for the cases after this one.
+    const int w = int(left->geometry().width() * dpr), h = int(left->geometry().height() * dpr);
+    const auto restore = qScopeGuard([&] {
+        run("xrandr", {"--setmonitor", name, QString("%1/%2x%3/%4+%1+0").arg(w).arg(w * 254 / 960).arg(h).arg(h * 254 / 960), "none"});
+    });
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; }, 5000)) << "Qt kept the monitor";
+    ASSERT_EQ(QuickPreview::stack().tiles().size(), 3);
+    for (const QPointer<PreviewPanel>& t : moved) {
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->screen0(), left);
+    }
+    // Once they have slid there: the left screen's tile first, the moved ones above it, in order.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return moved[1]->geometry() == QuickPreview::stack().slotOf(moved[1]) &&
+                   moved[0]->geometry() == QuickPreview::stack().slotOf(moved[0]);
+        },
+        5000));
+    for (const QPointer<PreviewPanel>& t : moved) EXPECT_TRUE(left->availableGeometry().contains(t->geometry()));
+    EXPECT_EQ(moved[0]->geometry().bottom() + 1 + 12, own->geometry().top());
+    EXPECT_EQ(moved[1]->geometry().bottom() + 1 + 12, moved[0]->geometry().top());
 }
 
 TEST_F(PreviewGui, ArtefactThreeTilesOneHoveredOneVideo) {

@@ -6,6 +6,8 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // As the program does on Wayland: the windows keep the positions they are given.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) qputenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

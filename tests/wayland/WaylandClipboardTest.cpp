@@ -27,9 +27,15 @@ bool samePixels(const QImage& a, const QImage& b) {
 
 }  // namespace
 
+// GNOME has no data-control protocol: there a program in the background cannot set the clipboard,
+// and the toast says so instead.
+#define ORV_NEEDS_DATA_CONTROL()                                                                         \
+    if (waylandtest::sessionDesktop() == "gnome") GTEST_SKIP() << "GNOME offers programs no data-control clipboard"
+
 // The key binding's case: the tray instance, asked by a second process, has no window with the
 // keyboard focus; the capture must still be what other programs paste.
 TEST(WaylandClipboard, TheFullVerbPutsTheCaptureOnTheClipboardWithoutFocus) {
+    ORV_NEEDS_DATA_CONTROL();
     TempHome home;
     storePref("autoSave", true);
     storePref("copyToClipboard", true);
@@ -46,7 +52,8 @@ TEST(WaylandClipboard, TheFullVerbPutsTheCaptureOnTheClipboardWithoutFocus) {
     ASSERT_TRUE(QTest::qWaitFor([] { return pastedTypes().contains("image/png"); }, 10000))
         << pastedTypes().join(' ').toStdString();
     const QImage pasted = QImage::fromData(paste({"--no-newline", "--type", "image/png"}), "PNG");
-    EXPECT_EQ(pasted.size(), outputPixels());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(pasted.size(), screen->size() * screen->devicePixelRatio());
     EXPECT_TRUE(samePixels(pasted, QImage(saved))) << "the clipboard's image is not the saved one";
 
     // Another program copying replaces ours, and what is pasted then is theirs alone.
@@ -64,6 +71,7 @@ TEST(WaylandClipboard, TheFullVerbPutsTheCaptureOnTheClipboardWithoutFocus) {
 
 // Recognised text under every name text is asked for by, and the same text under each.
 TEST(WaylandClipboard, RecognisedTextIsPastedUnderEachTextType) {
+    ORV_NEEDS_DATA_CONTROL();
     const QString text = QString::fromUtf8("Größe: 12 × 3\nsecond line");
     EXPECT_EQ(OCR::copyToClipboard(text), "Copied text (2 lines)");
     const QStringList types = pastedTypes();
@@ -77,6 +85,7 @@ TEST(WaylandClipboard, RecognisedTextIsPastedUnderEachTextType) {
 // An 8K capture is far larger than a pipe holds: it must arrive whole, and a reader that gives up
 // half way must not take the program with it.
 TEST(WaylandClipboard, AnEightKImageIsServedWholeAndAnAbandonedPasteIsHarmless) {
+    ORV_NEEDS_DATA_CONTROL();
     QImage image(7680, 4320, QImage::Format_RGB32);
     QRandomGenerator noise(24);
     for (int y = 0; y < image.height(); ++y) {

@@ -114,10 +114,11 @@ TEST(WaylandWindows, OtherProgramsWindowsFromTheCompositorAndAClickTakesOne) {
         },
         5000))
         << rects.size() << " windows listed";
-    // (Tiling sway gives the window the size of its tile, not the one asked for.)
-    if (qEnvironmentVariableIntValue("ORV_SESSION_TILING") == 0) {
+    // Floating, it has the size it asked for; sway as shipped makes it the workspace's one tile.
+    if (qgetenv("ORV_SESSION_TILING") == "1")
+        EXPECT_EQ(rects.first().width(), QGuiApplication::primaryScreen()->geometry().width());
+    else
         EXPECT_EQ(rects.first().size(), QSize(640, 360));
-    }
     const QRect window = rects.first();
     ours.hide();
 

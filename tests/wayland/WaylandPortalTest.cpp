@@ -64,6 +64,7 @@ struct AlertReader {
 // Plasma 5.27 binds only the shortcuts CreateSession passes, and answers BindShortcuts with an
 // empty list: all six are bound there all the same, and a press there captures.
 TEST(WaylandPortalShortcuts, BoundWhereTheDesktopTakesThemWithTheSession) {
+    ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
     TempHome home;
     PrivateBus bus(home);
     ASSERT_TRUE(bus.ok());
@@ -94,6 +95,7 @@ TEST(WaylandPortalShortcutsOnThePortalsBus, AllSixBoundAtCreation) {
 // sway and another desktop's portal backend installed): the person is told how to bind the verbs,
 // readably, and the Shortcuts pane keeps saying it.
 TEST(WaylandPortalShortcuts, APortalThatCannotBindFallsBackToTheHint) {
+    ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
     TempHome home;
     PrivateBus bus(home);
     ASSERT_TRUE(bus.ok());
@@ -139,6 +141,7 @@ TEST(WaylandPortalShortcutsOnThePortalsBus, TheHintIsShownAndStays) {
 class WaylandPortalStills : public ::testing::Test {
 protected:
     void SetUp() override {
+        ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
         ASSERT_TRUE(bus.ok());
         qputenv("ORV_WAYLAND_STILLS", "portal");
     }
@@ -252,6 +255,7 @@ TEST(WaylandPortalStillsOnThePortalsBus, SecondShotIsRefused) {
 class WaylandPortalCast : public ::testing::Test {
 protected:
     void SetUp() override {
+        ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
         ASSERT_TRUE(bus.ok());
         qputenv("ORV_WAYLAND_RECORDING", "portal");
     }
@@ -315,6 +319,7 @@ TEST_F(WaylandPortalCast, SystemAudioWithoutASoundServerIsSaidAtTheStart) {
 
 // The hint as the person sees it: the toast on the screen (grim) and the Shortcuts pane's note.
 TEST(WaylandPortalShortcuts, ArtefactTheBindTheVerbsHint) {
+    ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
     TempHome home;
     PrivateBus bus(home);
     ASSERT_TRUE(bus.ok());

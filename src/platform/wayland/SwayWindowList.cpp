@@ -1,22 +1,15 @@
 #include "platform/wayland/SwayWindowList.h"
 
+#include "platform/wayland/SwayIpc.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
-#include <cstring>
-
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform::wayland {
 namespace {
-
-constexpr char kMagic[] = "i3-ipc";
-constexpr uint32_t kGetTree = 4;
 
 QRect rectOf(const QJsonObject& node) {
     const QJsonObject r = node["rect"].toObject();
@@ -42,28 +35,6 @@ void collect(const QJsonObject& node, qint64 ownPid, QList<QRect>& fullscreen, Q
         collect(child.toObject(), ownPid, fullscreen, floating, tiled, true);
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-bool readAll(int fd, char* data, size_t size) {
-    while (size > 0) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 2000) <= 0) return false;  // sway answers at once; never hang a capture on it
-        const ssize_t n = ::read(fd, data, size);
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 QList<QRect> windowRectsFromTree(const QByteArray& treeJson, qint64 ownPid) {
@@ -72,33 +43,11 @@ QList<QRect> windowRectsFromTree(const QByteArray& treeJson, qint64 ownPid) {
     return fullscreen + floating + tiled;
 }
 
-bool swayWindowListAvailable() { return !qgetenv("SWAYSOCK").isEmpty(); }
+bool swayWindowListAvailable() { return SwayIpc::named(); }
 
 QList<QRect> swayWindowRects() {
-    const QByteArray path = qgetenv("SWAYSOCK");
-    if (path.isEmpty()) return {};
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return {};
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (size_t(path.size()) >= sizeof(addr.sun_path)) return close(fd), QList<QRect>{};
-    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-    QList<QRect> out;
-    char header[14];
-    std::memcpy(header, kMagic, 6);
-    const uint32_t length = 0, type = kGetTree;
-    std::memcpy(header + 6, &length, 4);
-    std::memcpy(header + 10, &type, 4);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && writeAll(fd, header, sizeof(header)) &&
-        readAll(fd, header, sizeof(header)) && std::memcmp(header, kMagic, 6) == 0) {
-        uint32_t size = 0;
-        std::memcpy(&size, header + 6, 4);
-        QByteArray payload(qsizetype(std::min<uint32_t>(size, 64u << 20)), Qt::Uninitialized);
-        if (size <= (64u << 20) && readAll(fd, payload.data(), size_t(payload.size())))
-            out = windowRectsFromTree(payload, qint64(getpid()));
-    }
-    close(fd);
-    return out;
+    const std::optional<QByteArray> tree = SwayIpc().send(SwayIpc::GetTree);
+    return tree ? windowRectsFromTree(*tree, qint64(getpid())) : QList<QRect>{};
 }
 
 }  // namespace platform::wayland

@@ -236,7 +236,16 @@ Result<QImage> WlrScreenGrabber::grab(const QRect& nativeRect) {
     if (nativeRect.isEmpty())
         return Result<QImage>::failure(
             QCoreApplication::translate("WlrScreenGrabber", "The area to capture is empty."));
-    OwnWindowsHidden hidden;
+    std::optional<QRect> area;  // in global points, where one output holds it all
+    {
+        std::lock_guard guard(mutex_);
+        for (const auto& o : outputs_)
+            if (o->native().contains(nativeRect)) {
+                const QRectF points(QPointF(nativeRect.topLeft()) / o->scale, QSizeF(nativeRect.size()) / o->scale);
+                area = points.toAlignedRect();
+            }
+    }
+    OwnWindowsHidden hidden(area);
     std::lock_guard guard(mutex_);
     return grabLocked(nativeRect);
 }
