@@ -904,6 +904,10 @@
         <source>The desktop did not answer within %1 seconds, so Orvindel stopped waiting for the screenshot. If the desktop&apos;s dialog is still open, answer it, then try again.</source>
         <translation>Der Desktop hat nicht innerhalb von %1 Sekunden geantwortet, daher wartet Orvindel nicht länger auf das Bildschirmfoto. Falls der Dialog des Desktops noch offen ist, beantworten Sie ihn und versuchen Sie es dann noch einmal.</translation>
     </message>
+    <message>
+        <source>Taking the screenshot was refused: the desktop keeps the answer “Deny” (its privacy settings can change it).</source>
+        <translation>Das Bildschirmfoto wurde abgelehnt: Der Desktop behält die Antwort „Ablehnen“ (in seinen Datenschutzeinstellungen lässt sie sich ändern).</translation>
+    </message>
 </context>
 <context>
     <name>PosterFrame</name>
