@@ -38,6 +38,7 @@ TEST(WaylandUserWindow, ShowsUntilItsInputCloses) {
 }
 
 TEST(WaylandHelperWindows, TilesStackInTheCornerAndToastsFloatLeavingTheUsersWindowAlone) {
+    ORV_NEEDS_SWAY("its window tree tells where each window stands");
     TempHome home;
     UserWindow user("#3c6e9c");
     ASSERT_TRUE(user.ok()) << "the user's window did not come up";
@@ -104,6 +105,7 @@ TEST(WaylandHelperWindows, TilesStackInTheCornerAndToastsFloatLeavingTheUsersWin
 }
 
 TEST(WaylandHelperWindows, TheRecordingFrameStandsAroundTheAreaAndIsInNoFrameOfTheMovie) {
+    ORV_NEEDS_SWAY("its window tree tells where each window stands");
     TempHome home;
     storePref("playSound", false);
     UserWindow user("#3c6e9c");
@@ -151,6 +153,7 @@ TEST(WaylandHelperWindows, TheRecordingFrameStandsAroundTheAreaAndIsInNoFrameOfT
 class WaylandScrollPanel : public ::testing::Test {
 protected:
     void SetUp() override {
+        ORV_NEEDS_SWAY("its window tree and virtual pointer");
         storePref("afterCapture", 2);
         storePref("autoSave", true);
         storePref("copyToClipboard", false);

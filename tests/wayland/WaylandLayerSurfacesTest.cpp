@@ -164,6 +164,7 @@ protected:
 // layer-shell; sway has the same protocol): at their place, no window of the layout, letting
 // clicks through to the window below, and off the screen for a grab of their area only.
 TEST(WaylandLayerSurfaces, APictureStandsAtItsPlaceLetsClicksThroughAndGoesForAGrabOfItsArea) {
+    ORV_NEEDS_SWAY("grim and the virtual pointer check the layer surface");
     TempHome home;
     std::unique_ptr<platform::wayland::LayerShellHelperWindows> layers = platform::wayland::LayerShellHelperWindows::connect();
     ASSERT_TRUE(layers) << "the compositor offers no layer-shell";
