@@ -59,6 +59,7 @@ gui: build
 	@tools/test-session --kde -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 	@tools/test-session --kde --scale 2 -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 	@tools/test-session --wayland --dual -- ctest --test-dir $(BUILD) -L two-outputs --output-on-failure
+	@ctest --test-dir $(BUILD) -L own-session --output-on-failure
 
 deb: build
 	@rm -f $(BUILD)/orvindel_*.deb
