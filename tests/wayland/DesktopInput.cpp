@@ -5,6 +5,7 @@
 //   key NAME        press and release a key (Tab, Return, space, Escape, Left, Right, Up, Down,
 //                   1 … 6, F9, F10) or a chord of them with Ctrl, Shift, Alt, Super (Ctrl+Shift+1)
 //   click X Y       move the pointer to X,Y (logical points of the screen) and click the left button
+//   drag X1 Y1 X2 Y2  press the left button at X1,Y1, move to X2,Y2 in steps, release it there
 //   wait MS         let the desktop catch up
 //   shot FILE       the whole screen as PNG
 //   orv_desktop_input [--desktop gnome|kde] STEP...   (default: ORV_SESSION_DESKTOP)
@@ -65,7 +66,31 @@ class Input {
 public:
     virtual ~Input() = default;
     virtual void key(const Key& k, bool down) = 0;
-    virtual void click(double x, double y) = 0;
+    virtual void move(double x, double y) = 0;
+    virtual void button(bool down) = 0;
+    void click(double x, double y) {
+        move(x, y);
+        QTest::qWait(50);
+        for (bool down : {true, false}) {
+            button(down);
+            QTest::qWait(30);
+        }
+    }
+    // In steps, as a hand moves: a program may look only at where the pointer is on each event.
+    void drag(QPointF from, QPointF to) {
+        move(from.x(), from.y());
+        QTest::qWait(50);
+        button(true);
+        QTest::qWait(50);
+        for (int i = 1; i <= 10; ++i) {
+            const QPointF p = from + (to - from) * (i / 10.0);
+            move(p.x(), p.y());
+            QTest::qWait(20);
+        }
+        QTest::qWait(50);
+        button(false);
+        QTest::qWait(30);
+    }
 };
 
 // mutter's remote-desktop session; absolute pointer positions need a screen-cast stream of the
@@ -107,14 +132,13 @@ public:
         call("org.gnome.Mutter.RemoteDesktop", session_, "org.gnome.Mutter.RemoteDesktop.Session",
              "NotifyKeyboardKeysym", {k.keysym, down});
     }
-    void click(double x, double y) override {
+    void move(double x, double y) override {
         const QString rd = "org.gnome.Mutter.RemoteDesktop";
         call(rd, session_, rd + ".Session", "NotifyPointerMotionAbsolute", {stream_, x, y});
-        QTest::qWait(50);
-        for (bool down : {true, false}) {
-            call(rd, session_, rd + ".Session", "NotifyPointerButton", {0x110 /* BTN_LEFT */, down});
-            QTest::qWait(30);
-        }
+    }
+    void button(bool down) override {
+        const QString rd = "org.gnome.Mutter.RemoteDesktop";
+        call(rd, session_, rd + ".Session", "NotifyPointerButton", {0x110 /* BTN_LEFT */, down});
     }
 
 private:
@@ -155,15 +179,13 @@ public:
         org_kde_kwin_fake_input_keyboard_key(fake_, k.keycode, down ? 1 : 0);
         wl_display_roundtrip(display_);
     }
-    void click(double x, double y) override {
+    void move(double x, double y) override {
         org_kde_kwin_fake_input_pointer_motion_absolute(fake_, wl_fixed_from_double(x), wl_fixed_from_double(y));
         wl_display_roundtrip(display_);
-        QTest::qWait(50);
-        for (uint32_t state : {1u, 0u}) {
-            org_kde_kwin_fake_input_button(fake_, 0x110 /* BTN_LEFT */, state);
-            wl_display_roundtrip(display_);
-            QTest::qWait(30);
-        }
+    }
+    void button(bool down) override {
+        org_kde_kwin_fake_input_button(fake_, 0x110 /* BTN_LEFT */, down ? 1 : 0);
+        wl_display_roundtrip(display_);
     }
 
 private:
@@ -280,6 +302,9 @@ int main(int argc, char** argv) {
         } else if (step == "click") {
             hands().click(arg(1).toDouble(), arg(2).toDouble());
             i += 2;
+        } else if (step == "drag") {
+            hands().drag(QPointF(arg(1).toDouble(), arg(2).toDouble()), QPointF(arg(3).toDouble(), arg(4).toDouble()));
+            i += 4;
         } else if (step == "wait") {
             QTest::qWait(arg(1).toInt());
             i += 1;
