@@ -25,6 +25,9 @@ public:
         process_.setProcessEnvironment(env);
         process_.start(qEnvironmentVariable("ORV_BINARY"), {});
         ok_ = QTest::qWaitFor([] { return InstanceChannel::forward("ping", 500); }, 15000);
+        // These sessions have no tray host: the toast that says so comes after a while, and would
+        // take the place of a toast a test reads. It is let come and go first.
+        if (QTest::qWaitFor([&] { return err().contains("No system tray"); }, 15000)) QTest::qWait(2200);
     }
     ~Tray() {
         runOrvindel({"quit"});
@@ -58,6 +61,21 @@ bool overlayShown(const TempHome& home, const QImage& before, const QString& nam
         15000);
     if (!shown.isNull()) shown.save(artifactsDir() + "/" + sessionDesktop() + "-" + name + ".png");
     return up;
+}
+
+// The screen once nothing on it changes any more (an earlier toast gone, a window drawn).
+QImage settledShot(const TempHome& home) {
+    QImage last = desktopShot(home), now;
+    (void)QTest::qWaitFor(
+        [&] {
+            QTest::qWait(300);
+            now = desktopShot(home);
+            const bool still = !now.isNull() && changedArea(last, now).isEmpty();
+            last = now;
+            return still;
+        },
+        10000);
+    return last;
 }
 
 // Device pixels of `image` near `colour`, as a rectangle (a window of ours found on the screen).
@@ -95,11 +113,12 @@ QString toastsSaid(const TempHome& home, const QImage& before, int ms, const QSt
         if (changed.isEmpty() || changed.width() * changed.height() > p.width() * p.height() / 3) continue;
         const QString file = home.file(QString("toast-%1.png").arg(n));
         p.copy(changed.adjusted(-8, -8, 8, 8)).save(file);
-        if (n == 0) p.save(artifactsDir() + "/" + sessionDesktop() + "-" + name + ".png");
+        p.save(artifactsDir() + "/" + sessionDesktop() + "-" + name + QString("-%1.png").arg(n));
         ++n;
         said += runOrvindel({"ocr", file}).out + "\n";
         if (n >= 6) break;
     }
+    std::printf("%s toasts: %s\n", qPrintable(name), qPrintable(said.simplified()));
     return said;
 }
 
@@ -163,13 +182,15 @@ TEST(DesktopCapture, OcrOfTheScreenReachesTheClipboardOrSaysItDidNot) {
     QFont font = label.font();
     font.setPointSize(48);
     label.setFont(font);
-    label.setStyleSheet("QLabel { background: white; color: black; padding: 40px; }");
+    // Nearly white: found on the screen apart from a desktop's white title bar, which is not
+    // dragged over (a cut line of its title above the text confuses the recognition).
+    label.setStyleSheet("QLabel { background: rgb(252, 252, 240); color: black; padding: 40px; }");
     label.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
-    QTest::qWait(800);
-    const QImage before = desktopShot(home);
-    const QRect onScreen = areaOf(before, qRgb(255, 255, 255));
+    const QImage before = settledShot(home);
+    const QRect onScreen = areaOf(before, qRgb(252, 252, 240));
     ASSERT_GT(onScreen.width(), 300) << "the label is not on screen";
+    SCOPED_TRACE(QString("the label at %1,%2 %3x%4").arg(onScreen.x()).arg(onScreen.y()).arg(onScreen.width()).arg(onScreen.height()).toStdString());
     const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
     ASSERT_EQ(runOrvindel({"ocr"}).exitCode, 0);
     ASSERT_TRUE(overlayShown(home, before, "ocr-overlay")) << "no overlay\n" << tray.err().toStdString();
@@ -211,7 +232,7 @@ TEST(DesktopCapture, RecordAreaMakesAMovieOfTheAreaWithoutItsFrame) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pixelsOf(desktopShot(home), green) > 1000; }, 10000));
-    const QImage before = desktopShot(home);
+    const QImage before = settledShot(home);
     const QRect onScreen = areaOf(before, green);
     const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
     // An area inside the window, in logical points.
@@ -269,8 +290,7 @@ TEST(DesktopCapture, ScrollOverALongTextFinishesWithOneImage) {
     text.resize(700, 600);
     text.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&text));
-    QTest::qWait(800);
-    const QImage before = desktopShot(home);
+    const QImage before = settledShot(home);
     const QRect onScreen = areaOf(before, qRgb(255, 250, 205));
     ASSERT_GT(onScreen.width(), 300) << "the text is not on screen";
     const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
