@@ -84,7 +84,9 @@ QRect areaOf(const QImage& image, QRgb colour) {
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2) {
             const QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) + std::abs(qBlue(p) - qBlue(colour)) < 12)
+            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                    std::abs(qBlue(p) - qBlue(colour)) <
+                12)
                 area |= QRect(x, y, 2, 2);
         }
     return area;
@@ -139,7 +141,8 @@ TEST(DesktopCapture, AreaSavesTheDraggedRectangleOrTheWholeScreen) {
         return !g.isNull() && positionOf(g.pixel(777, 333)) == QPoint(777, 333) &&
                positionOf(g.pixel(g.width() / 2, g.height() - 5)) == QPoint(g.width() / 2, g.height() - 5);
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return patternShown(desktopShot(home)); }, 10000)) << "the pattern is not on screen";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return patternShown(desktopShot(home)); }, 10000))
+        << "the pattern is not on screen";
     const QString folder = home.file("Pictures/Orvindel");
     const QRect dragged(QPoint(100, 80), QPoint(420, 330));  // logical points, corners included
     struct Case {
@@ -160,7 +163,8 @@ TEST(DesktopCapture, AreaSavesTheDraggedRectangleOrTheWholeScreen) {
         QTest::qWait(300);
         ASSERT_TRUE(hands(c.steps));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !newestFile(folder).isEmpty() && newestFile(folder) != last; }, 10000))
-            << "nothing saved\n" << tray.err().toStdString();
+            << "nothing saved\n"
+            << tray.err().toStdString();
         QTest::qWait(200);
         const QImage saved(newestFile(folder));
         ASSERT_EQ(saved.size(), c.expected.size());
@@ -190,7 +194,12 @@ TEST(DesktopCapture, OcrOfTheScreenReachesTheClipboardOrSaysItDidNot) {
     const QImage before = settledShot(home);
     const QRect onScreen = areaOf(before, qRgb(252, 252, 240));
     ASSERT_GT(onScreen.width(), 300) << "the label is not on screen";
-    SCOPED_TRACE(QString("the label at %1,%2 %3x%4").arg(onScreen.x()).arg(onScreen.y()).arg(onScreen.width()).arg(onScreen.height()).toStdString());
+    SCOPED_TRACE(QString("the label at %1,%2 %3x%4")
+                     .arg(onScreen.x())
+                     .arg(onScreen.y())
+                     .arg(onScreen.width())
+                     .arg(onScreen.height())
+                     .toStdString());
     const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
     ASSERT_EQ(runOrvindel({"ocr"}).exitCode, 0);
     ASSERT_TRUE(overlayShown(home, before, "ocr-overlay")) << "no overlay\n" << tray.err().toStdString();
@@ -211,7 +220,8 @@ TEST(DesktopCapture, OcrOfTheScreenReachesTheClipboardOrSaysItDidNot) {
         // Then the text is on the clipboard: a window of ours, given the focus, reads it.
         const QPoint middle = onScreen.center() / dpr;
         hands({"click", QString::number(middle.x()), QString::number(middle.y())});
-        EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->text().contains("Orvindel reads this"); }, 5000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return QGuiApplication::clipboard()->text().contains("Orvindel reads this"); }, 5000))
             << "said copied, but the clipboard has: " << QGuiApplication::clipboard()->text().toStdString();
     } else {
         EXPECT_TRUE(said.contains("background")) << "no reason given";
@@ -258,7 +268,8 @@ TEST(DesktopCapture, RecordAreaMakesAMovieOfTheAreaWithoutItsFrame) {
             return !movie.isEmpty() && !QFileInfo(movie).fileName().startsWith('.');
         },
         20000))
-        << "no movie in " << folder.toStdString() << "\n" << tray.err().toStdString();
+        << "no movie in " << folder.toStdString() << "\n"
+        << tray.err().toStdString();
     QTest::qWait(1000);
     const QJsonObject video = probe::stream(probe::streams(movie), "video");
     const QSize pixels = area.size() * dpr;
@@ -269,7 +280,8 @@ TEST(DesktopCapture, RecordAreaMakesAMovieOfTheAreaWithoutItsFrame) {
     ASSERT_EQ(rc, 0);
     const QImage frame(home.file("frame.png"));
     frame.save(artifactsDir() + "/" + sessionDesktop() + "-record-area-movie.png");
-    EXPECT_GT(pixelsNear(frame, green), frame.width() * frame.height() / 4 * 9 / 10) << "the movie is not the green area";
+    EXPECT_GT(pixelsNear(frame, green), frame.width() * frame.height() / 4 * 9 / 10)
+        << "the movie is not the green area";
     EXPECT_EQ(pixelsNear(frame, qRgb(255, 59, 48), 40), 0) << "the frame is in the movie";
     if (sessionDesktop() == "gnome") EXPECT_TRUE(said.contains("frame")) << "no notice: " << said.toStdString();
     else EXPECT_GT(pixelsNear(running, qRgb(255, 59, 48), 20), 100) << "no frame around the area";
@@ -311,8 +323,8 @@ TEST(DesktopCapture, ScrollOverALongTextFinishesWithOneImage) {
         << "no panel";
     panel.save(artifactsDir() + "/" + sessionDesktop() + "-scroll-panel.png");
     ASSERT_TRUE(hands({"key", "Return"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !newestFile(folder).isEmpty(); }, 15000))
-        << "nothing saved\n" << tray.err().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !newestFile(folder).isEmpty(); }, 15000)) << "nothing saved\n"
+                                                                                       << tray.err().toStdString();
     QTest::qWait(300);
     EXPECT_EQ(QDir(folder).entryList({"*.png"}, QDir::Files).size(), 1);
     const QImage saved(newestFile(folder));

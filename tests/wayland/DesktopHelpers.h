@@ -8,9 +8,9 @@ namespace waylandtest {
 
 inline bool onFullDesktop() { return sessionDesktop() == "gnome" || sessionDesktop() == "kde"; }
 
-#define ORV_NEEDS_FULL_DESKTOP()                                                                                 \
-    if (!waylandtest::onFullDesktop())                                                                                     \
-    GTEST_SKIP() << "runs in the GNOME and KDE sessions (tools/test-session --gnome, --kde); this one is "     \
+#define ORV_NEEDS_FULL_DESKTOP()                                                                           \
+    if (!waylandtest::onFullDesktop())                                                                     \
+    GTEST_SKIP() << "runs in the GNOME and KDE sessions (tools/test-session --gnome, --kde); this one is " \
                  << waylandtest::sessionDesktop().toStdString()
 
 inline bool hands(const QStringList& steps) {
@@ -116,17 +116,18 @@ inline bool shareTheScreen(const QImage& before, const QImage& dialog) {
 // Cancel, in the same places.
 inline bool cancelTheScreenShare(const QImage& before, const QImage& dialog) {
     if (sessionDesktop() == "kde") {
-        const QPoint cancel = changedArea(before, dialog).bottomRight() / QGuiApplication::primaryScreen()->devicePixelRatio() -
-                              QPoint(51, 25);
+        const QPoint cancel =
+            changedArea(before, dialog).bottomRight() / QGuiApplication::primaryScreen()->devicePixelRatio() -
+            QPoint(51, 25);
         return hands({"click", QString::number(cancel.x()), QString::number(cancel.y())});
     }
     return hands(clickAt(-210, -111));
 }
 
 inline QDBusMessage permissionStore(const QString& method, const QVariantList& args) {
-    QDBusMessage m =
-        QDBusMessage::createMethodCall("org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
-                                       "org.freedesktop.impl.portal.PermissionStore", method);
+    QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.impl.portal.PermissionStore",
+                                                    "/org/freedesktop/impl/portal/PermissionStore",
+                                                    "org.freedesktop.impl.portal.PermissionStore", method);
     m.setArguments(args);
     return QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
 }

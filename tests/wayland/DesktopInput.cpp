@@ -40,11 +40,11 @@ struct Key {
     unsigned keycode;  // Linux evdev code, for KWin
 };
 const std::map<QString, Key> keys = {
-    {"Tab", {0xff09, 15}},   {"Return", {0xff0d, 28}}, {"space", {0x20, 57}},   {"Escape", {0xff1b, 1}},
-    {"Left", {0xff51, 105}}, {"Right", {0xff53, 106}}, {"Up", {0xff52, 103}},   {"Down", {0xff54, 108}},
-    {"Shift", {0xffe1, 42}},   {"Ctrl", {0xffe3, 29}},   {"Alt", {0xffe9, 56}},   {"Super", {0xffeb, 125}},
-    {"1", {0x31, 2}},          {"2", {0x32, 3}},         {"3", {0x33, 4}},        {"4", {0x34, 5}},
-    {"5", {0x35, 6}},          {"6", {0x36, 7}},         {"F9", {0xffc6, 67}},    {"F10", {0xffc7, 68}},
+    {"Tab", {0xff09, 15}},   {"Return", {0xff0d, 28}}, {"space", {0x20, 57}}, {"Escape", {0xff1b, 1}},
+    {"Left", {0xff51, 105}}, {"Right", {0xff53, 106}}, {"Up", {0xff52, 103}}, {"Down", {0xff54, 108}},
+    {"Shift", {0xffe1, 42}}, {"Ctrl", {0xffe3, 29}},   {"Alt", {0xffe9, 56}}, {"Super", {0xffeb, 125}},
+    {"1", {0x31, 2}},        {"2", {0x32, 3}},         {"3", {0x33, 4}},      {"4", {0x34, 5}},
+    {"5", {0x35, 6}},        {"6", {0x36, 7}},         {"F9", {0xffc6, 67}},  {"F10", {0xffc7, 68}},
 };
 
 [[noreturn]] void fail(const QString& why) {
@@ -104,8 +104,8 @@ public:
                        .value(0)
                        .value<QDBusObjectPath>()
                        .path();
-        const QDBusMessage id = call(rd, session_, "org.freedesktop.DBus.Properties", "Get",
-                                     {rd + ".Session", "SessionId"});
+        const QDBusMessage id =
+            call(rd, session_, "org.freedesktop.DBus.Properties", "Get", {rd + ".Session", "SessionId"});
         const QString sessionId = id.arguments().value(0).value<QDBusVariant>().variant().toString();
         const QString sc = "org.gnome.Mutter.ScreenCast";
         const QString cast = call(sc, "/org/gnome/Mutter/ScreenCast", sc, "CreateSession",
