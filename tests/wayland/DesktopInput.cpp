@@ -5,6 +5,7 @@
 //   key NAME        press and release a key (Tab, Return, space, Escape, Left, Right, Up, Down,
 //                   1 … 6, F9, F10) or a chord of them with Ctrl, Shift, Alt, Super (Ctrl+Shift+1)
 //   click X Y       move the pointer to X,Y (logical points of the screen) and click the left button
+//   drag X1 Y1 X2 Y2  press the left button at X1,Y1, move to X2,Y2 in steps, release it there
 //   wait MS         let the desktop catch up
 //   shot FILE       the whole screen as PNG
 //   orv_desktop_input [--desktop gnome|kde] STEP...   (default: ORV_SESSION_DESKTOP)
@@ -39,11 +40,11 @@ struct Key {
     unsigned keycode;  // Linux evdev code, for KWin
 };
 const std::map<QString, Key> keys = {
-    {"Tab", {0xff09, 15}},   {"Return", {0xff0d, 28}}, {"space", {0x20, 57}},   {"Escape", {0xff1b, 1}},
-    {"Left", {0xff51, 105}}, {"Right", {0xff53, 106}}, {"Up", {0xff52, 103}},   {"Down", {0xff54, 108}},
-    {"Shift", {0xffe1, 42}},   {"Ctrl", {0xffe3, 29}},   {"Alt", {0xffe9, 56}},   {"Super", {0xffeb, 125}},
-    {"1", {0x31, 2}},          {"2", {0x32, 3}},         {"3", {0x33, 4}},        {"4", {0x34, 5}},
-    {"5", {0x35, 6}},          {"6", {0x36, 7}},         {"F9", {0xffc6, 67}},    {"F10", {0xffc7, 68}},
+    {"Tab", {0xff09, 15}},   {"Return", {0xff0d, 28}}, {"space", {0x20, 57}}, {"Escape", {0xff1b, 1}},
+    {"Left", {0xff51, 105}}, {"Right", {0xff53, 106}}, {"Up", {0xff52, 103}}, {"Down", {0xff54, 108}},
+    {"Shift", {0xffe1, 42}}, {"Ctrl", {0xffe3, 29}},   {"Alt", {0xffe9, 56}}, {"Super", {0xffeb, 125}},
+    {"1", {0x31, 2}},        {"2", {0x32, 3}},         {"3", {0x33, 4}},      {"4", {0x34, 5}},
+    {"5", {0x35, 6}},        {"6", {0x36, 7}},         {"F9", {0xffc6, 67}},  {"F10", {0xffc7, 68}},
 };
 
 [[noreturn]] void fail(const QString& why) {
@@ -65,7 +66,31 @@ class Input {
 public:
     virtual ~Input() = default;
     virtual void key(const Key& k, bool down) = 0;
-    virtual void click(double x, double y) = 0;
+    virtual void move(double x, double y) = 0;
+    virtual void button(bool down) = 0;
+    void click(double x, double y) {
+        move(x, y);
+        QTest::qWait(50);
+        for (bool down : {true, false}) {
+            button(down);
+            QTest::qWait(30);
+        }
+    }
+    // In steps, as a hand moves: a program may look only at where the pointer is on each event.
+    void drag(QPointF from, QPointF to) {
+        move(from.x(), from.y());
+        QTest::qWait(50);
+        button(true);
+        QTest::qWait(50);
+        for (int i = 1; i <= 10; ++i) {
+            const QPointF p = from + (to - from) * (i / 10.0);
+            move(p.x(), p.y());
+            QTest::qWait(20);
+        }
+        QTest::qWait(50);
+        button(false);
+        QTest::qWait(30);
+    }
 };
 
 // mutter's remote-desktop session; absolute pointer positions need a screen-cast stream of the
@@ -79,8 +104,8 @@ public:
                        .value(0)
                        .value<QDBusObjectPath>()
                        .path();
-        const QDBusMessage id = call(rd, session_, "org.freedesktop.DBus.Properties", "Get",
-                                     {rd + ".Session", "SessionId"});
+        const QDBusMessage id =
+            call(rd, session_, "org.freedesktop.DBus.Properties", "Get", {rd + ".Session", "SessionId"});
         const QString sessionId = id.arguments().value(0).value<QDBusVariant>().variant().toString();
         const QString sc = "org.gnome.Mutter.ScreenCast";
         const QString cast = call(sc, "/org/gnome/Mutter/ScreenCast", sc, "CreateSession",
@@ -107,14 +132,13 @@ public:
         call("org.gnome.Mutter.RemoteDesktop", session_, "org.gnome.Mutter.RemoteDesktop.Session",
              "NotifyKeyboardKeysym", {k.keysym, down});
     }
-    void click(double x, double y) override {
+    void move(double x, double y) override {
         const QString rd = "org.gnome.Mutter.RemoteDesktop";
         call(rd, session_, rd + ".Session", "NotifyPointerMotionAbsolute", {stream_, x, y});
-        QTest::qWait(50);
-        for (bool down : {true, false}) {
-            call(rd, session_, rd + ".Session", "NotifyPointerButton", {0x110 /* BTN_LEFT */, down});
-            QTest::qWait(30);
-        }
+    }
+    void button(bool down) override {
+        const QString rd = "org.gnome.Mutter.RemoteDesktop";
+        call(rd, session_, rd + ".Session", "NotifyPointerButton", {0x110 /* BTN_LEFT */, down});
     }
 
 private:
@@ -155,15 +179,13 @@ public:
         org_kde_kwin_fake_input_keyboard_key(fake_, k.keycode, down ? 1 : 0);
         wl_display_roundtrip(display_);
     }
-    void click(double x, double y) override {
+    void move(double x, double y) override {
         org_kde_kwin_fake_input_pointer_motion_absolute(fake_, wl_fixed_from_double(x), wl_fixed_from_double(y));
         wl_display_roundtrip(display_);
-        QTest::qWait(50);
-        for (uint32_t state : {1u, 0u}) {
-            org_kde_kwin_fake_input_button(fake_, 0x110 /* BTN_LEFT */, state);
-            wl_display_roundtrip(display_);
-            QTest::qWait(30);
-        }
+    }
+    void button(bool down) override {
+        org_kde_kwin_fake_input_button(fake_, 0x110 /* BTN_LEFT */, down ? 1 : 0);
+        wl_display_roundtrip(display_);
     }
 
 private:
@@ -280,6 +302,9 @@ int main(int argc, char** argv) {
         } else if (step == "click") {
             hands().click(arg(1).toDouble(), arg(2).toDouble());
             i += 2;
+        } else if (step == "drag") {
+            hands().drag(QPointF(arg(1).toDouble(), arg(2).toDouble()), QPointF(arg(3).toDouble(), arg(4).toDouble()));
+            i += 4;
         } else if (step == "wait") {
             QTest::qWait(arg(1).toInt());
             i += 1;
