@@ -126,7 +126,12 @@ TEST(WaylandFallbacks, StoredCombinationsAsThePortalsTriggerText) {
         const char* expected;
     };
     const Case cases[] = {
-        {0x13, 0x1000 | 0x200, "CTRL+SHIFT+2"},  // the key labelled 2
+        // Shift with a key it changes: named by what it then types, as the desktop hears it.
+        {0x13, 0x1000 | 0x200, "CTRL+at"},  // the key labelled 2
+        {0x12, 0x1000 | 0x200, "CTRL+exclam"},  // 1
+        {0x13, 0x1000, "CTRL+2"},
+        {0x00, 0x1000 | 0x200, "CTRL+SHIFT+a"},  // letters keep Shift
+        {0x7A, 0x200, "SHIFT+F1"},  // as do keys Shift leaves alone
         {0x7A, 0x800, "ALT+F1"},
         {0x00, 0x100, "LOGO+a"},
         {0x24, 0x1000 | 0x800 | 0x200 | 0x100, "CTRL+ALT+SHIFT+LOGO+Return"},

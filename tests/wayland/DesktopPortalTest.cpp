@@ -160,27 +160,39 @@ TEST(DesktopRecording, TheScreenThroughTheScreenShareDialogAskedOnce) {
     ASSERT_TRUE(dialogShown(home, before, "screen-share", &dialog)) << "no screen-share dialog";
     ASSERT_TRUE(shareTheScreen(before, dialog));
     ASSERT_TRUE(QTest::qWaitFor([&] { return helper.state() == QProcess::NotRunning; }, 60000));
-    EXPECT_EQ(helper.exitCode(), 0);
-    const QString file = said("finished");
-    ASSERT_FALSE(file.isEmpty()) << lines.join('\n').toStdString();
-    const QJsonObject video = probe::stream(probe::streams(file), "video");
-    EXPECT_EQ(QSize(video["width"].toInt(), video["height"].toInt()), screenPixels());
-    EXPECT_GE(probe::videoPts(file).size(), 2 * 30) << lines.join('\n').toStdString();
-    int rc = -1;
-    run("ffmpeg", {"-v", "error", "-ss", "1.5", "-i", file, "-frames:v", "1", "-y", home.file("frame.png")}, &rc);
-    ASSERT_EQ(rc, 0);
-    EXPECT_GT(pixelsNear(QImage(home.file("frame.png")), green), 1000) << "the movie does not show the screen";
+    // A session whose compositor sends its screen casts no frames: the recording must say so
+    // rather than make a movie of nothing; the movie is checked on the other desktops.
+    const QString noFrames = qEnvironmentVariable("ORV_SESSION_CAST_NO_FRAMES");
+    const auto toldNoPicture = [&] { return said("error").contains("delivered no picture"); };
+    if (!noFrames.isEmpty()) {
+        EXPECT_NE(helper.exitCode(), 0);
+        EXPECT_TRUE(toldNoPicture()) << lines.join('\n').toStdString();
+    } else {
+        EXPECT_EQ(helper.exitCode(), 0);
+        const QString file = said("finished");
+        ASSERT_FALSE(file.isEmpty()) << lines.join('\n').toStdString();
+        const QJsonObject video = probe::stream(probe::streams(file), "video");
+        EXPECT_EQ(QSize(video["width"].toInt(), video["height"].toInt()), screenPixels());
+        EXPECT_GE(probe::videoPts(file).size(), 2 * 30) << lines.join('\n').toStdString();
+        int rc = -1;
+        run("ffmpeg", {"-v", "error", "-ss", "1.5", "-i", file, "-frames:v", "1", "-y", home.file("frame.png")}, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_GT(pixelsNear(QImage(home.file("frame.png")), green), 1000) << "the movie does not show the screen";
+    }
 
-    // The desktop was told to remember the choice: the second recording starts by itself.
+    // The desktop was told to remember the choice: the second recording starts by itself (where
+    // no frames come, it ends with that message well before a dialog would have been answered).
     lines.clear();
     helper.start(probe::helperPath(), {"record", "--seconds", "1", "--fps", "30"});
-    const bool started = QTest::qWaitFor([&] { return !said("started").isEmpty() || helper.state() == QProcess::NotRunning; }, 20000) &&
-                         !said("started").isEmpty();
+    const auto begun = [&] { return noFrames.isEmpty() ? !said("started").isEmpty() : toldNoPicture(); };
+    const bool started =
+        QTest::qWaitFor([&] { return begun() || helper.state() == QProcess::NotRunning; }, 20000) && begun();
     EXPECT_TRUE(started) << "the desktop asked again\n" << lines.join('\n').toStdString();
     if (!started && dialogShown(home, before, "screen-share-again", &dialog)) cancelTheScreenShare(before, dialog);
     EXPECT_TRUE(QTest::qWaitFor([&] { return helper.state() == QProcess::NotRunning; }, 30000));
     if (helper.state() != QProcess::NotRunning) helper.kill();
     helper.waitForFinished();
+    if (!noFrames.isEmpty()) GTEST_SKIP() << "the movie is not checked here: " << noFrames.toStdString();
 }
 
 // Plasma's portal binds global shortcuts (in 5.27 only those passed when the session is created):

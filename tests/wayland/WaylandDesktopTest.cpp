@@ -166,9 +166,11 @@ TEST(WaylandShortcuts, BoundThroughThePortalWithTheStoredKeysAndPressedThere) {
     QMap<QString, QString> triggers;
     for (const QString& pair : bound.mid(6).split(' ')) triggers[pair.section('=', 1)] = pair.section('=', 0, 0);
     EXPECT_EQ(triggers.size(), 6) << bound.toStdString();
-    for (int n = 1; n <= 6; ++n) EXPECT_TRUE(triggers.contains(QString("CTRL+SHIFT+%1").arg(n))) << bound.toStdString();
+    // Ctrl+Shift+1 … 6, named by what Shift makes of the digits (as the desktop hears them).
+    for (const char* t : {"CTRL+exclam", "CTRL+at", "CTRL+numbersign", "CTRL+dollar", "CTRL+percent", "CTRL+asciicircum"})
+        EXPECT_TRUE(triggers.contains(t)) << t << " " << bound.toStdString();
     // The desktop reports the screen shortcut pressed: the screen is captured.
-    portal.process().write(("activate " + triggers.value("CTRL+SHIFT+1") + "\n").toUtf8());
+    portal.process().write(("activate " + triggers.value("CTRL+exclam") + "\n").toUtf8());
     const QString folder = home.file("Pictures/Orvindel");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !newestFile(folder).isEmpty(); }, 8000)) << "the shortcut did nothing";
     QTest::qWait(200);
@@ -188,7 +190,7 @@ TEST(WaylandShortcuts, OneTheDesktopDoesNotBindShowsAsFailedInTheSettings) {
     TempHome home;
     PrivateBus bus(home);
     ASSERT_TRUE(bus.ok());
-    FakePortal portal("shortcuts", {"CTRL+SHIFT+3"});
+    FakePortal portal("shortcuts", {"CTRL+numbersign"});  // Ctrl+Shift+3
     ASSERT_TRUE(portal.ok());
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -105,12 +105,23 @@ QString PortalHotKeys::trigger(uint32_t keyCode, uint32_t modifiers) {
     const xkb_keycode_t code = xkb_keymap_key_by_name(keymap, position);
     const xkb_keysym_t* syms = nullptr;
     if (code == XKB_KEYCODE_INVALID || xkb_keymap_key_get_syms_by_level(keymap, code, 0, 0, &syms) < 1) return {};
+    xkb_keysym_t sym = syms[0];
+    bool shift = modifiers & 0x200;
+    // Where Shift changes what the key types (Shift+1 is "!"), Plasma hears the shifted symbol
+    // without Shift and never matches "SHIFT+1": such a key is named by what it types with
+    // Shift. Letters keep Shift (the desktop matches "SHIFT+a"), as do keys Shift leaves alone.
+    const xkb_keysym_t* shifted = nullptr;
+    if (shift && xkb_keysym_to_upper(sym) == sym && xkb_keysym_to_lower(sym) == sym &&
+        xkb_keymap_key_get_syms_by_level(keymap, code, 0, 1, &shifted) > 0 && shifted[0] != sym) {
+        sym = shifted[0];
+        shift = false;
+    }
     char name[64];
-    if (xkb_keysym_get_name(syms[0], name, sizeof(name)) <= 0) return {};
+    if (xkb_keysym_get_name(sym, name, sizeof(name)) <= 0) return {};
     QString text;
     if (modifiers & 0x1000) text += "CTRL+";
     if (modifiers & 0x800) text += "ALT+";
-    if (modifiers & 0x200) text += "SHIFT+";
+    if (shift) text += "SHIFT+";
     if (modifiers & 0x100) text += "LOGO+";
     return text + QString::fromLatin1(name);
 }

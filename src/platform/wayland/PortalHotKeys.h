@@ -25,7 +25,7 @@ public:
     Status grab(uint32_t id, uint32_t keyCode, uint32_t modifiers) override;
     void release(uint32_t id) override;
 
-    // The portal's trigger text for a stored combination ("CTRL+SHIFT+2"), empty for a key
+    // The portal's trigger text for a stored combination ("CTRL+SHIFT+F2", "CTRL+at"), empty for a key
     // that has no name.
     static QString trigger(uint32_t keyCode, uint32_t modifiers);
 
