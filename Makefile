@@ -47,16 +47,20 @@ asan: build-asan
 # The artefacts (pictures for a person to look at, in $(BUILD)/artifacts) are made at both scales.
 gui: build
 	@tools/test-session -- ctest --test-dir $(BUILD) -L gui --output-on-failure
-	@tools/test-session -- ctest --test-dir $(BUILD) -L artefact --output-on-failure
+	@tools/test-session -- ctest --test-dir $(BUILD) -L '^artefact$$' --output-on-failure
 	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L gui --output-on-failure
-	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L artefact --output-on-failure
+	@tools/test-session --scale 2 -- ctest --test-dir $(BUILD) -L '^artefact$$' --output-on-failure
 	@tools/test-session --dual -- ctest --test-dir $(BUILD) -L dual --output-on-failure
 	@tools/test-session --dual --scale 2 -- ctest --test-dir $(BUILD) -L dual --output-on-failure
 	@tools/test-session --wayland -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --wayland -- ctest --test-dir $(BUILD) -L wl-artefact --output-on-failure
 	@tools/test-session --wayland --scale 2 -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 	@tools/test-session --wayland --tiling -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --wayland --tiling -- ctest --test-dir $(BUILD) -L wl-artefact --output-on-failure
 	@tools/test-session --gnome -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --gnome -- ctest --test-dir $(BUILD) -L wl-artefact --output-on-failure
 	@tools/test-session --kde -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
+	@tools/test-session --kde -- ctest --test-dir $(BUILD) -L wl-artefact --output-on-failure
 	@tools/test-session --kde --scale 2 -- ctest --test-dir $(BUILD) -L wayland --output-on-failure
 	@tools/test-session --wayland --dual -- ctest --test-dir $(BUILD) -L two-outputs --output-on-failure
 	@ctest --test-dir $(BUILD) -L own-session --output-on-failure

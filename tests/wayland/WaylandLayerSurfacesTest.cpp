@@ -100,7 +100,8 @@ TEST(WaylandHelperWindows, ArtefactTilesToastAndRecordingFrame) {
     // The session's own data folder, where the desktop looks for the entry of its screenshot tool.
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME"), realHome = QDir::homePath();
     TempHome home;
-    const QString desktop = qEnvironmentVariable("ORV_SESSION_DESKTOP");  // gnome, kde; empty on sway
+    // gnome or kde; empty on sway, whose own grim takes the picture
+    const QString desktop = waylandtest::sessionDesktop() == "sway" ? QString() : waylandtest::sessionDesktop();
     // GNOME and KDE give screenshots to their own tools only: the session's stand-in for a person.
     // KWin reads that tool's desktop entry a moment after it is first written: the first shot,
     // before anything is shown, may be refused.
