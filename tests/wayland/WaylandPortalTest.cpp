@@ -59,6 +59,24 @@ struct AlertReader {
     }
 };
 
+// The named case run on the bus of a portal that offers GlobalShortcuts but cannot serve them,
+// with a tray host there, so that no toast of its own about a missing tray takes the hint's place.
+::testing::AssertionResult passesWithShortcutsThatCannotBeBound(const QString& filter) {
+    TempHome home;
+    PrivateBus bus(home);
+    if (!bus.ok()) return ::testing::AssertionFailure() << "no private bus";
+    FakePortal portal("shortcuts-broken");
+    if (!portal.ok()) return ::testing::AssertionFailure() << "the stand-in portal did not start";
+    QProcess watcher;
+    watcher.start(QCoreApplication::applicationDirPath() + "/orv_tray_watcher", {});
+    if (!QTest::qWaitFor([&] { return watcher.canReadLine(); }, 5000))
+        return ::testing::AssertionFailure() << "the tray host did not start";
+    ::testing::AssertionResult passed = passesOnThePortalsBus(filter, {{"XDG_CURRENT_DESKTOP", "sway"}});
+    watcher.kill();
+    watcher.waitForFinished();
+    return passed;
+}
+
 }  // namespace
 
 // Plasma 5.27 binds only the shortcuts CreateSession passes, and answers BindShortcuts with an
@@ -96,19 +114,7 @@ TEST(WaylandPortalShortcutsOnThePortalsBus, AllSixBoundAtCreation) {
 // readably, and the Shortcuts pane keeps saying it.
 TEST(WaylandPortalShortcuts, APortalThatCannotBindFallsBackToTheHint) {
     ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
-    TempHome home;
-    PrivateBus bus(home);
-    ASSERT_TRUE(bus.ok());
-    FakePortal portal("shortcuts-broken");
-    ASSERT_TRUE(portal.ok());
-    // A tray host, so that no toast of its own about the missing tray takes the hint's place.
-    QProcess watcher;
-    watcher.start(QCoreApplication::applicationDirPath() + "/orv_tray_watcher", {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.canReadLine(); }, 5000));
-    EXPECT_TRUE(passesOnThePortalsBus("WaylandPortalShortcutsOnThePortalsBus.TheHintIsShownAndStays",
-                                      {{"XDG_CURRENT_DESKTOP", "sway"}}));
-    watcher.kill();
-    watcher.waitForFinished();
+    EXPECT_TRUE(passesWithShortcutsThatCannotBeBound("WaylandPortalShortcutsOnThePortalsBus.TheHintIsShownAndStays"));
 }
 
 TEST(WaylandPortalShortcutsOnThePortalsBus, TheHintIsShownAndStays) {
@@ -320,18 +326,7 @@ TEST_F(WaylandPortalCast, SystemAudioWithoutASoundServerIsSaidAtTheStart) {
 // The hint as the person sees it: the toast on the screen (grim) and the Shortcuts pane's note.
 TEST(WaylandPortalShortcuts, ArtefactTheBindTheVerbsHint) {
     ORV_NEEDS_SWAY("a stand-in portal on a bus of its own");
-    TempHome home;
-    PrivateBus bus(home);
-    ASSERT_TRUE(bus.ok());
-    FakePortal portal("shortcuts-broken");
-    ASSERT_TRUE(portal.ok());
-    QProcess watcher;
-    watcher.start(QCoreApplication::applicationDirPath() + "/orv_tray_watcher", {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.canReadLine(); }, 5000));
-    EXPECT_TRUE(passesOnThePortalsBus("WaylandPortalShortcutsOnThePortalsBus.ArtefactHintPictures",
-                                      {{"XDG_CURRENT_DESKTOP", "sway"}}));
-    watcher.kill();
-    watcher.waitForFinished();
+    EXPECT_TRUE(passesWithShortcutsThatCannotBeBound("WaylandPortalShortcutsOnThePortalsBus.ArtefactHintPictures"));
 }
 
 TEST(WaylandPortalShortcutsOnThePortalsBus, ArtefactHintPictures) {
