@@ -85,13 +85,7 @@ BackdropPanel::BackdropPanel(const Backdrop& backdrop, std::function<void(const 
     well_->setToolTip(tr("Custom color"));
     well_->setFixedSize(30, 30);
     well_->setFocusPolicy(Qt::NoFocus);
-    connect(well_, &QToolButton::clicked, this, [this] {
-        auto* dialog = new QColorDialog(backdrop_.customColor, this);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setOption(QColorDialog::DontUseNativeDialog);
-        connect(dialog, &QColorDialog::colorSelected, this, [this](const QColor& c) { customColor(c); });
-        dialog->open();
-    });
+    connect(well_, &QToolButton::clicked, this, [this] { chooseCustomColor(); });
     row2->addWidget(well_);
     row1->addStretch(1);
     row2->addStretch(1);
@@ -118,6 +112,30 @@ BackdropPanel::BackdropPanel(const Backdrop& backdrop, std::function<void(const 
         column->addWidget(c);
     }
     refresh();
+}
+
+QColorDialog* BackdropPanel::colorDialog() const { return qobject_cast<QColorDialog*>(colorDialog_.data()); }
+
+void BackdropPanel::chooseCustomColor() {
+    // A popup closes when another window opens, and the dialog would die with it: the dialog
+    // belongs to the editor window, and the panel outlives its closing until the dialog ends.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    close();
+    auto* dialog = new QColorDialog(backdrop_.customColor, owner);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    dialog->setWindowTitle(tr("Background Color"));
+    colorDialog_ = dialog;
+    connect(dialog, &QColorDialog::colorSelected, this, [this](const QColor& c) {
+        if (c.isValid()) customColor(c);
+    });
+    connect(dialog, &QDialog::finished, this, [this, deleteOnClose] {
+        setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
+        if (deleteOnClose && !isVisible()) deleteLater();
+    });
+    dialog->open();
 }
 
 void BackdropPanel::setBackdrop(const Backdrop& backdrop) {

@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 
 class QCheckBox;
+class QColorDialog;
 class QLabel;
 class QSlider;
 class QToolButton;
@@ -36,7 +38,13 @@ public:
     QCheckBox* shadowBox() const { return shadowBox_; }
     QCheckBox* autoBox() const { return autoBox_; }
 
+    // The dialog the colour well opens, while it is open.
+    QColorDialog* colorDialog() const;
+
     // The actions of the controls.
+    // Opens a colour dialog on the editor window; the colour chosen there becomes the custom
+    // background, and cancelling it changes nothing. The panel closes meanwhile.
+    void chooseCustomColor();
     void pick(int style);
     void customColor(const QColor& color);
     void slid();
@@ -57,5 +65,6 @@ private:
     QLabel* radLabel_ = nullptr;
     QCheckBox* shadowBox_ = nullptr;
     QCheckBox* autoBox_ = nullptr;
+    QPointer<QWidget> colorDialog_;
     bool refreshing_ = false;
 };
