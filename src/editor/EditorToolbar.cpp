@@ -73,6 +73,11 @@ QIcon strokeSample(int width, const QColor& color, double dpr) {
     return QIcon(pm);
 }
 
+// Narrower than this the status line would show little more than its ellipsis.
+constexpr int kStatusMinimum = 48;
+// The room a message gets in the status line, before it is cut; the tooltip keeps it whole.
+constexpr int kMessageRoom = 120;
+
 double parsePoints(const QString& title, bool* ok) { return QString(title).remove(" pt").toDouble(ok); }
 
 }  // namespace
@@ -99,6 +104,7 @@ EditorToolbar::EditorToolbar(QWidget* parent) : QWidget(parent) {
     addColors();
     addSizes();
     addCommands();
+    fitTitles();
 }
 
 void EditorToolbar::addTools() {
@@ -250,12 +256,45 @@ void EditorToolbar::resizeEvent(QResizeEvent* event) {
 }
 
 void EditorToolbar::fitTitles() {
-    // Below this width the titled buttons leave the status line no room for a message ("Save
-    // failed" must be seen): they show their icons alone, their tooltips still name them.
-    constexpr int kTitlesFrom = 1120;
-    const Qt::ToolButtonStyle style = width() >= kTitlesFrom ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
-    for (QToolButton* b : titledButtons_)
-        if (b->toolButtonStyle() != style) b->setToolButtonStyle(style);
+    // An idle status line gives way first: it shrinks to nothing before a button loses its title.
+    // Only when the row cannot hold every title do they go, one at a time from the left, so that
+    // Save and Copy keep theirs longest; their tooltips still name them. A message is never lost
+    // for want of room ("Save failed" must be seen): while one shows, titles make room for it.
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    QList<int> savings;
+    int saved = 0;
+    for (QToolButton* b : titledButtons_) {
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        const int titled = b->sizeHint().width();
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        savings.append(b->isVisibleTo(this) ? titled - b->sizeHint().width() : 0);
+        saved += savings.last();
+    }
+    row->invalidate();
+    // The row at its natural widths (the status line has none of its own). A hidden status line takes its
+    // spacing with it; counted as shown, the outcome does not depend on the width before.
+    const bool shown = status_->isVisibleTo(this);
+    const int compact = row->minimumSize().width() + (shown ? 0 : row->spacing());
+    const int natural = row->sizeHint().width() + (shown ? 0 : row->spacing());
+    const int message =
+        status_->text().isEmpty() ? 0 : std::min(kMessageRoom, status_->fontMetrics().horizontalAdvance(status_->text()));
+    int excess = natural + saved + message - width();
+    for (int i = 0; i < titledButtons_.size(); ++i) {
+        if (excess > 0) excess -= savings[i];
+        else titledButtons_[i]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    // A line too narrow for a word is not shown at all rather than as a lone ellipsis.
+    status_->setVisible(message - excess >= kStatusMinimum);
+    row->invalidate();
+    if (compact != compactWidth_) {
+        compactWidth_ = compact;
+        updateGeometry();
+    }
+}
+
+QSize EditorToolbar::minimumSizeHint() const {
+    // Titles come and go with the width, so the row can be as narrow as its icons alone.
+    return {compactWidth_, int(EditorSizes::kToolbarHeight)};
 }
 
 // ---- What the controls show ----
@@ -295,9 +334,13 @@ void EditorToolbar::showStatus(const QString& message) {
     status_->setText(message);
     // A long message (a failed save with its reason) is cut in the row; the tooltip keeps it whole.
     status_->setToolTip(message);
+    fitTitles();
     status_->update();
 }
 
 QString EditorToolbar::status() const { return status_->text(); }
 
-void EditorToolbar::setPinAvailable(bool available) { pinButton_->setVisible(available); }
+void EditorToolbar::setPinAvailable(bool available) {
+    pinButton_->setVisible(available);
+    fitTitles();
+}

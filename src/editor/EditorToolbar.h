@@ -13,8 +13,8 @@ class StatusLabel;
 
 // The editor's row of controls over the canvas, left to right: the tools, the colours, the line
 // thickness and text size, undo, the status line and the command buttons. It shows what it is
-// told and signals what is chosen; the editor acts on it. Below 1120 points the titled buttons
-// show their icons alone, so that the status line keeps room for a message.
+// told and signals what is chosen; the editor acts on it. When the row narrows, the status line
+// gives way first; only a row too narrow for every title shows buttons with their icons alone.
 class EditorToolbar : public QWidget {
     Q_OBJECT
 
@@ -34,6 +34,8 @@ public:
     QString status() const;
     // Without pins in the program there is no Pin button.
     void setPinAvailable(bool available);
+
+    QSize minimumSizeHint() const override;
 
     // The controls, for the editor's tests; the background popup opens under its button.
     QToolButton* backdropButton() const { return backdropButton_; }
@@ -74,4 +76,5 @@ private:
     QToolButton* backdropButton_ = nullptr;
     QToolButton* pinButton_ = nullptr;
     QList<QToolButton*> titledButtons_;
+    int compactWidth_ = 0;  // the row with every title dropped and no status line
 };

@@ -1,6 +1,9 @@
 #include "editor/EditorToolbar.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLayout>
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -80,6 +83,89 @@ TEST(EditorToolbar, EachCommandButtonHasItsSignal) {
         button->click();
         EXPECT_EQ(spy.count(), 1);
     }
+}
+
+// The toolbar as the editor holds it: the top row of a window that is resized.
+struct ToolbarWindow {
+    QWidget window;
+    EditorToolbar* bar = new EditorToolbar;
+    ToolbarWindow() {
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(bar);
+        column->addStretch(1);
+        bar->setPinAvailable(true);
+        bar->showTextSize(22);
+        bar->showStroke(4);
+        window.show();
+    }
+    void resize(int width) {
+        window.resize(width, 300);
+        QApplication::processEvents();
+    }
+    QStringList titled() const {
+        QStringList titles;
+        for (const char* name : {"Background", "Pin", "Save", "Copy"})
+            for (QToolButton* b : bar->findChildren<QToolButton*>())
+                if (b->text() == name && b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon) titles.append(name);
+        return titles;
+    }
+    QWidget* status() const { return bar->findChild<QWidget*>("status"); }
+};
+
+TEST(EditorToolbar, StatusLineGivesWayBeforeButtonsLoseTitles) {
+    ToolbarWindow w;
+    const QString message = "Copied to clipboard";
+    const struct {
+        int width;
+        bool message;
+        QStringList titled;
+        bool statusShown;
+    } rows[] = {
+        {1400, false, {"Background", "Pin", "Save", "Copy"}, true},
+        {1130, false, {"Background", "Pin", "Save", "Copy"}, true},
+        // Too little room left for a word: the idle line goes before any title.
+        {1100, false, {"Background", "Pin", "Save", "Copy"}, false},
+        // Titles go one at a time, Background's first, Copy's last, each only when the row
+        // cannot hold it.
+        {1040, false, {"Pin", "Save", "Copy"}, true},
+        {1000, false, {"Pin", "Save", "Copy"}, false},
+        {960, false, {"Save", "Copy"}, false},
+        {920, false, {"Copy"}, false},
+        // A message is seen at every width: titles make room for it while it shows.
+        {1400, true, {"Background", "Pin", "Save", "Copy"}, true},
+        {1120, true, {"Pin", "Save", "Copy"}, true},
+        {1070, true, {"Save", "Copy"}, true},
+        {1040, true, {"Copy"}, true},
+        {980, true, {}, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(QString("%1 wide, %2").arg(r.width).arg(r.message ? "a message" : "idle").toStdString());
+        w.bar->showStatus(r.message ? message : QString());
+        w.resize(r.width);
+        ASSERT_EQ(w.bar->width(), r.width);
+        EXPECT_EQ(w.titled(), r.titled);
+        EXPECT_EQ(w.status()->isVisible(), r.statusShown);
+        if (r.message) {
+            const int wanted = std::min(120, w.status()->fontMetrics().horizontalAdvance(message));
+            EXPECT_GE(w.status()->width(), wanted);
+        }
+        // Whatever the width, nothing is pushed out of the row or over its neighbour.
+        int right = 0;
+        QList<QWidget*> shown;
+        for (QWidget* c : w.bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (c->isVisible()) shown.append(c);
+        std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        for (QWidget* c : shown) {
+            EXPECT_GE(c->x(), right) << c->metaObject()->className();
+            right = c->geometry().right() + 1;
+        }
+        EXPECT_LE(right, r.width);
+    }
+    // Wide again, every title is back.
+    w.bar->showStatus(QString());
+    w.resize(1400);
+    EXPECT_EQ(w.titled(), QStringList({"Background", "Pin", "Save", "Copy"}));
 }
 
 }  // namespace
