@@ -224,6 +224,7 @@ void EditorToolbar::addCommands() {
         commandButton("background", tr("Background"),
                       tr("Background color, padding & shadow (%1 toggles)").arg(keyText(Qt::CTRL | Qt::Key_B)));
     backdropButton_->setCheckable(true);
+    connect(backdropButton_, &QToolButton::toggled, this, [this] { tintBackdropButton(); });
     connect(backdropButton_, &QToolButton::clicked, this, &EditorToolbar::backdropClicked);
     auto* hideButton = commandButton("hide", {},
                                      tr("Hide private info — blurs emails, phone & card numbers, keys, passwords (%1)")
@@ -328,7 +329,22 @@ void EditorToolbar::showTextSize(double points) {
     sizePopup_->setCurrentIndex(m.selected);
 }
 
-void EditorToolbar::showBackdropOn(bool on) { backdropButton_->setChecked(on); }
+void EditorToolbar::showBackdropOn(bool on) {
+    backdropButton_->setChecked(on);
+    tintBackdropButton();
+}
+
+void EditorToolbar::tintBackdropButton() {
+    // The style draws a checked button a shade darker than its face; a face of the accent colour
+    // makes "on" plain to see.
+    QPalette pal = palette();
+    if (backdropButton_->isChecked()) {
+        const QColor accent = pal.color(QPalette::Highlight);
+        pal.setColor(QPalette::Button, accent.lighter(115));
+        pal.setColor(QPalette::ButtonText, pal.color(QPalette::HighlightedText));
+    }
+    backdropButton_->setPalette(pal);
+}
 
 void EditorToolbar::showStatus(const QString& message) {
     status_->setText(message);

@@ -66,6 +66,7 @@ private:
     void addCommands();
     void pickColor();
     void fitTitles();
+    void tintBackdropButton();
 
     QButtonGroup* toolControl_ = nullptr;
     QToolButton* colorWell_ = nullptr;

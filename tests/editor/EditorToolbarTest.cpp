@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLayout>
+#include <QHash>
 #include <QVBoxLayout>
 #include <QComboBox>
 #include <QSignalSpy>
@@ -166,6 +167,39 @@ TEST(EditorToolbar, StatusLineGivesWayBeforeButtonsLoseTitles) {
     w.bar->showStatus(QString());
     w.resize(1400);
     EXPECT_EQ(w.titled(), QStringList({"Background", "Pin", "Save", "Copy"}));
+}
+
+// The colour most pixels of a picture have.
+QColor dominant(const QImage& image) {
+    QHash<QRgb, int> counts;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) ++counts[rgb.pixel(x, y)];
+    QRgb best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(best)) best = it.key();
+    return QColor(best);
+}
+
+TEST(EditorToolbar, BackgroundButtonIsTintedWithTheAccentWhileOn) {
+    ToolbarWindow w;
+    w.resize(1400);
+    const QColor accent = w.bar->palette().color(QPalette::Highlight);
+    QToolButton* button = w.bar->backdropButton();
+    for (bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        w.bar->showBackdropOn(on);
+        QApplication::processEvents();
+        EXPECT_EQ(button->isChecked(), on);
+        const QColor face = dominant(button->grab().toImage());
+        if (on) {
+            // The accent's hue, not a shade of grey.
+            EXPECT_GT(face.hsvSaturation(), accent.hsvSaturation() / 2) << face.name().toStdString();
+            EXPECT_LE(std::abs(face.hsvHue() - accent.hsvHue()), 12) << face.name().toStdString();
+        } else {
+            EXPECT_LT(face.hsvSaturation(), 40) << face.name().toStdString();
+        }
+    }
 }
 
 }  // namespace
