@@ -1,5 +1,7 @@
 #include "editor/CanvasView.h"
 
+#include "editor/EditorSizes.h"
+
 #include "store/BackdropPrefs.h"
 #include "shell/Toast.h"
 #include "store/Prefs.h"
@@ -72,7 +74,8 @@ void CanvasView::setStrokeWidth(double points) {
 }
 
 void CanvasView::setTextSize(double points) {
-    textPointSize_ = std::clamp(std::isfinite(points) ? points : 22.0, 8.0, 200.0);
+    textPointSize_ = std::clamp(std::isfinite(points) ? points : 22.0, double(EditorSizes::kSmallestTextSize),
+                                double(EditorSizes::kLargestTextSize));
     Toast::showFailure(Prefs::set(Prefs::Keys::textSize, textPointSize_));
     if (typing_.isOpen()) {
         typing_.setSize(textPointSize_ * doc_.pixelScale());

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <cmath>
@@ -197,7 +199,6 @@ void EditorToolbar::addSizes() {
     sizePopup_->setObjectName("textSize");
     sizePopup_->setToolTip(sizeTip);
     sizePopup_->setFocusPolicy(Qt::NoFocus);
-    sizePopup_->setMaximumWidth(72);
     connect(sizePopup_, &QComboBox::activated, this, [this] {
         bool ok = false;
         const double v = parsePoints(sizePopup_->currentText(), &ok);
@@ -327,6 +328,23 @@ void EditorToolbar::showTextSize(double points) {
     sizePopup_->clear();
     for (int s : m.sizes) sizePopup_->addItem(QString("%1 pt").arg(s));
     sizePopup_->setCurrentIndex(m.selected);
+    fitSizePopup();
+}
+
+void EditorToolbar::fitSizePopup() {
+    // As wide as its longest entry, and never narrower than the largest size a text may have, so
+    // that the row does not shift when a size off the list is added.
+    QStringList texts = {QString("%1 pt").arg(EditorSizes::kLargestTextSize)};
+    for (int i = 0; i < sizePopup_->count(); ++i) texts.append(sizePopup_->itemText(i));
+    const QFontMetrics fm(sizePopup_->font());
+    int text = 0;
+    for (const QString& t : texts) text = std::max(text, fm.horizontalAdvance(t));
+    QStyleOptionComboBox opt;
+    opt.initFrom(sizePopup_);
+    opt.editable = false;
+    opt.frame = sizePopup_->hasFrame();
+    const QSize need = sizePopup_->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, fm.height()), sizePopup_);
+    if (sizePopup_->minimumWidth() != need.width()) sizePopup_->setFixedWidth(need.width());
 }
 
 void EditorToolbar::showBackdropOn(bool on) {

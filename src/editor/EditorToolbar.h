@@ -67,6 +67,7 @@ private:
     void pickColor();
     void fitTitles();
     void tintBackdropButton();
+    void fitSizePopup();
 
     QButtonGroup* toolControl_ = nullptr;
     QToolButton* colorWell_ = nullptr;

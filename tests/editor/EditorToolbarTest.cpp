@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QLayout>
 #include <QHash>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <QComboBox>
 #include <QSignalSpy>
@@ -198,6 +200,28 @@ TEST(EditorToolbar, BackgroundButtonIsTintedWithTheAccentWhileOn) {
             EXPECT_LE(std::abs(face.hsvHue() - accent.hsvHue()), 12) << face.name().toStdString();
         } else {
             EXPECT_LT(face.hsvSaturation(), 40) << face.name().toStdString();
+        }
+    }
+}
+
+TEST(EditorToolbar, SizePopupShowsEveryEntryUncut) {
+    ToolbarWindow w;
+    w.resize(1400);
+    QComboBox* popup = w.bar->sizePopup();
+    // 22 is on the list; the others are added after it, up to the largest size a text can have.
+    for (double size : {22.0, 112.0, 128.0, 200.0}) {
+        SCOPED_TRACE(size);
+        w.bar->showTextSize(size);
+        QApplication::processEvents();
+        QStyleOptionComboBox opt;
+        opt.initFrom(popup);
+        opt.editable = false;
+        opt.frame = popup->hasFrame();
+        const QRect field = popup->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, popup);
+        const QFontMetrics fm(popup->font());
+        for (int i = 0; i < popup->count(); ++i) {
+            SCOPED_TRACE(popup->itemText(i).toStdString());
+            EXPECT_GE(field.width(), fm.horizontalAdvance(popup->itemText(i)));
         }
     }
 }
