@@ -75,10 +75,8 @@ QIcon strokeSample(int width, const QColor& color, double dpr) {
     return QIcon(pm);
 }
 
-// Narrower than this the status line would show little more than its ellipsis.
+// The room the status line keeps before titles give way: a word and its ellipsis.
 constexpr int kStatusMinimum = 48;
-// The room a message gets in the status line, before it is cut; the tooltip keeps it whole.
-constexpr int kMessageRoom = 120;
 
 double parsePoints(const QString& title, bool* ok) { return QString(title).remove(" pt").toDouble(ok); }
 
@@ -258,10 +256,10 @@ void EditorToolbar::resizeEvent(QResizeEvent* event) {
 }
 
 void EditorToolbar::fitTitles() {
-    // An idle status line gives way first: it shrinks to nothing before a button loses its title.
-    // Only when the row cannot hold every title do they go, one at a time from the left, so that
-    // Save and Copy keep theirs longest; their tooltips still name them. A message is never lost
-    // for want of room ("Save failed" must be seen): while one shows, titles make room for it.
+    // The status line gives way first: it shrinks (its messages cut, their tooltips whole) down to
+    // room for a word before a button loses its title. Then titles go one at a time from the
+    // left, so that Save and Copy keep theirs longest; their tooltips still name them. Whether a
+    // message shows does not matter, so the buttons do not change under a passing message.
     auto* row = static_cast<QHBoxLayout*>(layout());
     QList<int> savings;
     int saved = 0;
@@ -273,20 +271,18 @@ void EditorToolbar::fitTitles() {
         saved += savings.last();
     }
     row->invalidate();
-    // The row at its natural widths (the status line has none of its own). A hidden status line takes its
-    // spacing with it; counted as shown, the outcome does not depend on the width before.
+    // The row at its natural widths (the status line has none of its own). A hidden status line
+    // takes its spacing with it; counted as shown, the outcome does not depend on the width before.
     const bool shown = status_->isVisibleTo(this);
     const int compact = row->minimumSize().width() + (shown ? 0 : row->spacing());
     const int natural = row->sizeHint().width() + (shown ? 0 : row->spacing());
-    const int message =
-        status_->text().isEmpty() ? 0 : std::min(kMessageRoom, status_->fontMetrics().horizontalAdvance(status_->text()));
-    int excess = natural + saved + message - width();
+    int excess = natural + saved + kStatusMinimum - width();
     for (int i = 0; i < titledButtons_.size(); ++i) {
         if (excess > 0) excess -= savings[i];
         else titledButtons_[i]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
-    // A line too narrow for a word is not shown at all rather than as a lone ellipsis.
-    status_->setVisible(message - excess >= kStatusMinimum);
+    // Narrower still, a lone ellipsis would say nothing: the line is not shown at all.
+    status_->setVisible(excess <= 0);
     row->invalidate();
     if (compact != compactWidth_) {
         compactWidth_ = compact;
@@ -368,7 +364,6 @@ void EditorToolbar::showStatus(const QString& message) {
     status_->setText(message);
     // A long message (a failed save with its reason) is cut in the row; the tooltip keeps it whole.
     status_->setToolTip(message);
-    fitTitles();
     status_->update();
 }
 

@@ -118,53 +118,47 @@ struct ToolbarWindow {
 
 TEST(EditorToolbar, StatusLineGivesWayBeforeButtonsLoseTitles) {
     ToolbarWindow w;
-    const QString message = "Copied to clipboard";
     const struct {
         int width;
-        bool message;
         QStringList titled;
         bool statusShown;
     } rows[] = {
-        {1400, false, {"Background", "Pin", "Save", "Copy"}, true},
-        {1130, false, {"Background", "Pin", "Save", "Copy"}, true},
-        // Too little room left for a word: the idle line goes before any title.
-        {1100, false, {"Background", "Pin", "Save", "Copy"}, false},
-        // Titles go one at a time, Background's first, Copy's last, each only when the row
-        // cannot hold it.
-        {1040, false, {"Pin", "Save", "Copy"}, true},
-        {1000, false, {"Pin", "Save", "Copy"}, false},
-        {960, false, {"Save", "Copy"}, false},
-        {920, false, {"Copy"}, false},
-        // A message is seen at every width: titles make room for it while it shows.
-        {1400, true, {"Background", "Pin", "Save", "Copy"}, true},
-        {1120, true, {"Pin", "Save", "Copy"}, true},
-        {1070, true, {"Save", "Copy"}, true},
-        {1040, true, {"Copy"}, true},
-        {980, true, {}, true},
+        {1400, {"Background", "Pin", "Save", "Copy"}, true},
+        // Narrower than 1120, every title still fits: the status line has the rest.
+        {1130, {"Background", "Pin", "Save", "Copy"}, true},
+        // Titles go one at a time, Background's first, Copy's last, each only when the status
+        // line is down to room for a word.
+        {1060, {"Pin", "Save", "Copy"}, true},
+        {1000, {"Save", "Copy"}, true},
+        {960, {"Copy"}, true},
+        {940, {}, true},
+        // Too narrow even for icons and a word: the line goes rather than show an ellipsis.
+        {900, {}, false},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(QString("%1 wide, %2").arg(r.width).arg(r.message ? "a message" : "idle").toStdString());
-        w.bar->showStatus(r.message ? message : QString());
-        w.resize(r.width);
-        ASSERT_EQ(w.bar->width(), r.width);
-        EXPECT_EQ(w.titled(), r.titled);
-        EXPECT_EQ(w.status()->isVisible(), r.statusShown);
-        if (r.message) {
-            const int wanted = std::min(120, w.status()->fontMetrics().horizontalAdvance(message));
-            EXPECT_GE(w.status()->width(), wanted);
+    for (const auto& r : rows)
+        // A message changes nothing: the buttons do not jump while one shows.
+        for (const QString& message : {QString(), QString("Save failed: the folder cannot be written")}) {
+            SCOPED_TRACE(QString("%1 wide, «%2»").arg(r.width).arg(message).toStdString());
+            w.bar->showStatus(message);
+            w.resize(r.width);
+            ASSERT_EQ(w.bar->width(), r.width);
+            EXPECT_EQ(w.titled(), r.titled);
+            EXPECT_EQ(w.status()->isVisible(), r.statusShown);
+            if (r.statusShown) {
+                EXPECT_GE(w.status()->width(), 48);
+            }
+            // Whatever the width, nothing is pushed out of the row or over its neighbour.
+            int right = 0;
+            QList<QWidget*> shown;
+            for (QWidget* c : w.bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (c->isVisible()) shown.append(c);
+            std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+            for (QWidget* c : shown) {
+                EXPECT_GE(c->x(), right) << c->metaObject()->className();
+                right = c->geometry().right() + 1;
+            }
+            EXPECT_LE(right, r.width);
         }
-        // Whatever the width, nothing is pushed out of the row or over its neighbour.
-        int right = 0;
-        QList<QWidget*> shown;
-        for (QWidget* c : w.bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (c->isVisible()) shown.append(c);
-        std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
-        for (QWidget* c : shown) {
-            EXPECT_GE(c->x(), right) << c->metaObject()->className();
-            right = c->geometry().right() + 1;
-        }
-        EXPECT_LE(right, r.width);
-    }
     // Wide again, every title is back.
     w.bar->showStatus(QString());
     w.resize(1400);
