@@ -12,13 +12,23 @@
 
 namespace {
 
-// The annotation font at `points` view points (Qt's logical pixels, whatever the screen's DPI).
-QFont fieldFont(double points) {
+// The annotation font at `pixels` canvas points, unhinted as the annotation is drawn. Fonts come
+// in whole pixel sizes only, which made the field up to a few per cent narrower or wider than the
+// committed text: the nearest whole size, its advances stretched to the exact one, lays the
+// letters where the annotation's will be.
+QFont fieldFont(double pixels) {
     QFont f = AnnotationText::font(AnnotationText::Weight::bold);
-    f.setHintingPreference(QFont::PreferDefaultHinting);
-    f.setPixelSize(std::max(1, int(std::lround(points))));
+    const double exact = std::max(1.0, pixels);
+    const int whole = std::max(1, int(std::lround(exact)));
+    f.setPixelSize(whole);
+    f.setLetterSpacing(QFont::PercentageSpacing, 100.0 * exact / whole);
     return f;
 }
+
+// The field draws its text this far right of its left edge and its baseline this far below its
+// top edge plus one ascent: QLineEdit's own margins, with the text aligned to the top.
+constexpr int kFieldLeft = 2;
+constexpr int kFieldTop = 1;
 
 }  // namespace
 
@@ -32,6 +42,8 @@ void CanvasTextField::open(const Typing& typing, const QString& text) {
     field->setAttribute(Qt::WA_MacShowFocusRect, false);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; margin: 0; }"));
     field->setTextMargins(0, 0, 0, 0);
+    // Centred, the text would move with the tallest glyph typed; at the top it stays put.
+    field->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The canvas's context: the catalogues know the text there.
     field->setPlaceholderText(QCoreApplication::translate("CanvasView", "Type here…"));
     QPalette pal = field->palette();
@@ -82,9 +94,16 @@ void CanvasTextField::place() {
     const QString shown = field_->text().isEmpty() ? field_->placeholderText() : field_->text();
     const QFontMetricsF fm(font);
     const double w = std::ceil(fm.horizontalAdvance(shown)) + 16, h = std::ceil(fm.height()) + 2;
-    // The text's box has its bottom-left corner at the anchor; Qt places the field by its top.
+    // The field lies on whole points; it is placed so that its text starts and its baseline runs
+    // where the committed annotation's will, to the nearest point. The annotation's box has its
+    // bottom-left corner at the anchor and its baseline one descent above it.
     const QPointF bottomLeft = layout.toCanvas(typing_.origin);
-    field_->setGeometry(QRectF(bottomLeft.x() - 2, bottomLeft.y() - h, w, h).toAlignedRect());
+    const QFont& reference = AnnotationText::font(AnnotationText::Weight::bold);
+    const double descent = QFontMetricsF(reference).descent() * typing_.size / reference.pixelSize();
+    const double baseline = bottomLeft.y() - descent * layout.f;
+    const int left = int(std::lround(bottomLeft.x())) - kFieldLeft;
+    const int top = int(std::lround(baseline - fm.ascent())) - kFieldTop;
+    field_->setGeometry(left, top, int(w), int(h));
     canvas_->update();
 }
 
