@@ -93,6 +93,10 @@
         <source>Add this background to every new capture</source>
         <translation>Diesen Hintergrund jedem neuen Bildschirmfoto hinzufügen</translation>
     </message>
+    <message>
+        <source>Background Color</source>
+        <translation>Hintergrundfarbe</translation>
+    </message>
 </context>
 <context>
     <name>CanvasView</name>

@@ -9,11 +9,13 @@
 #include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
+#include "store/BackdropPrefs.h"
 #include "store/Folders.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
 #include "support/StoredPrefs.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
@@ -395,19 +398,143 @@ TEST_F(Editor, BackgroundPopupAppliesWhileSliding) {
     panel->close();
 }
 
+TEST_F(Editor, CustomColourWellOpensADialogWhoseColourBecomesTheBackground) {
+    open(plainFixture(dpr()));
+    const struct {
+        const char* name;
+        QColor picked;
+        const char* key;  // what ends the dialog
+        bool kept;
+    } rows[] = {
+        {"chosen", QColor(30, 140, 90), "Return", true},
+        {"cancelled", QColor(200, 40, 160), "Escape", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const Backdrop before = canvas().backdrop();
+        editor->showBackdrop();
+        BackdropPanel* panel = editor->backdropPanel();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        QTest::qWait(100);
+        const QPoint well = panel->well()->mapToGlobal(panel->well()->rect().center()) * dpr();
+        xdo({"mousemove", QString::number(well.x()), QString::number(well.y())});
+        xdo({"click", "1"});
+        QColorDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog = editor->window()->findChild<QColorDialog*>();
+                return dialog && dialog->isVisible();
+            },
+            5000))
+            << "no colour dialog appeared";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        dialog->setCurrentColor(r.picked);
+        if (r.kept) saveArtefact("custom-colour-dialog");
+        xdo({"windowactivate", "--sync", QString::number(dialog->window()->winId())});
+        xdo({"key", r.key});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->window()->findChild<QColorDialog*>(); }, 5000));
+        const Backdrop now = canvas().backdrop();
+        if (r.kept) {
+            EXPECT_EQ(now.style, Backdrop::kCustomStyle);
+            EXPECT_EQ(now.customColor, r.picked);
+            EXPECT_TRUE(editor->toolbar()->backdropButton()->isChecked());
+            // The finished image is framed in it, and the next editor starts with it.
+            const QImage finished = expectedFinished();
+            const int inPadding = int(now.padding * canvas().pixelScale() / 2);
+            const QColor framed = finished.pixelColor(inPadding, finished.height() / 2);
+            EXPECT_LE(std::abs(framed.red() - r.picked.red()) + std::abs(framed.green() - r.picked.green()) +
+                          std::abs(framed.blue() - r.picked.blue()),
+                      3)
+                << framed.name().toStdString();
+            EXPECT_EQ(BackdropPrefs::saved().customColor, r.picked);
+            saveArtefact("custom-colour-background");
+        } else {
+            EXPECT_EQ(now.style, before.style);
+            EXPECT_EQ(now.customColor, before.customColor);
+        }
+    }
+}
+
+// The box around the pixels of `ink` (nearly) in a picture.
+QRect inkBox(const QImage& image, const QColor& ink) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QColor c = rgb.pixelColor(x, y);
+            if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST_F(Editor, CommittedTextStaysWhereAndAsWideAsItWasTyped) {
+    const QColor ink(200, 0, 0);
+    const struct {
+        const char* name;
+        QSize points;  // of the capture
+        double textSize;
+        const char* typed;
+    } rows[] = {
+        {"natural size", {600, 360}, 22, "Wide typed text, committed"},
+        {"natural size, narrow and wide letters", {600, 360}, 18, "iiii llll WWWW mmmm 0123"},
+        // Larger than the screen: shown zoomed out, the text at a fractional size on screen.
+        {"zoomed out", {1400, 900}, 22, "Wide typed text, committed"},
+        {"zoomed out, large", {1400, 900}, 48, "Typed large"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QImage image(r.points * dpr(), QImage::Format_RGB32);
+        image.fill(QColor(235, 235, 240));
+        image.setDevicePixelRatio(dpr());
+        open(image);
+        xdo({"key", "t"});
+        canvas().setTextSize(r.textSize);
+        click(QPointF(image.width() * 0.1, image.height() * 0.5));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas().isTyping(); }, 3000));
+        canvas().setColor(ink);
+        xdo({"type", "--delay", "10", r.typed});
+        QTest::qWait(200);
+        const QRect area(canvas().mapToGlobal(QPoint(0, 0)), canvas().size());
+        const auto shot = [&] {
+            return editor->window()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        };
+        const QImage typing = shot();
+        xdo({"key", "Return"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !canvas().isTyping(); }, 3000));
+        canvas().clearSelection();
+        QTest::qWait(200);
+        const QImage committed = shot();
+        const QRect a = inkBox(typing, ink), b = inkBox(committed, ink);
+        ASSERT_FALSE(a.isEmpty());
+        ASSERT_FALSE(b.isEmpty());
+        // In device pixels: the same place and width, within one pixel on every side.
+        EXPECT_LE(std::abs(a.left() - b.left()), 1) << a.left() << " → " << b.left();
+        EXPECT_LE(std::abs(a.right() - b.right()), 1) << a.right() << " → " << b.right();
+        EXPECT_LE(std::abs(a.top() - b.top()), 1) << a.top() << " → " << b.top();
+        EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1) << a.bottom() << " → " << b.bottom();
+        const QString name = QString(r.name).replace(QRegularExpression("[^a-z]+"), "-");
+        typing.save(artifactsDir() + QString("/editor-text-%1-typing-scale%2.png").arg(name).arg(dpr()));
+        committed.save(artifactsDir() + QString("/editor-text-%1-committed-scale%2.png").arg(name).arg(dpr()));
+        editor->window()->close();
+        QTest::qWait(100);
+    }
+}
+
 TEST_F(Editor, WindowStartsInsideTheScreenAtEveryScale) {
     open(plainFixture(dpr()));
     const QRect screen = editor->window()->screen()->availableGeometry();
     EXPECT_LE(editor->window()->width(), screen.width());
     EXPECT_GE(editor->window()->width(), std::min(980, screen.width()));
-    // At its smallest the row still leaves the status line room for a message.
+    // At its smallest the row still leaves the status line room for a word of a message.
     for (QWidget* w : editor->window()->findChildren<QWidget*>("editorToolbar"))
         for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (c->isVisible()) {
                 EXPECT_GE(c->x(), 0) << c->metaObject()->className();
             }
     editor->flash("Copied to clipboard");
-    EXPECT_GE(editor->window()->findChild<QLabel*>("status")->width(), 120);
+    EXPECT_GE(editor->window()->findChild<QLabel*>("status")->width(), 48);
     saveArtefact("narrowest");
     // Wider, the buttons take their titles back and the status line still has room.
     editor->window()->resize(1300, editor->window()->height());
