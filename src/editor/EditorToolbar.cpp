@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -75,8 +76,12 @@ QIcon strokeSample(int width, const QColor& color, double dpr) {
     return QIcon(pm);
 }
 
-// The room the status line keeps before titles give way: a word and its ellipsis.
-constexpr int kStatusMinimum = 48;
+// The room the status line keeps before titles give way: a word and its ellipsis at least, and
+// the words of a failed save, which must be read whatever follows them.
+int statusMinimum(const QFontMetrics& fm) {
+    const QString failed = QCoreApplication::translate("ImageFiles", "Save failed: %1").section(": ", 0, 0);
+    return std::max(48, fm.horizontalAdvance(failed) + fm.horizontalAdvance(QStringLiteral("…")));
+}
 
 double parsePoints(const QString& title, bool* ok) { return QString(title).remove(" pt").toDouble(ok); }
 
@@ -257,7 +262,7 @@ void EditorToolbar::resizeEvent(QResizeEvent* event) {
 
 void EditorToolbar::fitTitles() {
     // The status line gives way first: it shrinks (its messages cut, their tooltips whole) down to
-    // room for a word before a button loses its title. Then titles go one at a time from the
+    // room for a failure's first words before a button loses its title. Then titles go one at a time from the
     // left, so that Save and Copy keep theirs longest; their tooltips still name them. Whether a
     // message shows does not matter, so the buttons do not change under a passing message.
     auto* row = static_cast<QHBoxLayout*>(layout());
@@ -276,12 +281,12 @@ void EditorToolbar::fitTitles() {
     const bool shown = status_->isVisibleTo(this);
     const int compact = row->minimumSize().width() + (shown ? 0 : row->spacing());
     const int natural = row->sizeHint().width() + (shown ? 0 : row->spacing());
-    int excess = natural + saved + kStatusMinimum - width();
+    int excess = natural + saved + statusMinimum(status_->fontMetrics()) - width();
     for (int i = 0; i < titledButtons_.size(); ++i) {
         if (excess > 0) excess -= savings[i];
         else titledButtons_[i]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
-    // Narrower still, a lone ellipsis would say nothing: the line is not shown at all.
+    // Narrower still, a cut failure would say nothing: the line is not shown at all.
     status_->setVisible(excess <= 0);
     row->invalidate();
     if (compact != compactWidth_) {

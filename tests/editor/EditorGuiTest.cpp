@@ -527,14 +527,15 @@ TEST_F(Editor, WindowStartsInsideTheScreenAtEveryScale) {
     const QRect screen = editor->window()->screen()->availableGeometry();
     EXPECT_LE(editor->window()->width(), screen.width());
     EXPECT_GE(editor->window()->width(), std::min(980, screen.width()));
-    // At its smallest the row still leaves the status line room for a word of a message.
+    // At its smallest the row still leaves the status line room for a failure's first words.
     for (QWidget* w : editor->window()->findChildren<QWidget*>("editorToolbar"))
         for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (c->isVisible()) {
                 EXPECT_GE(c->x(), 0) << c->metaObject()->className();
             }
     editor->flash("Copied to clipboard");
-    EXPECT_GE(editor->window()->findChild<QLabel*>("status")->width(), 48);
+    auto* status = editor->window()->findChild<QLabel*>("status");
+    EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance("Save failed"));
     saveArtefact("narrowest");
     // Wider, the buttons take their titles back and the status line still has room.
     editor->window()->resize(1300, editor->window()->height());

@@ -124,16 +124,16 @@ TEST(EditorToolbar, StatusLineGivesWayBeforeButtonsLoseTitles) {
         bool statusShown;
     } rows[] = {
         {1400, {"Background", "Pin", "Save", "Copy"}, true},
-        // Narrower than 1120, every title still fits: the status line has the rest.
-        {1130, {"Background", "Pin", "Save", "Copy"}, true},
+        {1180, {"Background", "Pin", "Save", "Copy"}, true},
         // Titles go one at a time, Background's first, Copy's last, each only when the status
-        // line is down to room for a word.
+        // line is down to room for the first words of a failure. Below 1120 titles remain.
+        {1100, {"Pin", "Save", "Copy"}, true},
         {1060, {"Pin", "Save", "Copy"}, true},
-        {1000, {"Save", "Copy"}, true},
-        {960, {"Copy"}, true},
-        {940, {}, true},
-        // Too narrow even for icons and a word: the line goes rather than show an ellipsis.
-        {900, {}, false},
+        {1020, {"Save", "Copy"}, true},
+        {990, {"Copy"}, true},
+        {950, {}, true},
+        // Too narrow even for icons and those words: the line goes rather than show a stump.
+        {920, {}, false},
     };
     for (const auto& r : rows)
         // A message changes nothing: the buttons do not jump while one shows.
@@ -145,7 +145,7 @@ TEST(EditorToolbar, StatusLineGivesWayBeforeButtonsLoseTitles) {
             EXPECT_EQ(w.titled(), r.titled);
             EXPECT_EQ(w.status()->isVisible(), r.statusShown);
             if (r.statusShown) {
-                EXPECT_GE(w.status()->width(), 48);
+                EXPECT_GE(w.status()->width(), w.status()->fontMetrics().horizontalAdvance("Save failed"));
             }
             // Whatever the width, nothing is pushed out of the row or over its neighbour.
             int right = 0;
