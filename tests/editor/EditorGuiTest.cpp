@@ -1,21 +1,19 @@
-// The editor on the session's real X server, driven as a person drives it: mouse and keys through
-// XTest (xdotool), the clipboard read with xclip, files read back from the disk.
+// The editor's tools, commands and window on the session's real X server.
+#include "EditorGuiSession.h"
+
 #include "annotations/Renderer.h"
 #include "app/InstanceChannel.h"
 #include "capture/CaptureController.h"
 #include "platform/ScreenGrabber.h"
-#include "editor/BackdropPanel.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
-#include "store/BackdropPrefs.h"
 #include "store/Folders.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
 #include "support/StoredPrefs.h"
 
-#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -25,7 +23,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 
@@ -36,105 +33,6 @@
 #include <cstdlib>
 
 namespace {
-
-QByteArray run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    // Our own windows and clipboard keep being served while the tool runs.
-    (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
-    return p.readAllStandardOutput();
-}
-
-void xdo(const QStringList& args) {
-    run("xdotool", args);
-    QTest::qWait(60);
-}
-
-double dpr() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
-
-QImage clipboardImage() {
-    return QImage::fromData(run("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"}), "PNG");
-}
-
-QString clipboardText() { return QString::fromUtf8(run("xclip", {"-selection", "clipboard", "-o"})); }
-
-// A capture of a page with text, an e-mail address and a card number, at the screen's scale.
-QImage pageFixture(double scale) {
-    QImage img(int(700 * scale), int(260 * scale), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    QFont f("DejaVu Sans");
-    f.setPixelSize(int(26 * scale));
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(QPointF(30 * scale, 60 * scale), "Invoice for the order");
-    p.drawText(QPointF(30 * scale, 130 * scale), "Mail: jane.doe@example.com");
-    p.drawText(QPointF(30 * scale, 200 * scale), "Card: 4111 1111 1111 1111");
-    p.end();
-    img.setDevicePixelRatio(scale);
-    return img;
-}
-
-class Editor : public ::testing::Test {
-protected:
-    void SetUp() override { storePref("bd.auto", false); }
-    void TearDown() override {
-        for (EditorWindowController* e : QList(EditorWindowController::openEditors())) e->window()->close();
-        QTest::qWait(50);
-    }
-
-    EditorWindowController* open(const QImage& image, EditorWindowController::PinHandler onPin = {}) {
-        editor = EditorWindowController::open(image, dpr(), std::move(onPin));
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor->window()));
-        xdo({"windowactivate", "--sync", QString::number(editor->window()->winId())});
-        QTest::qWait(150);
-        return editor;
-    }
-    CanvasView& canvas() { return *editor->canvas(); }
-
-    // The X screen position (device pixels) of an image pixel of the canvas.
-    QStringList screenAt(QPointF pixel) {
-        const QPointF local = canvas().layoutInfo().toCanvas(pixel);
-        const QPointF global = canvas().mapToGlobal(local);
-        return {QString::number(int(std::lround(global.x() * dpr()))),
-                QString::number(int(std::lround(global.y() * dpr())))};
-    }
-    void drag(QPointF from, QPointF to) {
-        xdo(QStringList{"mousemove"} + screenAt(from));
-        xdo({"mousedown", "1"});
-        xdo(QStringList{"mousemove"} + screenAt((from + to) / 2));
-        xdo(QStringList{"mousemove"} + screenAt(to));
-        xdo({"mouseup", "1"});
-    }
-    void click(QPointF at) {
-        xdo(QStringList{"mousemove"} + screenAt(at));
-        xdo({"click", "1"});
-    }
-    bool waitForStatus(const QString& part, int ms = 30000) {
-        return QTest::qWaitFor([&] { return editor->statusText().contains(part); }, ms);
-    }
-    QImage expectedFinished() {
-        return canvas().backdrop().apply(Renderer::render(canvas().document().base(), canvas().document().items()),
-                                         canvas().pixelScale());
-    }
-    void saveArtefact(const QString& name) {
-        QTest::qWait(100);
-        const QImage shot = editor->window()->screen()->grabWindow(editor->window()->winId()).toImage();
-        shot.save(artifactsDir() + QString("/editor-%1-scale%2.png").arg(name).arg(dpr()));
-    }
-
-    TempHome home;
-    EditorWindowController* editor = nullptr;
-};
-
-QImage plainFixture(double scale) {
-    QImage img(int(600 * scale), int(360 * scale), QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            img.setPixel(x, y, qRgb(200 + (x / 40) % 2 * 30, 215, 230 - (y / 40) % 2 * 30));
-    img.setDevicePixelRatio(scale);
-    return img;
-}
 
 TEST(EditorFromCapture, AreaShortcutWithReturnOpensTheEditorOnTheScreen) {
     TempHome home;
@@ -379,83 +277,6 @@ TEST_F(Editor, PinHandsOverTheFinishedImageAtItsPlaceAndCloses) {
     editor = nullptr;
 }
 
-TEST_F(Editor, BackgroundPopupAppliesWhileSliding) {
-    open(plainFixture(dpr()));
-    editor->showBackdrop();
-    BackdropPanel* panel = editor->backdropPanel();
-    ASSERT_TRUE(panel);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-    panel->pick(1);
-    EXPECT_EQ(canvas().backdrop().style, 1);
-    panel->padSlider()->setValue(38);
-    EXPECT_EQ(canvas().backdrop().padding, 38);
-    EXPECT_EQ(Prefs::value("bd.padding").toDouble(0), 38);
-    EXPECT_EQ(panel->padLabel()->text(), "38 pt");
-    QTest::qWait(200);
-    // The popup is a window of its own: saved as the screen shows it.
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    shot.save(artifactsDir() + QString("/editor-background-popup-scale%1.png").arg(dpr()));
-    panel->close();
-}
-
-TEST_F(Editor, CustomColourWellOpensADialogWhoseColourBecomesTheBackground) {
-    open(plainFixture(dpr()));
-    const struct {
-        const char* name;
-        QColor picked;
-        const char* key;  // what ends the dialog
-        bool kept;
-    } rows[] = {
-        {"chosen", QColor(30, 140, 90), "Return", true},
-        {"cancelled", QColor(200, 40, 160), "Escape", false},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        const Backdrop before = canvas().backdrop();
-        editor->showBackdrop();
-        BackdropPanel* panel = editor->backdropPanel();
-        ASSERT_TRUE(panel);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-        QTest::qWait(100);
-        const QPoint well = panel->well()->mapToGlobal(panel->well()->rect().center()) * dpr();
-        xdo({"mousemove", QString::number(well.x()), QString::number(well.y())});
-        xdo({"click", "1"});
-        QColorDialog* dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                dialog = editor->window()->findChild<QColorDialog*>();
-                return dialog && dialog->isVisible();
-            },
-            5000))
-            << "no colour dialog appeared";
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        dialog->setCurrentColor(r.picked);
-        if (r.kept) saveArtefact("custom-colour-dialog");
-        xdo({"windowactivate", "--sync", QString::number(dialog->window()->winId())});
-        xdo({"key", r.key});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->window()->findChild<QColorDialog*>(); }, 5000));
-        const Backdrop now = canvas().backdrop();
-        if (r.kept) {
-            EXPECT_EQ(now.style, Backdrop::kCustomStyle);
-            EXPECT_EQ(now.customColor, r.picked);
-            EXPECT_TRUE(editor->toolbar()->backdropButton()->isChecked());
-            // The finished image is framed in it, and the next editor starts with it.
-            const QImage finished = expectedFinished();
-            const int inPadding = int(now.padding * canvas().pixelScale() / 2);
-            const QColor framed = finished.pixelColor(inPadding, finished.height() / 2);
-            EXPECT_LE(std::abs(framed.red() - r.picked.red()) + std::abs(framed.green() - r.picked.green()) +
-                          std::abs(framed.blue() - r.picked.blue()),
-                      3)
-                << framed.name().toStdString();
-            EXPECT_EQ(BackdropPrefs::saved().customColor, r.picked);
-            saveArtefact("custom-colour-background");
-        } else {
-            EXPECT_EQ(now.style, before.style);
-            EXPECT_EQ(now.customColor, before.customColor);
-        }
-    }
-}
-
 // The box around the pixels of `ink` (nearly) in a picture.
 QRect inkBox(const QImage& image, const QColor& ink) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
@@ -572,50 +393,6 @@ TEST_F(Editor, OwnWindowsStayOutOfCaptures) {
     screen.save(artifactsDir() + QString("/editor-left-out-of-capture-scale%1.png").arg(dpr()));
     const QPoint centre = canvas().mapToGlobal(canvas().layoutInfo().image.center().toPoint()) * dpr();
     EXPECT_NE(screen.pixelColor(centre), QColor(255, 0, 255));
-}
-
-// The share of pixels two pictures of one size have (nearly) alike.
-double alike(const QImage& a, const QImage& b) {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size() || x.isNull()) return 0;
-    qint64 same = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col)
-            same += std::abs(qRed(p[col]) - qRed(q[col])) <= 8 && std::abs(qGreen(p[col]) - qGreen(q[col])) <= 8 &&
-                    std::abs(qBlue(p[col]) - qBlue(q[col])) <= 8;
-    }
-    return double(same) / (double(x.width()) * x.height());
-}
-
-TEST_F(Editor, BackgroundPopupStaysOutOfCaptures) {
-    ASSERT_TRUE(platform::screenGrabber().prepare());
-    QScreen* screen = QGuiApplication::primaryScreen();
-    // The desktop with no window of ours on it: what a capture must show where the popup is.
-    const auto desktop = CaptureController::snapshot({screen});
-    ASSERT_TRUE(desktop) << desktop.error().toStdString();
-    open(plainFixture(dpr()));
-    editor->showBackdrop();
-    BackdropPanel* panel = editor->backdropPanel();
-    ASSERT_TRUE(panel);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-    QTest::qWait(200);
-    const QRect area = QRect(panel->mapToGlobal(QPoint(0, 0)) * dpr(), panel->size() * dpr())
-                           .intersected(QRect(QPoint(0, 0), desktop->first().image.size()));
-    ASSERT_GT(area.width() * area.height(), 0);
-    const QImage look = panel->grab().toImage().copy(area.translated(-panel->mapToGlobal(QPoint(0, 0)) * dpr()));
-    // The popup is on the screen (otherwise leaving it out would prove nothing)…
-    const QImage shown = screen->grabWindow(0).toImage().copy(area);
-    ASSERT_GT(alike(shown, look), 0.9) << "the popup is not on the screen";
-    // …and a capture shows what lies under it.
-    const auto frozen = CaptureController::snapshot({screen});
-    ASSERT_TRUE(frozen) << frozen.error().toStdString();
-    const QImage captured = frozen->first().image.copy(area);
-    captured.save(artifactsDir() + QString("/editor-background-popup-left-out-scale%1.png").arg(dpr()));
-    EXPECT_LT(alike(captured, look), 0.2) << "the popup is in the capture";
-    EXPECT_GT(alike(captured, desktop->first().image.copy(area)), 0.9) << "the capture lost the desktop under it";
-    panel->close();
 }
 
 }  // namespace
