@@ -68,6 +68,10 @@ SettingsWindowController* SettingsWindowController::show() {
             w->move(frame.topLeft());
         }
     }
+    // Window managers that offer a minimise button anyway (openbox ignores the hint) leave an
+    // iconified window unmapped: raising and activating it then does nothing, so it is restored
+    // first.
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->QWidget::show();
     w->raise();
     w->activateWindow();

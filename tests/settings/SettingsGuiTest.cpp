@@ -87,6 +87,17 @@ void setRoot(const QString& colour) {
 
 QString focusedWindow() { return tool("xdotool", {"getwindowfocus"}); }
 
+// "Normal" or "Iconic", as the window manager keeps it in WM_STATE.
+QString wmState(qulonglong id) {
+    return tool("xprop", {"-id", QString::number(id), "WM_STATE"}).section("window state:", 1).section('\n', 0, 0).trimmed();
+}
+
+// Iconifies the window as its title bar's minimise button does, and waits until it is.
+bool minimise(qulonglong id) {
+    tool("xdotool", {"windowminimize", QString::number(id)});
+    return QTest::qWaitFor([&] { return wmState(id) == "Iconic"; }, 3000);
+}
+
 // Asks a window to close as the window manager's close button does (WM_DELETE_WINDOW).
 void sendDeleteWindow(qulonglong id) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -196,6 +207,12 @@ TEST(SettingsVerb, OpensOneWindowAndBringsItBack) {
     EXPECT_GT(stacking.indexOf(id.toULongLong()), stacking.indexOf(logoId.section('\n', 0, 0).toULongLong()))
         << "not in front of the other window";
 
+    // Minimised, then asked for again: restored, in front, with the keyboard.
+    ASSERT_TRUE(minimise(id.toULongLong()));
+    ASSERT_EQ(runOrvindel({"settings"}).exitCode, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wmState(id.toULongLong()) == "Normal"; }, 3000)) << "left minimised";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedWindow() == id; }, 3000)) << "restored without the keyboard";
+
     // Closed, then asked for again: one window again, in front.
     ASSERT_TRUE(closeWindow(id.toULongLong(), [&] { return settingsWindows().isEmpty(); }));
     ASSERT_EQ(runOrvindel({"settings"}).exitCode, 0);
@@ -221,6 +238,32 @@ TEST_F(SettingsGui, TrayItemOpensTheWindow) {
     settings->trigger();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window, 5000));
     EXPECT_EQ(SettingsWindowController::shared(), window) << "a second window was made";
+}
+
+TEST_F(SettingsGui, TrayItemRestoresAMinimisedWindow) {
+    // The window offers no minimise button where the window manager follows the hints.
+    const QStringList motif =
+        tool("xprop", {"-id", QString::number(window->winId()), "_MOTIF_WM_HINTS"}).section('=', 1).split(',');
+    ASSERT_EQ(motif.size(), 5);
+    constexpr uint kFunctionsGiven = 0x1, kMinimiseFunction = 0x08, kMinimiseDecoration = 0x20;
+    EXPECT_TRUE(motif[0].toUInt(nullptr, 16) & kFunctionsGiven);
+    EXPECT_FALSE(motif[1].toUInt(nullptr, 16) & kMinimiseFunction);
+    EXPECT_FALSE(motif[2].toUInt(nullptr, 16) & kMinimiseDecoration);
+
+    // openbox offers one anyway.
+    ASSERT_TRUE(minimise(window->winId()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, 3000));
+    QMenu menu;
+    delegate.tray().rebuildMenu(&menu);
+    QAction* settings = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->text() == "Settings…") settings = a;
+    ASSERT_NE(settings, nullptr);
+    settings->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wmState(window->winId()) == "Normal"; }, 3000)) << "left minimised";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 3000));
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(focusedWindow().toULongLong(), window->winId());
 }
 
 TEST_F(SettingsGui, EachControlStoresItsValueAtOnce) {
