@@ -62,9 +62,8 @@ ShortcutField::Verdict ShortcutField::judge(const KeyPress& press) {
     if (press.keyCode == kEscape && m == Qt::NoModifier) return Verdict::cancel;
     // Function keys may stand alone; anything else needs Ctrl, Alt or Super (Shift alone would
     // take a key that is typed every day).
-    const std::optional<QString> special = Shortcut::specialName(press.keyCode);
-    const bool functionKey = special && special->startsWith('F');
-    if (functionKey || (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return Verdict::combination;
+    if (Shortcut::isFunctionKey(press.keyCode) || (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return Verdict::combination;
     return Verdict::needsModifier;
 }
 
@@ -96,8 +95,7 @@ void ShortcutField::resetTitle() {
 void ShortcutField::handle(const KeyPress& press) {
     if (!recording_) return;
     switch (judge(press)) {
-    case Verdict::remove:
-    {
+    case Verdict::remove: {
         const bool written = Pane::reportWrite(Shortcut::save(std::nullopt, action_));
         stop();
         if (written && onChange) onChange();

@@ -356,6 +356,34 @@ TEST_F(SettingsGui, RecordingANewFullScreenShortcut) {
     EXPECT_EQ(shot.pixelColor(middle).name(), "#d0d8e0") << "the settings window is in the capture";
 }
 
+TEST_F(SettingsGui, KeysWithoutACharacterAreNamedInTheField) {
+    const struct {
+        const char* typed;  // X key names, as xdotool takes them
+        qint64 keyCode;
+        const char* shown;
+    } cases[] = {
+        {"ctrl+Escape", 53, "Ctrl+Esc"},
+        {"alt+BackSpace", 51, "Alt+Backspace"},
+        {"ctrl+Delete", 117, "Ctrl+Del"},
+        {"ctrl+shift+Insert", 114, "Ctrl+Shift+Ins"},
+        {"ctrl+KP_End", 83, "Ctrl+Num+1"},  // the keypad's 1 with Num Lock off
+        {"alt+KP_Enter", 76, "Alt+Num+Enter"},
+        {"ctrl+KP_Multiply", 67, "Ctrl+Num+*"},
+    };
+    openTab(2);
+    ShortcutField* scroll = field(ShortcutAction::scroll);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        click(scroll);
+        ASSERT_TRUE(scroll->isRecording());
+        key(c.typed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !scroll->isRecording(); }, 2000)) << scroll->text().toStdString();
+        EXPECT_EQ(scroll->text(), QString(c.shown));
+        ASSERT_TRUE(Shortcut::load(ShortcutAction::scroll));
+        EXPECT_EQ(Shortcut::load(ShortcutAction::scroll)->keyCode, c.keyCode);
+    }
+}
+
 TEST_F(SettingsGui, ClosingWhileRecordingStopsItAndLeavesNoListener) {
     openTab(2);
     ShortcutField* area = field(ShortcutAction::area);
