@@ -219,6 +219,22 @@ TEST(GeneralPane, LaunchAtLoginFollowsTheAutostartEntry) {
     EXPECT_FALSE(QFile::exists(home.file(".config/autostart/orvindel.desktop")));
 }
 
+TEST(GeneralPane, AClickOnAStaleLoginBoxSetsWhatTheBoxThenShows) {
+    for (const bool enabledElsewhere : {true, false}) {
+        SCOPED_TRACE(enabledElsewhere ? "switched on elsewhere" : "switched off elsewhere");
+        TempHome home;
+        ASSERT_TRUE(LoginItem::setEnabled(!enabledElsewhere).ok());
+        GeneralPane pane;
+        QCheckBox* login = child<QCheckBox>(&pane, "login");
+        ASSERT_EQ(login->isChecked(), !enabledElsewhere);
+        // Changed behind the pane's back (the tray menu), before the pane could show it.
+        ASSERT_TRUE(LoginItem::setEnabled(enabledElsewhere).ok());
+        login->click();
+        EXPECT_EQ(login->isChecked(), enabledElsewhere);
+        EXPECT_EQ(LoginItem::isEnabled(), login->isChecked()) << "the click did the opposite of what the box shows";
+    }
+}
+
 TEST(GeneralPane, RefusedLoginChangeSnapsBackWithTheReason) {
     TempHome home;
     // The autostart folder cannot be made: a file holds its name.
