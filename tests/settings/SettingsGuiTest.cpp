@@ -320,6 +320,51 @@ TEST_F(SettingsGui, EachControlStoresItsValueAtOnce) {
     EXPECT_TRUE(window->saving()->findChild<QLabel*>("example")->text().startsWith("Example: a-b-c "));
 }
 
+TEST_F(SettingsGui, ChangesMadeElsewhereShowWhileTheWindowStaysActive) {
+    const struct {
+        const char* trayItem;  // the tray menu item that changes it, or
+        const char* command;   // the `orvindel defaults write` arguments of another process
+        int tab;
+        const char* control;
+        const Prefs::BoolKey* key;  // the stored key; none for the autostart entry
+    } cases[] = {
+        {"Launch at Login", nullptr, 0, "login", nullptr},
+        {"Add Background to Captures", nullptr, 0, "bd.auto", &Prefs::Keys::autoBackdrop},
+        {"Record Microphone", nullptr, 3, "recordMic", &Prefs::Keys::recordMic},
+        {nullptr, "showCursor -bool false", 3, "showCursor", &Prefs::Keys::showCursor},
+    };
+    const auto stored = [&](const Prefs::BoolKey* key) {
+        return key ? Prefs::get(*key) : QFile::exists(home.file(".config/autostart/orvindel.desktop"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        openTab(c.tab);
+        auto* box = window->tabs()->widget(c.tab)->findChild<QCheckBox*>(c.control);
+        ASSERT_NE(box, nullptr);
+        const bool before = box->isChecked();
+        ASSERT_EQ(stored(c.key), before);
+        if (c.trayItem) {
+            QMenu menu;
+            delegate.tray().rebuildMenu(&menu);
+            QAction* item = nullptr;
+            for (QAction* a : menu.actions())
+                if (a->text() == c.trayItem) item = a;
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+        } else {
+            ASSERT_EQ(runOrvindel(QStringList{"defaults", "write"} + QString(c.command).split(' ')).exitCode, 0);
+        }
+        ASSERT_EQ(stored(c.key), !before);
+        ASSERT_TRUE(window->isActiveWindow());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->isChecked() == !before; }, 3000)) << "shows a stale value";
+
+        // A click sets what the box then shows.
+        click(box);
+        EXPECT_EQ(box->isChecked(), before);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return stored(c.key) == before; }, 2000)) << "stored the opposite";
+    }
+}
+
 TEST_F(SettingsGui, RecordingANewFullScreenShortcut) {
     openTab(2);
     ShortcutField* full = field(ShortcutAction::fullScreen);
