@@ -48,7 +48,7 @@ GeneralPane::GeneralPane(QWidget* parent) : Pane(parent) {
 
 void GeneralPane::reload() {
     login_->setChecked(LoginItem::isEnabled());
-    after_->setCurrentIndex(SettingsValues::afterCaptureIndex(Prefs::afterCapture()));
+    select(after_, SettingsValues::afterCaptureIndex(Prefs::afterCapture()));
     clipboard_->setChecked(Prefs::get(Prefs::Keys::copyToClipboard));
     autoSave_->setChecked(Prefs::get(Prefs::Keys::autoSave));
     sound_->setChecked(Prefs::get(Prefs::Keys::playSound));

@@ -75,6 +75,11 @@ QComboBox* Pane::popup(const QStringList& items, int selected, std::function<boo
     return box;
 }
 
+void Pane::select(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    box->setProperty("shown", index);
+}
+
 bool Pane::reportWrite(const Status& written) {
     if (!written) Toast::show(tr("Settings could not be saved: %1").arg(written.error()));
     return written.ok();
