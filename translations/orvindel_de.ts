@@ -441,6 +441,17 @@
     </message>
 </context>
 <context>
+    <name>GlobalShortcuts</name>
+    <message>
+        <source>The shortcut %1 of “%2” cannot be had (%3) and is left out; the other shortcuts work. Choose another one in Settings.</source>
+        <translation>Das Tastenkürzel %1 für „%2“ ist nicht zu bekommen (%3) und wird ausgelassen; die anderen Tastenkürzel funktionieren. Wählen Sie in den Einstellungen ein anderes.</translation>
+    </message>
+    <message>
+        <source>The shortcut %1 of “%2” is left out: “%3” already uses it.</source>
+        <translation>Das Tastenkürzel %1 für „%2“ wird ausgelassen: „%3“ verwendet es bereits.</translation>
+    </message>
+</context>
+<context>
     <name>HelperWindows</name>
     <message>
         <source>This desktop places every window itself, so Orvindel cannot put a frame around the area; it records the area without one.</source>

@@ -12,9 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace {
-
-QString title(ShortcutAction a) {
+QString ShortcutsPane::title(ShortcutAction a) {
     switch (a) {
     case ShortcutAction::fullScreen: return QCoreApplication::translate("ShortcutsPane", "Capture full screen");
     case ShortcutAction::area: return QCoreApplication::translate("ShortcutsPane", "Capture area / window");
@@ -25,6 +23,8 @@ QString title(ShortcutAction a) {
     }
     return {};
 }
+
+namespace {
 
 // An orange warning triangle, drawn here so that it looks the same under every icon theme.
 QPixmap warningTriangle(qreal dpr) {

@@ -28,6 +28,8 @@ public:
     void resetAll();
     // "Already used" when another action is stored with the same key and modifiers.
     static std::optional<QString> conflict(const Shortcut& candidate, ShortcutAction action);
+    // The action's name, as its row shows it ("Capture full screen").
+    static QString title(ShortcutAction action);
 
     const QList<ShortcutField*>& fields() const { return fields_; }
     QWidget* warning(ShortcutAction action) const { return warnings_.value(action); }
