@@ -1442,6 +1442,18 @@
         <source>This desktop gives Orvindel no global shortcuts: bind the command in its keyboard settings (see below).</source>
         <translation>Dieser Desktop gibt Orvindel keine globalen Tastenkürzel: Belegen Sie den Befehl in seinen Tastatureinstellungen (siehe unten).</translation>
     </message>
+    <message>
+        <source>%1 is already the shortcut of an action above, so “%2” has none.</source>
+        <translation>%1 ist bereits das Tastenkürzel einer Aktion weiter oben, daher hat „%2“ keines.</translation>
+    </message>
+    <message>
+        <source>%1 is already used by the desktop or another app, so “%2” has no shortcut.</source>
+        <translation>%1 wird bereits von der Arbeitsumgebung oder einem anderen Programm verwendet, daher hat „%2“ kein Tastenkürzel.</translation>
+    </message>
+    <message>
+        <source>Pick a different one.</source>
+        <translation>Wählen Sie ein anderes.</translation>
+    </message>
 </context>
 <context>
     <name>TesseractEngine</name>

@@ -33,6 +33,8 @@ protected:
     void row(const QString& label, std::initializer_list<QWidget*> views);
     // A secondary note under the rows, 11 points, wrapped at 380 points.
     QLabel* note(const QString& text);
+    // Changes what a note says, giving its row the height of the wrapped text.
+    static void setNoteText(QLabel* note, const QString& text);
     void spacer();
     // `changed` and `chosen` store the new state and say whether it was written; a checkbox or
     // pop-up whose value could not be written goes back to what it showed before.

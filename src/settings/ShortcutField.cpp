@@ -73,11 +73,15 @@ void ShortcutField::start() {
     if (onRecordingChange) onRecordingChange(true);
     resetTitle();
     qApp->installEventFilter(this);
+    // Held for the whole keyboard: a combination that another program (or the window manager)
+    // grabbed for itself would otherwise go there, and the field would wait for it in vain.
+    grabKeyboard();
 }
 
 void ShortcutField::stop() {
     if (!recording_) return;
     recording_ = false;
+    releaseKeyboard();
     qApp->removeEventFilter(this);
     if (onRecordingChange) onRecordingChange(false);
     resetTitle();

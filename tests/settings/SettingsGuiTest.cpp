@@ -520,6 +520,76 @@ TEST(SettingsHeldKeys, CombinationHeldByAnotherClientShowsAsFailed) {
     }
 }
 
+namespace {
+
+// The warnings the program writes on standard error while this object lives.
+class Warnings {
+public:
+    Warnings() {
+        lines().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg && context.category && QByteArray(context.category).startsWith("orvindel."))
+                lines().append(text);
+        });
+    }
+    ~Warnings() { qInstallMessageHandler(previous_); }
+    static QStringList& lines() {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    QtMessageHandler previous_;
+};
+
+}  // namespace
+
+TEST(SettingsHeldKeys, TypingACombinationAnotherProgramHoldsSaysSo) {
+    TempHome home;
+    const HeldByAnotherClient other("7");
+    ASSERT_TRUE(other.connected());
+    ASSERT_GT(other.keycode(), 0);
+    const Warnings warnings;
+    AppDelegate delegate;
+    delegate.start();
+    SettingsWindowController* window = showSettings(delegate);
+    ASSERT_NE(window, nullptr);
+    window->tabs()->setCurrentIndex(2);
+    QTest::qWait(100);
+    ShortcutsPane* pane = window->shortcuts();
+    auto* held = pane->findChild<QLabel*>("heldShortcuts");
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(held->isVisible()) << held->text().toStdString();
+    ShortcutField* full = pane->fields().first();
+    ASSERT_EQ(full->action(), ShortcutAction::fullScreen);
+
+    // The keys reach the field although the other program holds them.
+    click(full);
+    ASSERT_TRUE(full->isRecording());
+    key("ctrl+shift+7");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !full->isRecording(); }, 2000)) << "the field never saw the keys";
+    EXPECT_EQ(full->text(), "Ctrl+Shift+7");
+    EXPECT_TRUE(pane->warning(ShortcutAction::fullScreen)->isVisible());
+    EXPECT_TRUE(held->isVisible()) << "the pane does not say that the combination is taken";
+    EXPECT_TRUE(held->text().contains("Ctrl+Shift+7")) << held->text().toStdString();
+    EXPECT_TRUE(held->text().contains("Capture full screen")) << held->text().toStdString();
+    window->grab().save(artifactsDir() + QString("/settings-typed-held-shortcut-%1x.png").arg(dpr()));
+
+    // Standard error says it once, naming the shortcut and the action.
+    const QStringList said = Warnings::lines().filter("Ctrl+Shift+7");
+    ASSERT_EQ(said.size(), 1) << Warnings::lines().join('\n').toStdString();
+    EXPECT_TRUE(said.first().contains("Capture full screen")) << said.first().toStdString();
+
+    // A free combination: the mark and the message go.
+    click(full);
+    key("ctrl+shift+1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !full->isRecording(); }, 2000));
+    EXPECT_FALSE(pane->warning(ShortcutAction::fullScreen)->isVisible());
+    EXPECT_FALSE(held->isVisible());
+    EXPECT_EQ(Warnings::lines().filter("Ctrl+Shift+7").size(), 1) << "said more than once";
+    window->close();
+}
+
 TEST_F(SettingsGui, ArtefactSettingsPanes) {
     storePref("imageFormat", "jpeg");
     window->close();
