@@ -441,6 +441,17 @@
     </message>
 </context>
 <context>
+    <name>GlobalShortcuts</name>
+    <message>
+        <source>The shortcut %1 of “%2” cannot be had (%3) and is left out; the other shortcuts work. Choose another one in Settings.</source>
+        <translation>Das Tastenkürzel %1 für „%2“ ist nicht zu bekommen (%3) und wird ausgelassen; die anderen Tastenkürzel funktionieren. Wählen Sie in den Einstellungen ein anderes.</translation>
+    </message>
+    <message>
+        <source>The shortcut %1 of “%2” is left out: “%3” already uses it.</source>
+        <translation>Das Tastenkürzel %1 für „%2“ wird ausgelassen: „%3“ verwendet es bereits.</translation>
+    </message>
+</context>
+<context>
     <name>HelperWindows</name>
     <message>
         <source>This desktop places every window itself, so Orvindel cannot put a frame around the area; it records the area without one.</source>
@@ -1430,6 +1441,18 @@
     <message>
         <source>This desktop gives Orvindel no global shortcuts: bind the command in its keyboard settings (see below).</source>
         <translation>Dieser Desktop gibt Orvindel keine globalen Tastenkürzel: Belegen Sie den Befehl in seinen Tastatureinstellungen (siehe unten).</translation>
+    </message>
+    <message>
+        <source>%1 is already the shortcut of an action above, so “%2” has none.</source>
+        <translation>%1 ist bereits das Tastenkürzel einer Aktion weiter oben, daher hat „%2“ keines.</translation>
+    </message>
+    <message>
+        <source>%1 is already used by the desktop or another app, so “%2” has no shortcut.</source>
+        <translation>%1 wird bereits von der Arbeitsumgebung oder einem anderen Programm verwendet, daher hat „%2“ kein Tastenkürzel.</translation>
+    </message>
+    <message>
+        <source>Pick a different one.</source>
+        <translation>Wählen Sie ein anderes.</translation>
     </message>
 </context>
 <context>

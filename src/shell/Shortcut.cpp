@@ -15,15 +15,35 @@ constexpr qint64 kDefaultCodes[] = {18, 19, 20, 21, 23, 22};
 
 struct Special {
     qint64 code;
-    Qt::Key key;
+    QKeyCombination key;
 };
+// Every key of the stored numbering whose character (if any) does not say which key it is: the
+// keypad's keys give no character, or the same one as a key of the main block.
+// clang-format off
 constexpr Special kSpecials[] = {
-    {122, Qt::Key_F1},   {120, Qt::Key_F2},     {99, Qt::Key_F3},        {118, Qt::Key_F4},    {96, Qt::Key_F5},
-    {97, Qt::Key_F6},    {98, Qt::Key_F7},      {100, Qt::Key_F8},       {101, Qt::Key_F9},    {109, Qt::Key_F10},
-    {103, Qt::Key_F11},  {111, Qt::Key_F12},    {49, Qt::Key_Space},     {36, Qt::Key_Return}, {48, Qt::Key_Tab},
-    {123, Qt::Key_Left}, {124, Qt::Key_Right},  {126, Qt::Key_Up},       {125, Qt::Key_Down},  {115, Qt::Key_Home},
-    {119, Qt::Key_End},  {116, Qt::Key_PageUp}, {121, Qt::Key_PageDown},
+    {122, Qt::Key_F1},    {120, Qt::Key_F2},     {99, Qt::Key_F3},     {118, Qt::Key_F4},    {96, Qt::Key_F5},
+    {97, Qt::Key_F6},     {98, Qt::Key_F7},      {100, Qt::Key_F8},    {101, Qt::Key_F9},    {109, Qt::Key_F10},
+    {103, Qt::Key_F11},   {111, Qt::Key_F12},    {105, Qt::Key_F13},   {107, Qt::Key_F14},   {113, Qt::Key_F15},
+    {49, Qt::Key_Space},  {36, Qt::Key_Return},  {48, Qt::Key_Tab},    {53, Qt::Key_Escape}, {51, Qt::Key_Backspace},
+    {117, Qt::Key_Delete}, {114, Qt::Key_Insert}, {123, Qt::Key_Left}, {124, Qt::Key_Right}, {126, Qt::Key_Up},
+    {125, Qt::Key_Down},  {115, Qt::Key_Home},   {119, Qt::Key_End},   {116, Qt::Key_PageUp}, {121, Qt::Key_PageDown},
+    {82, Qt::KeypadModifier | Qt::Key_0},      {83, Qt::KeypadModifier | Qt::Key_1},
+    {84, Qt::KeypadModifier | Qt::Key_2},      {85, Qt::KeypadModifier | Qt::Key_3},
+    {86, Qt::KeypadModifier | Qt::Key_4},      {87, Qt::KeypadModifier | Qt::Key_5},
+    {88, Qt::KeypadModifier | Qt::Key_6},      {89, Qt::KeypadModifier | Qt::Key_7},
+    {91, Qt::KeypadModifier | Qt::Key_8},      {92, Qt::KeypadModifier | Qt::Key_9},
+    {65, Qt::KeypadModifier | Qt::Key_Period}, {67, Qt::KeypadModifier | Qt::Key_Asterisk},
+    {69, Qt::KeypadModifier | Qt::Key_Plus},   {75, Qt::KeypadModifier | Qt::Key_Slash},
+    {76, Qt::KeypadModifier | Qt::Key_Enter},  {78, Qt::KeypadModifier | Qt::Key_Minus},
+    {81, Qt::KeypadModifier | Qt::Key_Equal},
 };
+// clang-format on
+
+const Special* special(qint64 keyCode) {
+    for (const Special& s : kSpecials)
+        if (s.code == keyCode) return &s;
+    return nullptr;
+}
 
 bool fits32(const QJsonValue& v) {
     if (!v.isDouble()) return false;
@@ -75,9 +95,14 @@ qint64 Shortcut::carbon(Qt::KeyboardModifiers m) {
 }
 
 std::optional<QString> Shortcut::specialName(qint64 keyCode) {
-    for (const Special& s : kSpecials)
-        if (s.code == keyCode) return QKeySequence(s.key).toString(QKeySequence::NativeText);
+    if (const Special* s = special(keyCode)) return QKeySequence(s->key).toString(QKeySequence::NativeText);
     return std::nullopt;
+}
+
+bool Shortcut::isFunctionKey(qint64 keyCode) {
+    const Special* s = special(keyCode);
+    return s && s->key.keyboardModifiers() == Qt::NoModifier && s->key.key() >= Qt::Key_F1 &&
+           s->key.key() <= Qt::Key_F35;
 }
 
 QString Shortcut::display() const {
