@@ -484,6 +484,10 @@
         <source>Not a regular file: %1</source>
         <translation>Keine reguläre Datei: %1</translation>
     </message>
+    <message>
+        <source>%1 is %2×%3 pixels; images up to %4 megapixels can be read.</source>
+        <translation>%1 hat %2×%3 Pixel; gelesen werden Bilder bis %4 Megapixel.</translation>
+    </message>
 </context>
 <context>
     <name>InstanceChannel</name>

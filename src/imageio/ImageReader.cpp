@@ -48,6 +48,17 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
+QString tooLarge(const QString& path, QSize size) {
+    return QCoreApplication::translate("ImageReader",
+                                       "%1 is %2×%3 pixels; images up to %4 megapixels can be read.")
+        .arg(path, QString::number(size.width()), QString::number(size.height()), QString::number(kMaxMegapixels));
+}
+
+bool withinLimit(QSize size) { return qint64(size.width()) * qint64(size.height()) <= kMaxPixels; }
+
+// Qt's own cap on one decoded image, in MiB: `bytesPerPixel` for each of the pixels we accept.
+int allocationLimit(int bytesPerPixel) { return int(kMaxPixels * bytesPerPixel / (1024 * 1024)) + 1; }
+
 }  // namespace
 
 Result<QImage> read(const QString& path) {
@@ -68,8 +79,15 @@ Result<QImage> read(const QString& path) {
     QImage image;
     {
         const SilentStderr silent;
+        // The size in the header decides before a pixel is decoded, so a file that merely claims
+        // to be huge takes no memory. Where a format does not tell its size up front, Qt's own
+        // allocation check holds the same line at four bytes a pixel; 16-bit colour takes eight.
+        const QSize size = reader.size();
+        if (size.isValid() && !withinLimit(size)) return Result<QImage>::failure(tooLarge(path, size));
+        reader.setAllocationLimit(allocationLimit(size.isValid() ? 8 : 4));
         image = reader.read();
     }
+    if (!image.isNull() && !withinLimit(image.size())) return Result<QImage>::failure(tooLarge(path, image.size()));
     if (image.isNull())
         return Result<QImage>::failure(
             QCoreApplication::translate("ImageReader", "Cannot read %1: %2").arg(path, reader.errorString()));
