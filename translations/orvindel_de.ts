@@ -1798,6 +1798,10 @@ Befehle:
         <source>unknown verb &apos;%1&apos;</source>
         <translation>unbekannter Befehl &apos;%1&apos;</translation>
     </message>
+    <message>
+        <source>Maximum length reached: %1 is cut to its top %2 of %3 rows.</source>
+        <translation>Maximale Länge erreicht: von %1 bleiben die obersten %2 von %3 Zeilen.</translation>
+    </message>
 </context>
 <context>
     <name>VideoEncoder</name>

@@ -190,4 +190,23 @@ TEST_F(StitchCommand, StopsAtTheHeightCap) {
     EXPECT_EQ(QImageReader(out).size(), QSize(40, 30700));
 }
 
+// A first frame taller than the cap is cut to it: the output never passes the cap, and the verb
+// says what was left out.
+TEST_F(StitchCommand, FirstFrameTallerThanTheCapIsCutToIt) {
+    const QImage tall = testpages::noiseDocument(40, 31000, 23);
+    const QStringList frames{home.file("tall.png"), home.file("next.png")};
+    ASSERT_TRUE(tall.save(frames[0]));
+    ASSERT_TRUE(tall.copy(0, 100, 40, 31000).save(frames[1]));
+    const QString out = home.file("out.png");
+    const ProcessResult r = stitch(QStringList(frames) << "-o" << out);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(frames[0] + ": full, 30000 px tall")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Maximum length reached: " + frames[0] + " is cut to its top 30000 of 31000 rows."))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("the last 1 frame(s) are left out")) << r.out.toStdString();
+    const QImage result(out);
+    EXPECT_EQ(testpages::firstDifferentRow(result, tall.copy(0, 0, 40, 30000), 40), std::nullopt)
+        << testpages::describeDifference(result, tall.copy(0, 0, 40, 30000), 40).toStdString();
+}
+
 }  // namespace
