@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -22,6 +23,10 @@ constexpr qint64 kMaxPixels = kMaxMegapixels * 1000 * 1000;
 // "PATH is W×H pixels; images up to 400 megapixels can be read." (judged from the file's header,
 // before any pixel memory is taken), "Cannot read PATH: REASON".
 Result<QImage> read(const QString& path);
+
+// Image bytes Orvindel made itself (a capture held as PNG), held to the same limit; the
+// decoders' messages are left alone. A null image when they do not decode.
+QImage decode(const QByteArray& bytes, const char* format);
 
 // Device pixels per point recorded in the file: our captures store 72 dpi per point of scale.
 // 96 dpi is what many programs write for "unknown", so it counts as 1, as does a missing or
