@@ -50,8 +50,7 @@ private:
 };
 
 QString tooLarge(const QString& path, QSize size) {
-    return QCoreApplication::translate("ImageReader",
-                                       "%1 is %2×%3 pixels; images up to %4 megapixels can be read.")
+    return QCoreApplication::translate("ImageReader", "%1 is %2×%3 pixels; images up to %4 megapixels can be read.")
         .arg(path, QString::number(size.width()), QString::number(size.height()), QString::number(kMaxMegapixels));
 }
 

@@ -95,21 +95,30 @@ TEST(ImageReader, SizesUpToTheLimitAreReadAndLargerOnesRefusedByTheHeader) {
     struct Row {
         const char* name;
         std::function<QByteArray()> bytes;
-        QSize readsAs;         // valid: the image reads, at this size
-        QString says;          // otherwise: the message, %1 the path
+        QSize readsAs;  // valid: the image reads, at this size
+        QString says;   // otherwise: the message, %1 the path
     };
     const Row rows[] = {
         {"exactly the limit", [] { return monoPng(20000, 20000); }, QSize(20000, 20000), {}},
         {"a stitched page, beyond Qt's default", [] { return rgbPng(1920, 20500); }, QSize(1920, 20500), {}},
         {"16-bit colour, eight bytes a pixel", [] { return deepPng(4000, 10000); }, QSize(4000, 10000), {}},
         {"one row over the limit", [] { return pngClaiming(20000, 20001); }, {}, overLimit.arg("%1", "20000×20001")},
-        {"PNG claiming 50000 × 50000", [] { return pngClaiming(50000, 50000); }, {}, overLimit.arg("%1", "50000×50000")},
-        {"JPEG claiming 65000 × 65000", [] { return jpegClaiming(65000, 65000); }, {},
+        {"PNG claiming 50000 × 50000",
+         [] { return pngClaiming(50000, 50000); },
+         {},
+         overLimit.arg("%1", "50000×50000")},
+        {"JPEG claiming 65000 × 65000",
+         [] { return jpegClaiming(65000, 65000); },
+         {},
          overLimit.arg("%1", "65000×65000")},
-        {"a header within the limit over 40 bytes of pixels", [] { return pngClaiming(19999, 19999); }, {},
+        {"a header within the limit over 40 bytes of pixels",
+         [] { return pngClaiming(19999, 19999); },
+         {},
          "Cannot read %1: "},
         // Sizes their decoders refuse before we are asked.
-        {"the largest size a PNG can claim", [] { return pngClaiming(0x7fffffff, 0x7fffffff); }, {},
+        {"the largest size a PNG can claim",
+         [] { return pngClaiming(0x7fffffff, 0x7fffffff); },
+         {},
          "Cannot read %1: "},
         {"BMP claiming 30000 × 30000", [] { return bmpClaiming(30000, 30000); }, {}, "Cannot read %1: "},
     };
