@@ -495,6 +495,10 @@
         <source>Not a regular file: %1</source>
         <translation>Keine reguläre Datei: %1</translation>
     </message>
+    <message>
+        <source>%1 is %2×%3 pixels; images up to %4 megapixels can be read.</source>
+        <translation>%1 hat %2×%3 Pixel; gelesen werden Bilder bis %4 Megapixel.</translation>
+    </message>
 </context>
 <context>
     <name>InstanceChannel</name>
@@ -1816,6 +1820,10 @@ Befehle:
     <message>
         <source>unknown verb &apos;%1&apos;</source>
         <translation>unbekannter Befehl &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Maximum length reached: %1 is cut to its top %2 of %3 rows.</source>
+        <translation>Maximale Länge erreicht: von %1 bleiben die obersten %2 von %3 Zeilen.</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "platform/DisplayLoss.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <mutex>

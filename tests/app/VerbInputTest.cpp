@@ -2,10 +2,12 @@
 // standard error that says what is wrong (no decoder chatter), and no file written or replaced.
 #include "support/TempHome.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QtEndian>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +47,19 @@ TEST(VerbInput, BadInputIsRefusedWithItsReasonAndChangesNothing) {
     };
     writeBytes("\x89PNG\r\n\x1a\n this is not really an image", "corrupt.png");
     writeBytes("", "empty.png");
+    // A real JPEG whose frame header claims 65000 × 65000 pixels, four gigapixels, over a few
+    // bytes of data: refused by the size it claims, without taking memory for it.
+    QByteArray huge;
+    {
+        QBuffer buffer(&huge);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "JPEG"));
+        const qsizetype sof = huge.indexOf("\xff\xc0");
+        ASSERT_GT(sof, 0);
+        qToBigEndian(quint16(65000), huge.data() + sof + 5);
+        qToBigEndian(quint16(65000), huge.data() + sof + 7);
+        writeBytes(huge.left(huge.indexOf("\xff\xda") + 30), "huge.jpg");
+    }
     ASSERT_EQ(::mkfifo(QFile::encodeName(home.file("fifo.png")).constData(), 0600), 0);
     ASSERT_TRUE(QDir().mkpath(home.file("folder.png")));
     ASSERT_EQ(::link(QFile::encodeName(home.file("in.png")).constData(),
@@ -63,6 +78,15 @@ TEST(VerbInput, BadInputIsRefusedWithItsReasonAndChangesNothing) {
         {"ocr of an empty file", {"ocr", "empty.png"}, 1, "Cannot read empty.png"},
         {"ocr of a FIFO does not wait for a writer", {"ocr", "fifo.png"}, 1, "Not a regular file: fifo.png"},
         {"ocr of a folder", {"ocr", "folder.png"}, 1, "Not a regular file"},
+        {"ocr of an image over the size limit",
+         {"ocr", "huge.jpg"},
+         1,
+         "huge.jpg is 65000×65000 pixels; images up to 400 megapixels can be read."},
+        {"redact of an image over the size limit", {"redact", "huge.jpg"}, 1, "huge.jpg is 65000×65000 pixels"},
+        {"backdrop of an image over the size limit",
+         {"backdrop", "huge.jpg", "-o", "out.png"},
+         1,
+         "huge.jpg is 65000×65000 pixels"},
         {"redact of a missing file", {"redact", "missing.png"}, 1, "No such file"},
         {"redact of a damaged PNG", {"redact", "corrupt.png", "--json"}, 1, "Cannot read corrupt.png"},
         {"redact without an image", {"redact", "--json"}, 2, "no image given"},
@@ -99,6 +123,10 @@ TEST(VerbInput, BadInputIsRefusedWithItsReasonAndChangesNothing) {
          {"stitch", "missing.png", "in.png", "-o", "out.png"},
          1,
          "No such file: missing.png"},
+        {"stitch of a frame over the size limit",
+         {"stitch", "huge.jpg", "in.png", "-o", "out.png"},
+         1,
+         "huge.jpg is 65000×65000 pixels"},
         {"stitch of a FIFO", {"stitch", "fifo.png", "-o", "out.png"}, 1, "Not a regular file: fifo.png"},
         {"stitch with a scale out of range",
          {"stitch", "in.png", "-o", "out.png", "--scale", "0"},
