@@ -41,6 +41,10 @@ QString get(const TextKey& key);
 // ---- By stored name, for the `defaults` verb and the shortcut dictionaries ("hotkey.N"). ----
 // The whole document (empty when absent or unreadable).
 QJsonObject all();
+// Fails, naming the file and why, when a store is there but cannot be read (no permission, a
+// folder or a pipe in its place): reads then give the defaults, and every write is refused so
+// that what the file holds is never replaced by them.
+[[nodiscard]] Status readable();
 // The stored value, or an undefined QJsonValue when absent.
 QJsonValue value(const QString& name);
 bool contains(const QString& name);

@@ -8,6 +8,10 @@
 
 #include <QSet>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -193,4 +197,78 @@ TEST(Prefs, UnwritableStoreFailsWithoutLosingValues) {
     }
     qputenv("XDG_CONFIG_HOME", home.file(".config").toLocal8Bit());
     EXPECT_TRUE(Prefs::value("autoSave").toBool(false));
+}
+
+// Something other than a readable file where the store should be: the defaults are read, the user
+// is told once which file and why, and no write replaces it (whatever it was is still there after).
+TEST(Prefs, StoreThatCannotBeReadIsNeverWrittenOver) {
+    const struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;  // puts the obstacle at the store's path
+        const char* why;                           // what the notice and the refusals must say
+    } cases[] = {
+        {"a folder", [](const QString& p) { return QDir().mkpath(p + "/inside"); }, "folder"},
+        {"a pipe", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         "not a regular file"},
+        {"a link to nothing", [](const QString& p) { return QFile::link(p + ".gone", p); }, "link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString path = Prefs::storePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(c.make(path));
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+        EXPECT_EQ(Prefs::frameRate(), 60);  // a pipe must not hold this up
+        EXPECT_FALSE(Prefs::get(Prefs::Keys::autoSave));
+        EXPECT_TRUE(Prefs::all().isEmpty());
+        const QString notice = Prefs::takeNotice();
+        EXPECT_TRUE(notice.contains(path) && notice.contains(c.why)) << notice.toStdString();
+        EXPECT_EQ(Prefs::frameRate(), 60);
+        EXPECT_TRUE(Prefs::takeNotice().isEmpty());  // said once, however often it is read
+        const Status read = Prefs::readable();
+        EXPECT_FALSE(read.ok());
+        EXPECT_TRUE(read.error().contains(path)) << read.error().toStdString();
+
+        const Status writes[] = {Prefs::setValue("playSound", false), Prefs::set(Prefs::Keys::frameRate, 30),
+                                 Prefs::remove("filePrefix"), Prefs::reset(Prefs::Keys::filePrefix)};
+        for (const Status& s : writes) {
+            EXPECT_FALSE(s.ok());
+            EXPECT_TRUE(s.error().contains(path) && s.error().contains(c.why)) << s.error().toStdString();
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+
+        // Once it is out of the way, the store works again.
+        ASSERT_TRUE(QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() ? QDir(path).removeRecursively()
+                                                                             : QFile::remove(path));
+        EXPECT_TRUE(Prefs::readable().ok());
+        ASSERT_TRUE(Prefs::setValue("frameRate", 30).ok());
+        EXPECT_EQ(Prefs::frameRate(), 30);
+    }
+}
+
+// A store kept elsewhere and linked in (as people keep their settings in one folder) is read and
+// written through the link, which stays.
+TEST(Prefs, LinkedStoreIsWrittenThroughTheLink) {
+    TempHome home;
+    const QString path = Prefs::storePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QString target = home.file("dotfiles-defaults.json");
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(R"({"frameRate": 30})");
+    t.close();
+    ASSERT_TRUE(QFile::link(target, path));
+    EXPECT_EQ(Prefs::frameRate(), 30);
+    ASSERT_TRUE(Prefs::setValue("playSound", false).ok());
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QJsonObject kept = QJsonDocument::fromJson(t.readAll()).object();
+    EXPECT_EQ(kept.value("frameRate").toInt(), 30);
+    EXPECT_EQ(kept.value("playSound"), QJsonValue(false));
 }
