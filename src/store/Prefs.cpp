@@ -283,7 +283,14 @@ ImageFormat imageFormat() { return get(Keys::imageFormat) == "jpeg" ? ImageForma
 
 QString filePrefix() {
     // Part of a file name, never a path: separators become "-" however the value was stored.
-    QString p = get(Keys::filePrefix).trimmed();
+    // Line breaks, tabs and other control characters become spaces: a name that spans lines
+    // cannot be told apart in a listing, and breaks scripts that read file names one per line.
+    QString p = get(Keys::filePrefix);
+    for (QChar& ch : p)
+        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Separator_Line ||
+            ch.category() == QChar::Separator_Paragraph)
+            ch = ' ';
+    p = p.trimmed();
     p.replace('/', '-').replace(':', '-');
     return p.isEmpty() ? QStringLiteral("Orvindel") : p;
 }

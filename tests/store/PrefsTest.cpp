@@ -171,12 +171,17 @@ TEST(Prefs, FilePrefixIsNeverAPath) {
         {"an absolute path becomes a name", "/tmp/x", "-tmp-x"},
         {"colons go as in the settings pane", "a:b", "a-b"},
         {"blank gives the default", "  ", "Orvindel"},
+        {"a line break is not kept", "Bug\n42", "Bug 42"},
+        {"tabs and carriage returns are not kept", "\tBug\r42\t", "Bug 42"},
+        {"other control characters are not kept", QString::fromUtf8("a\x1b[31mb\x7f\u0085c\u2028d"), "a [31mb  c d"},
+        {"only control characters give the default", "\n\t\r", "Orvindel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Prefs::setValue("filePrefix", c.stored).ok());
         EXPECT_EQ(Prefs::filePrefix(), c.prefix);
         EXPECT_FALSE(Prefs::screenshotName().contains('/'));
+        EXPECT_FALSE(Prefs::screenshotName().contains('\n') || Prefs::screenshotName().contains('\t'));
     }
 }
 
