@@ -226,20 +226,16 @@ Status readable() {
     std::lock_guard guard(c.lock);
     load(c);
     if (c.unreadable.isEmpty()) return Done{};
-    return Status::failure(
-        QCoreApplication::translate("Prefs", "Cannot read the preferences file %1: %2.").arg(storePath(), c.unreadable));
+    return Status::failure(QCoreApplication::translate("Prefs", "Cannot read the preferences file %1: %2.")
+                               .arg(storePath(), c.unreadable));
 }
 
 QJsonValue value(const QString& name) { return all().value(name); }
 bool contains(const QString& name) { return all().contains(name); }
 
-bool get(const BoolKey& key) {
-    const QJsonValue v = value(key.name);
-    return v.isBool() ? v.toBool() : key.fallback;
-}
+bool read(const BoolKey& key, const QJsonValue& v) { return v.isBool() ? v.toBool() : key.fallback; }
 
-qint64 get(const IntKey& key) {
-    const QJsonValue v = value(key.name);
+qint64 read(const IntKey& key, const QJsonValue& v) {
     if (!v.isDouble()) return key.fallback;
     const double d = v.toDouble();
     if (!std::isfinite(d) || d != std::floor(d)) return key.fallback;
@@ -248,16 +244,22 @@ qint64 get(const IntKey& key) {
     return d < double(key.min) ? key.min : key.max;
 }
 
-double get(const RealKey& key) {
-    const QJsonValue v = value(key.name);
-    if (!v.isDouble() || !std::isfinite(v.toDouble())) return key.fallback;
-    return std::clamp(v.toDouble(), key.min, key.max);
+double limited(const RealKey& key, double value) {
+    return std::isfinite(value) ? std::clamp(value, key.min, key.max) : key.fallback;
 }
 
-QString get(const TextKey& key) {
-    const QJsonValue v = value(key.name);
+double read(const RealKey& key, const QJsonValue& v) {
+    return v.isDouble() ? limited(key, v.toDouble()) : key.fallback;
+}
+
+QString read(const TextKey& key, const QJsonValue& v) {
     return v.isString() ? v.toString() : QString::fromUtf8(key.fallback);
 }
+
+bool get(const BoolKey& key) { return read(key, value(key.name)); }
+qint64 get(const IntKey& key) { return read(key, value(key.name)); }
+double get(const RealKey& key) { return read(key, value(key.name)); }
+QString get(const TextKey& key) { return read(key, value(key.name)); }
 
 Status setValue(const QString& name, const QJsonValue& v) {
     return update([&](QJsonObject& doc) { doc.insert(name, v); });

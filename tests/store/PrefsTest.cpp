@@ -1,8 +1,10 @@
 #include "store/Prefs.h"
+#include "support/StoredPrefs.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -250,7 +252,7 @@ TEST(Prefs, StoreThatCannotBeReadIsNeverWrittenOver) {
 
         // Once it is out of the way, the store works again.
         ASSERT_TRUE(QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() ? QDir(path).removeRecursively()
-                                                                             : QFile::remove(path));
+                                                                            : QFile::remove(path));
         EXPECT_TRUE(Prefs::readable().ok());
         ASSERT_TRUE(Prefs::setValue("frameRate", 30).ok());
         EXPECT_EQ(Prefs::frameRate(), 30);
@@ -276,4 +278,52 @@ TEST(Prefs, LinkedStoreIsWrittenThroughTheLink) {
     const QJsonObject kept = QJsonDocument::fromJson(t.readAll()).object();
     EXPECT_EQ(kept.value("frameRate").toInt(), 30);
     EXPECT_EQ(kept.value("playSound"), QJsonValue(false));
+}
+
+// Whatever is stored under a key, by hand or with `orvindel defaults write`, its typed read is a
+// value the program can use: a number inside the key's limits (or its default), a flag or text of
+// the key's type. The tray sizes captures and text with these values.
+TEST(Prefs, EveryKeyReadsInsideItsLimitsWhateverIsStored) {
+    const QJsonValue hostile[] = {
+        1e308, -1e308, 1e19, -1e19,                         // beyond every limit, and beyond 64 bits
+        9223372036854775807.0, -9223372036854775808.0,      // the ends of 64 bits
+        4294967296.0, 10000, -10000, -1, -0.0, 0.5, 1e-308,  // past 32 bits, far out, signs, fractions
+        QJsonValue(QJsonValue::Null), "NaN", "1e308", "",   // not numbers
+        true, false, QJsonArray{1, 2}, QJsonObject{{"k", 1}},  // other types
+    };
+    TempHome home;
+    for (const QJsonValue& v : hostile) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).toStdString());
+        for (const Prefs::IntKey* key : Prefs::Keys::allInt) {
+            SCOPED_TRACE(key->name);
+            storePref(key->name, v);
+            const qint64 read = Prefs::get(*key);
+            EXPECT_TRUE((read >= key->min && read <= key->max) || read == key->fallback) << read;
+        }
+        for (const Prefs::RealKey* key : Prefs::Keys::allReal) {
+            SCOPED_TRACE(key->name);
+            storePref(key->name, v);
+            const double read = Prefs::get(*key);
+            EXPECT_TRUE(read >= key->min && read <= key->max) << read;
+        }
+        for (const Prefs::BoolKey* key : Prefs::Keys::allBool) {
+            SCOPED_TRACE(key->name);
+            storePref(key->name, v);
+            EXPECT_EQ(Prefs::get(*key), v.isBool() ? v.toBool() : key->fallback);
+        }
+        for (const Prefs::TextKey* key : Prefs::Keys::allText) {
+            SCOPED_TRACE(key->name);
+            storePref(key->name, v);
+            EXPECT_EQ(Prefs::get(*key), v.isString() ? v.toString() : QString(key->fallback));
+        }
+    }
+    // The accessors built on them stay inside what they promise.
+    storePref("afterCapture", 1e308);
+    storePref("frameRate", -1e308);
+    storePref("imageFormat", QJsonArray{"jpeg"});
+    storePref("filePrefix", 1e308);
+    EXPECT_EQ(Prefs::afterCapture(), AfterCapture::preview);
+    EXPECT_EQ(Prefs::frameRate(), 60);
+    EXPECT_EQ(Prefs::imageFormat(), ImageFormat::png);
+    EXPECT_EQ(Prefs::filePrefix(), "Orvindel");
 }
