@@ -998,6 +998,14 @@
         <source>Cannot read the preferences file %1: %2.</source>
         <translation>Die Einstellungsdatei %1 kann nicht gelesen werden: %2.</translation>
     </message>
+    <message>
+        <source>it is a pipe, not a file</source>
+        <translation>sie ist eine Pipe, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a device, not a file</source>
+        <translation>sie ist ein Gerät, keine Datei</translation>
+    </message>
 </context>
 <context>
     <name>PreviewPanel</name>

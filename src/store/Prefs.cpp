@@ -95,8 +95,11 @@ void noteUnreadable(Cache& c, const QString& path, const QString& why) {
 }
 
 QString notAFile(const struct stat& st) {
-    return S_ISDIR(st.st_mode) ? QCoreApplication::translate("Prefs", "it is a folder, not a file")
-                               : QCoreApplication::translate("Prefs", "it is not a regular file");
+    if (S_ISDIR(st.st_mode)) return QCoreApplication::translate("Prefs", "it is a folder, not a file");
+    if (S_ISFIFO(st.st_mode)) return QCoreApplication::translate("Prefs", "it is a pipe, not a file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QCoreApplication::translate("Prefs", "it is a device, not a file");
+    return QCoreApplication::translate("Prefs", "it is not a regular file");
 }
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }

@@ -215,8 +215,8 @@ TEST(Prefs, StoreThatCannotBeReadIsNeverWrittenOver) {
         const char* why;                           // what the notice and the refusals must say
     } cases[] = {
         {"a folder", [](const QString& p) { return QDir().mkpath(p + "/inside"); }, "folder"},
-        {"a pipe", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
-         "not a regular file"},
+        {"a pipe", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, "pipe"},
+        {"a device", [](const QString& p) { return QFile::link("/dev/zero", p); }, "device"},
         {"a link to nothing", [](const QString& p) { return QFile::link(p + ".gone", p); }, "link"},
     };
     for (const Case& c : cases) {
