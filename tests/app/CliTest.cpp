@@ -199,11 +199,14 @@ TEST(DefaultsVerb, StoreThatCannotBeReadIsNotWrittenOver) {
     const struct Case {
         const char* name;
         std::function<bool(const QString&)> make;
+        mode_t kind;  // what must still be there afterwards
     } cases[] = {
-        {"write-only", [&](const QString& p) { return writeFile(p, stored) && ::chmod(qPrintable(p), 0200) == 0; }},
-        {"no permissions", [&](const QString& p) { return writeFile(p, stored) && ::chmod(qPrintable(p), 0) == 0; }},
-        {"a folder", [](const QString& p) { return QDir().mkpath(p); }},
-        {"a pipe", [](const QString& p) { return ::mkfifo(qPrintable(p), 0600) == 0; }},
+        {"write-only", [&](const QString& p) { return writeFile(p, stored) && ::chmod(qPrintable(p), 0200) == 0; },
+         S_IFREG},
+        {"no permissions", [&](const QString& p) { return writeFile(p, stored) && ::chmod(qPrintable(p), 0) == 0; },
+         S_IFREG},
+        {"a folder", [](const QString& p) { return QDir().mkpath(p); }, S_IFDIR},
+        {"a pipe", [](const QString& p) { return ::mkfifo(qPrintable(p), 0600) == 0; }, S_IFIFO},
     };
     const passwd* nobody = ::getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
@@ -233,15 +236,14 @@ TEST(DefaultsVerb, StoreThatCannotBeReadIsNotWrittenOver) {
             EXPECT_TRUE(r.err.contains(path)) << r.err.toStdString();
             EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.toStdString();
         }
-        if (QFileInfo(path).isFile()) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(qPrintable(path), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+        if (c.kind == S_IFREG) {
             ASSERT_EQ(::chmod(qPrintable(path), 0600), 0);
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), stored);
-        } else {
-            struct stat st {};
-            ASSERT_EQ(::lstat(qPrintable(path), &st), 0);
-            EXPECT_EQ(st.st_mode & S_IFMT, std::string(c.name) == "a pipe" ? S_IFIFO : S_IFDIR);
         }
         EXPECT_EQ(QDir(config).entryList({"*.corrupt-*"}).size(), 0);
     }
