@@ -989,6 +989,38 @@
         <source>it is damaged and is kept as it is until it is mended or removed</source>
         <translation>sie ist beschädigt und bleibt unverändert, bis sie repariert oder entfernt wird</translation>
     </message>
+    <message>
+        <source>The preferences file %1 cannot be read (%2); the defaults are used, and settings are not saved until it can be read.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden (%2); die Standardeinstellungen werden verwendet, und Einstellungen werden erst gespeichert, wenn sie lesbar ist.</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>sie ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is a link to a file that is not there</source>
+        <translation>sie ist ein Verweis auf eine Datei, die es nicht gibt</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1), and writing it would lose what it holds</source>
+        <translation>sie kann nicht gelesen werden (%1), und sie zu schreiben würde ihren Inhalt verlieren</translation>
+    </message>
+    <message>
+        <source>Cannot read the preferences file %1: %2.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>it is a pipe, not a file</source>
+        <translation>sie ist eine Pipe, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a device, not a file</source>
+        <translation>sie ist ein Gerät, keine Datei</translation>
+    </message>
 </context>
 <context>
     <name>PreviewPanel</name>

@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 
-#include <limits>
-
 namespace {
 
 QString storageKey(ShortcutAction a) { return Prefs::Keys::hotkey(uint32_t(a)); }
@@ -45,12 +43,6 @@ const Special* special(qint64 keyCode) {
     return nullptr;
 }
 
-bool fits32(const QJsonValue& v) {
-    if (!v.isDouble()) return false;
-    const double d = v.toDouble();
-    return d == double(qint64(d)) && d >= 0 && d <= double(std::numeric_limits<uint32_t>::max());
-}
-
 }  // namespace
 
 std::optional<ShortcutAction> shortcutActionFromRaw(qint64 raw) {
@@ -67,9 +59,11 @@ std::optional<Shortcut> Shortcut::load(ShortcutAction action) {
     const QJsonValue stored = Prefs::value(storageKey(action));
     if (stored.isUndefined()) return defaultFor(action);
     const QJsonObject d = stored.toObject();
-    // Both numbers must fit the 32 bits that a key grab takes; anything else is no binding.
-    if (!fits32(d.value("k")) || !fits32(d.value("m")) || !d.value("c").isString()) return std::nullopt;
-    return Shortcut{qint64(d.value("k").toDouble()), qint64(d.value("m").toDouble()), d.value("c").toString()};
+    const qint64 code = Prefs::read(Prefs::Keys::hotkeyCode, d.value(Prefs::Keys::hotkeyCode.name));
+    const qint64 mods = Prefs::read(Prefs::Keys::hotkeyModifiers, d.value(Prefs::Keys::hotkeyModifiers.name));
+    const QJsonValue character = d.value(Prefs::Keys::hotkeyCharacter.name);
+    if (code < 0 || mods < 0 || !character.isString()) return std::nullopt;
+    return Shortcut{code, mods, Prefs::read(Prefs::Keys::hotkeyCharacter, character)};
 }
 
 Status Shortcut::save(const std::optional<Shortcut>& shortcut, ShortcutAction action) {
