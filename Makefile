@@ -43,6 +43,7 @@ unit: build
 
 asan: build-asan
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest -L unit -j $(JOBS) --output-on-failure
+	@cd $(ASAN_BUILD) && ctest -L own-x11 --output-on-failure
 
 # The artefacts (pictures for a person to look at, in $(BUILD)/artifacts) are made at both scales.
 gui: build
