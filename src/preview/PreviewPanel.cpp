@@ -33,6 +33,8 @@ PreviewPanel::PreviewPanel(const PreviewContent& content, QScreen* screen, const
       screen0_(screen),
       callbacks_(std::move(callbacks)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Qt shows tooltips only in the active window, which a tile never becomes.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(tr("Orvindel preview"));

@@ -21,8 +21,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QDrag>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +324,64 @@ TEST_F(PreviewGui, DropOntoOurOwnWindowLeavesTheTile) {
     ASSERT_FALSE(tile.isNull());
     EXPECT_TRUE(QuickPreview::stack().tiles().contains(t));
     EXPECT_FALSE(t->closing());
+}
+
+// The tile is never the active window, and its buttons must still say what they do.
+TEST_F(PreviewGui, HoveredButtonsShowTheirTooltips) {
+    PreviewPanel* t = deliver({320, 200}, 7);
+    ASSERT_FALSE(t->isActiveWindow());
+    hover(t);
+    for (const QString& tip : {QString("Copy"), QString("Save to Pictures/Orvindel"), QString("Dismiss")}) {
+        SCOPED_TRACE(tip.toStdString());
+        QToolButton* b = button(t, tip);
+        ASSERT_NE(b, nullptr);
+        const QPointF at = b->mapToGlobal(QPointF(b->rect().center()));
+        moveTo(at);
+        moveTo(at + QPointF(1, 0));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == tip; }, 4000))
+            << "shown: " << (QToolTip::isVisible() ? QToolTip::text().toStdString() : "none");
+    }
+    QToolTip::hideText();
+}
+
+// What follows the pointer during a drag is the capture, not the shade and buttons of the hover.
+TEST_F(PreviewGui, DragPictureIsThePlainThumbnail) {
+    PreviewPanel* t = deliver({300, 200}, 8);
+    hover(t);
+    QImage dragged;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        for (QDrag* d : qApp->findChildren<QDrag*>(QString(), Qt::FindDirectChildrenOnly))
+            if (dragged.isNull() && !d->pixmap().isNull()) dragged = d->pixmap().toImage();
+    });
+    probe.start(20);
+    // Far enough to start the drag, and let go over the tile itself: nothing takes the drop.
+    const QPoint from = device(t->geometry().center() + QPointF(0, 40));
+    QStringList gesture{"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2",
+                        "mousedown", "1", "sleep", "0.2"};
+    for (int i = 1; i <= 6; ++i)
+        gesture << "mousemove" << QString::number(from.x() - int(10 * i * dpr)) << QString::number(from.y())
+                << "sleep" << "0.08";
+    gesture << "sleep" << "0.5" << "mouseup" << "1";
+    auto xdotool = startXdotool(gesture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool->state() == QProcess::NotRunning; }, 10000));
+    QTest::qWait(200);
+    probe.stop();
+    ASSERT_FALSE(dragged.isNull()) << "no drag started";
+    const QImage thumb = t->view()->thumbnail().scaled(dragged.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Inside the rounded border, every pixel is the thumbnail's (the hover layer would darken it
+    // by a third and put its buttons in the middle).
+    const QImage a = dragged.convertToFormat(QImage::Format_ARGB32), b = thumb.convertToFormat(QImage::Format_ARGB32);
+    const int inset = int(16 * dpr);
+    int worst = 0;
+    for (int row = inset; row < a.height() - inset; ++row)
+        for (int col = inset; col < a.width() - inset; ++col) {
+            const QRgb p = a.pixel(col, row), q = b.pixel(col, row);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), 255 - qAlpha(p)});
+        }
+    EXPECT_LE(worst, 6);
+    EXPECT_TRUE(QuickPreview::stack().tiles().contains(t));
 }
 
 namespace {
