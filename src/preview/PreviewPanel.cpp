@@ -12,7 +12,6 @@
 #include "store/Folders.h"
 #include "store/ImageFiles.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -131,14 +130,24 @@ void PreviewPanel::dismiss(bool animated) {
 }
 
 void PreviewPanel::primary() {
-    if (closing_) return;
+    if (closing_ || opening_) return;
     if (isVideo_) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(movie_));
-    } else {
-        if (!callbacks_.onEdit) return;
-        callbacks_.onEdit(rawImage(), scale_);
+        opening_ = true;
+        QPointer<PreviewPanel> self = this;
+        platform::openFile(movie_, [self](const Status& opened) {
+            if (self) self->desktopAnswered(opened);
+        });
+        return;
     }
+    if (!callbacks_.onEdit) return;
+    callbacks_.onEdit(rawImage(), scale_);
     dismiss(true);
+}
+
+void PreviewPanel::desktopAnswered(const Status& opened) {
+    opening_ = false;
+    // The tile is the only way left to the movie when nothing could open it.
+    if (Toast::showFailure(opened)) dismiss(true);
 }
 
 void PreviewPanel::copy() {
@@ -154,12 +163,16 @@ void PreviewPanel::copy() {
 }
 
 void PreviewPanel::save() {
-    if (closing_) return;
+    if (closing_ || opening_) return;
     if (isVideo_) {
-        platform::revealInFileManager(movie_);
-    } else {
-        Toast::show(ImageFiles::saveReport(ImageFiles::write(finalImage(), scale_)));
+        opening_ = true;
+        QPointer<PreviewPanel> self = this;
+        platform::revealInFileManager(movie_, [self](const Status& opened) {
+            if (self) self->desktopAnswered(opened);
+        });
+        return;
     }
+    Toast::show(ImageFiles::saveReport(ImageFiles::write(finalImage(), scale_)));
     dismiss(true);
 }
 
