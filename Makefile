@@ -46,6 +46,7 @@ unit: build
 
 asan: build-asan
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest -L unit -j $(JOBS) --output-on-failure
+	@cd $(ASAN_BUILD) && ctest -L own-x11 --output-on-failure
 
 # Built by clang, whose warnings differ from g++'s: the g++ builds hold the warnings.
 fuzz: setup

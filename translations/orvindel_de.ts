@@ -183,6 +183,25 @@
     </message>
 </context>
 <context>
+    <name>Desktop</name>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>%1 lässt sich nicht öffnen: %2</translation>
+    </message>
+    <message>
+        <source>no application is set up to open it.</source>
+        <translation>Es ist kein Programm zum Öffnen eingerichtet.</translation>
+    </message>
+    <message>
+        <source>it is no longer there.</source>
+        <translation>Es ist nicht mehr vorhanden.</translation>
+    </message>
+    <message>
+        <source>the application set up for it failed.</source>
+        <translation>Das dafür eingerichtete Programm ist gescheitert.</translation>
+    </message>
+</context>
+<context>
     <name>EditorToolbar</name>
     <message>
         <source>Arrow (A)</source>
