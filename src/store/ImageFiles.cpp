@@ -1,5 +1,6 @@
 #include "store/ImageFiles.h"
 
+#include "base/FileNames.h"
 #include "store/Folders.h"
 #include "imageio/PngEncoder.h"
 #include "platform/Session.h"
@@ -34,12 +35,12 @@ QString writeFailure(const QString& path, int error) {
 
 // The bytes in a new temporary file beside `path`, not waited for on the disk; returns its name.
 Result<QByteArray> writeTemporary(const QString& path, const QByteArray& data) {
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = FileNames::toNative(path);
     const QFileInfo info(path);
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = QFile::encodeName(info.path() + "/." + info.fileName() + "." +
+        temp = FileNames::toNative(info.path() + "/." + info.fileName() + "." +
                                  QString::number(QRandomGenerator::global()->generate(), 36));
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return Result<QByteArray>::failure(writeFailure(path, errno));
@@ -71,7 +72,7 @@ Result<QByteArray> writeTemporary(const QString& path, const QByteArray& data) {
 Status writeReplacing(const QString& path, const QByteArray& data) {
     Result<QByteArray> temp = writeTemporary(path, data);
     if (!temp) return Status::failure(temp.error());
-    if (::rename(temp->constData(), QFile::encodeName(path).constData()) != 0) {
+    if (::rename(temp->constData(), FileNames::toNative(path).constData()) != 0) {
         const int error = errno;
         ::unlink(temp->constData());
         return Status::failure(writeFailure(path, error));

@@ -2,13 +2,23 @@
 // standard error that says what is wrong (no decoder chatter), and no file written or replaced.
 #include "support/TempHome.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +37,107 @@ QStringList ownLines(const QString& err) {
     return lines;
 }
 
+// Runs the program with arguments given as bytes, as a shell passes them (QProcess would encode
+// them as text). Standard output and error come back as bytes too.
+struct RawResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+RawResult runRaw(const QList<QByteArray>& args, const QString& folder) {
+    const QByteArray binary = qgetenv("ORV_BINARY");
+    std::vector<QByteArray> words{binary};
+    for (const QByteArray& a : args) words.push_back(a);
+    std::vector<char*> argv;
+    for (QByteArray& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const QByteArray outPath = QFile::encodeName(folder + "/stdout"), errPath = QFile::encodeName(folder + "/stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    RawResult r;
+    if (posix_spawn(&pid, binary.constData(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    for (auto [path, into] : {std::pair{outPath, &r.out}, std::pair{errPath, &r.err}}) {
+        QFile f(QFile::decodeName(path));
+        if (f.open(QIODevice::ReadOnly)) *into = f.readAll();
+        f.remove();
+    }
+    return r;
+}
+
+// Names in the folder as the bytes they are.
+QList<QByteArray> namesIn(const QString& folder) {
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names << e->d_name;
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
+
+// A name that is not UTF-8 (byte 0xff) is the file read and the file written, and is printed as
+// it was given; never another name, and never "No such file" for a file that is there.
+TEST(VerbInput, NamesThatAreNotUtf8AreTheFilesUsed) {
+    TempHome home;
+    QDir::setCurrent(home.path());
+    const QString folder = home.file("odd");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+    }
+    const QByteArray in = QFile::encodeName(folder) + "/in\xff.png";
+    const int fd = ::open(in.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, png.constData(), size_t(png.size())), png.size());
+    ::close(fd);
+
+    struct Row {
+        const char* name;
+        QList<QByteArray> args;
+        int exitCode;
+        QByteArray made;    // the file the verb wrote, by its bytes
+        QByteArray prints;  // on standard output or error
+    } rows[] = {
+        {"backdrop into another such name", {"backdrop", in, "-o", "odd/out\xfe.png"}, 0, "out\xfe.png", ""},
+        {"redact next to its input", {"redact", in}, 0, "in\xff redacted.png", "in\xff redacted.png"},
+        {"stitch of one frame", {"stitch", in, "-o", "odd/st\xff.jpg"}, 0, "st\xff.jpg", "odd/st\xff.jpg"},
+        {"ocr of a missing one", {"ocr", "odd/gone\xff.png"}, 1, "", "No such file: odd/gone\xff.png"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const RawResult p = runRaw(r.args, home.path());
+        EXPECT_EQ(p.exitCode, r.exitCode) << p.err.toStdString();
+        EXPECT_TRUE((p.out + p.err).contains(r.prints)) << (p.out + p.err).toHex().toStdString();
+        QList<QByteArray> expected{"in\xff.png"};
+        if (!r.made.isEmpty()) expected << r.made;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(namesIn(folder), expected);
+        if (!r.made.isEmpty()) {
+            const QByteArray made = QFile::encodeName(folder) + "/" + r.made;
+            QFile file;
+            const int madeFd = ::open(made.constData(), O_RDONLY);
+            ASSERT_TRUE(file.open(madeFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+            EXPECT_GE(QImage::fromData(file.readAll()).width(), image.width());
+            ::unlink(made.constData());
+        }
+    }
+}
 
 TEST(VerbInput, BadInputIsRefusedWithItsReasonAndChangesNothing) {
     TempHome home;
