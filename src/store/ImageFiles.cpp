@@ -2,6 +2,7 @@
 
 #include "base/FileNames.h"
 #include "store/Folders.h"
+#include "store/TempFile.h"
 #include "imageio/PngEncoder.h"
 #include "platform/Session.h"
 #include "store/Prefs.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <fcntl.h>
@@ -24,60 +24,31 @@
 #include <cmath>
 
 namespace ImageFiles {
+
 namespace {
 
 int dotsPerMeter(double scale) { return int(std::lround(72.0 * scale / 0.0254)); }
 
+QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 QString writeFailure(const QString& path, int error) {
-    return QCoreApplication::translate("ImageFiles", "Cannot write %1: %2")
-        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    return QCoreApplication::translate("ImageFiles", "Cannot write %1: %2").arg(path, reason(error));
 }
 
-// The bytes in a new temporary file beside `path`, not waited for on the disk; returns its name.
-Result<QByteArray> writeTemporary(const QString& path, const QByteArray& data) {
-    const QByteArray target = FileNames::toNative(path);
-    const QFileInfo info(path);
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = FileNames::toNative(info.path() + "/." + info.fileName() + "." +
-                                 QString::number(QRandomGenerator::global()->generate(), 36));
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return Result<QByteArray>::failure(writeFailure(path, errno));
-    }
-    if (fd < 0) return Result<QByteArray>::failure(writeFailure(path, EEXIST));
-    const auto fail = [&](int error) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.constData());
-        return Result<QByteArray>::failure(writeFailure(path, error));
-    };
+Result<QString> failedWrite(const QString& path, int error) { return Result<QString>::failure(writeFailure(path, error)); }
+
+// Temporary file beside the target, then rename over whatever is there; a file replaced keeps
+// its permissions.
+Result<QString> writeReplacing(const QString& path, const QByteArray& data) {
+    const QByteArray native = FileNames::toNative(path);
     struct stat existing {};
-    if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
-    const char* at = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, size_t(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
-        at += n;
-        left -= n;
-    }
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail(errno);
-    return temp;
-}
-
-// Temporary file beside the target, then rename over whatever is there.
-Status writeReplacing(const QString& path, const QByteArray& data) {
-    Result<QByteArray> temp = writeTemporary(path, data);
-    if (!temp) return Status::failure(temp.error());
-    if (::rename(temp->constData(), FileNames::toNative(path).constData()) != 0) {
-        const int error = errno;
-        ::unlink(temp->constData());
-        return Status::failure(writeFailure(path, error));
-    }
-    return Done{};
+    const mode_t mode =
+        ::stat(native.constData(), &existing) == 0 && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : mode_t(-1);
+    TempFile temp(native);
+    int error = temp.write(data, mode);
+    if (error == 0) error = temp.replace(native);
+    if (error != 0) return failedWrite(path, error);
+    return path;
 }
 
 }  // namespace
@@ -86,12 +57,9 @@ Status writeReplacing(const QString& path, const QByteArray& data) {
 // whole, and a name another process claimed meanwhile is never replaced.
 Result<QString> writeNew(const QString& folder, const QString& fileName, const QByteArray& data) {
     const QString first = folder + "/" + fileName;
-    Result<QByteArray> temp = writeTemporary(first, data);
-    if (!temp) return Result<QString>::failure(temp.error());
-    Result<QString> path = Folders::claimUnique(
-        folder, fileName, [&](const QByteArray& candidate) { return Folders::moveNoReplace(*temp, candidate); });
-    if (!path) ::unlink(temp->constData());
-    return path;
+    TempFile temp(FileNames::toNative(first));
+    if (const int error = temp.write(data, mode_t(-1))) return failedWrite(first, error);
+    return Folders::claimUnique(folder, fileName, [&](const QByteArray& candidate) { return temp.claim(candidate); });
 }
 
 // Level 2 keeps an X11 shot at half the time the X11 screenshot tools need, with files no larger
@@ -133,7 +101,10 @@ QByteArray jpegData(const QImage& image, double scale, double quality) {
 }
 
 Status writeAtomically(const QString& path, const QByteArray& data, bool syncToDisk) {
-    if (!syncToDisk) return writeReplacing(path, data);
+    if (!syncToDisk) {
+        const Result<QString> written = writeReplacing(path, data);
+        return written ? Status(Done{}) : Status::failure(written.error());
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(
@@ -175,9 +146,7 @@ Result<QString> write(const QImage& image, double scale, const std::optional<QSt
     if (!target) return writeUnique(image, scale, Folders::screenshots(), Prefs::screenshotName());
     Result<QByteArray> data = encodeFor(image, scale, *target);
     if (!data) return Result<QString>::failure(data.error());
-    if (Status s = writeAtomically(*target, *data, /*syncToDisk=*/false); !s)
-        return Result<QString>::failure(s.error());
-    return *target;
+    return writeReplacing(*target, *data);
 }
 
 QString saveReport(const Result<QString>& written) {

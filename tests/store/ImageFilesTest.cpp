@@ -1,5 +1,7 @@
 #include "store/Folders.h"
 #include "store/ImageFiles.h"
+#include "store/TempFile.h"
+#include "base/FileNames.h"
 #include "store/Prefs.h"
 #include "support/ScreenLike.h"
 #include "support/TempHome.h"
@@ -8,11 +10,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -118,4 +129,95 @@ TEST(ImageFiles, ReplacingAFileKeepsItsPermissions) {
     EXPECT_EQ(QImage(target).size(), second.size());
     EXPECT_EQ(mode(), mode_t(0600));
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).filter("shared").size(), 1);  // no temporary left
+}
+
+namespace {
+
+QStringList everything(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A process number that ran a moment ago and no longer does.
+pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+bool openInside(pid_t pid, const QString& folder) {
+    const QDir fds(QString("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds.filePath(fd)).startsWith(folder + "/")) return true;
+    return false;
+}
+
+}  // namespace
+
+// A writer killed while its file is half written leaves nothing in the folder: no hidden copy of
+// the capture that nobody would ever find and remove.
+TEST(ImageFiles, AWriterKilledMidWriteLeavesNothingBehind) {
+    TempHome home;
+    const QString folder = home.file("shots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    bool killedMidWrite = false;
+    // Doubled until the kill lands while the file is open (a fast disk may finish a small one first).
+    for (qsizetype size = qsizetype(64) << 20; size <= (qsizetype(1) << 30) && !killedMidWrite; size *= 2) {
+        const QByteArray data(size, 'x');
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            const Result<QString> written = ImageFiles::writeNew(folder, "capture.png", data);
+            ::_exit(written ? 0 : 1);
+        }
+        while (!openInside(writer, folder) && ::waitpid(writer, nullptr, WNOHANG) == 0) ::usleep(100);
+        int status = 0;
+        if (::kill(writer, SIGKILL) == 0) ::waitpid(writer, &status, 0);
+        killedMidWrite = WIFSIGNALED(status);
+        if (killedMidWrite) {
+            EXPECT_EQ(everything(folder), QStringList()) << size;
+        }
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+    EXPECT_TRUE(killedMidWrite);
+}
+
+// Where a hidden temporary had to be made (a file system without unnamed files), those that
+// writers since gone left behind are removed at the next write into the folder; nothing else is.
+TEST(ImageFiles, TemporariesOfGoneWritersAreRemovedAtTheNextWrite) {
+    TempHome home;
+    const QString folder = home.file("shots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const pid_t gone = goneProcess();
+    const pid_t alive = ::getpid();
+    const auto leftover = [&](pid_t pid) {
+        return QFileInfo(FileNames::fromNative(TempFile::hiddenName(FileNames::toNative(folder + "/shot.png"), pid)))
+            .fileName();
+    };
+    struct Row {
+        const char* name;
+        QString file;
+        int ageSeconds;
+        bool removed;
+    } rows[] = {
+        {"of a writer that is gone", leftover(gone), 120, true},
+        {"of a writer still running", leftover(alive), 120, false},
+        {"of a gone writer that wrote a moment ago", leftover(gone), 0, false},
+        {"a day old, whoever has the number now", leftover(alive), 2 * 24 * 3600, true},
+        {"a person's hidden file", ".shot.png.bak", 2 * 24 * 3600, false},
+        {"a person's file of the same shape, not hidden", "shot.png.tmp-1-a", 2 * 24 * 3600, false},
+    };
+    for (const Row& r : rows) {
+        QFile f(folder + "/" + r.file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << r.name;
+        f.write("half a capture");
+        f.close();
+        const QDateTime then = QDateTime::currentDateTime().addSecs(-r.ageSeconds);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(then, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(ImageFiles::write(screenLike(20, 20, false), 1, folder + "/out.png"));
+    for (const Row& r : rows) EXPECT_NE(QFileInfo::exists(folder + "/" + r.file), r.removed) << r.name;
 }
