@@ -22,6 +22,8 @@
 #include <cstring>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
 namespace ImageFiles {
 
@@ -37,16 +39,49 @@ QString writeFailure(const QString& path, int error) {
 
 Result<QString> failedWrite(const QString& path, int error) { return Result<QString>::failure(writeFailure(path, error)); }
 
+// The native path a write to `target` replaces: the target itself (a regular file, or nothing
+// yet), or the file a symbolic link names, so the link stays and the file gets the new image.
+// A dangling link is not followed: the file it names would appear wherever the link points.
+struct Place {
+    QByteArray path;
+    std::optional<Result<QString>> refused;
+};
+
+Place replaceable(const QString& target) {
+    const QByteArray native = FileNames::toNative(target);
+    const auto refuse = [&](const QString& why) { return Place{{}, Result<QString>::failure(why)}; };
+    const auto failed = [&](int error) { return Place{{}, failedWrite(target, error)}; };
+    const QString notRegular = QCoreApplication::translate("ImageFiles", "Not a regular file: %1").arg(target);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) return errno == ENOENT ? Place{native, {}} : failed(errno);
+    if (S_ISREG(st.st_mode)) return Place{native, {}};
+    if (!S_ISLNK(st.st_mode)) return refuse(notRegular);
+    if (::stat(native.constData(), &st) != 0) {
+        if (errno != ENOENT) return failed(errno);
+        QByteArray points(4096, '\0');
+        const ssize_t n = ::readlink(native.constData(), points.data(), size_t(points.size()));
+        points.resize(n > 0 ? n : 0);
+        return refuse(QCoreApplication::translate("ImageFiles", "Cannot write %1: it links to %2, which does not exist.")
+                          .arg(target, FileNames::fromNative(points)));
+    }
+    if (!S_ISREG(st.st_mode)) return refuse(notRegular);
+    const std::unique_ptr<char, void (*)(void*)> real(::realpath(native.constData(), nullptr), std::free);
+    if (!real) return failed(errno);
+    return Place{QByteArray(real.get()), {}};
+}
+
 // Temporary file beside the target, then rename over whatever is there; a file replaced keeps
 // its permissions.
 Result<QString> writeReplacing(const QString& path, const QByteArray& data) {
-    const QByteArray native = FileNames::toNative(path);
+    const Place place = replaceable(path);
+    if (place.refused) return *place.refused;
     struct stat existing {};
-    const mode_t mode =
-        ::stat(native.constData(), &existing) == 0 && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : mode_t(-1);
-    TempFile temp(native);
+    const mode_t mode = ::stat(place.path.constData(), &existing) == 0 && S_ISREG(existing.st_mode)
+                            ? existing.st_mode & 07777
+                            : mode_t(-1);
+    TempFile temp(place.path);
     int error = temp.write(data, mode);
-    if (error == 0) error = temp.replace(native);
+    if (error == 0) error = temp.replace(place.path);
     if (error != 0) return failedWrite(path, error);
     return path;
 }
@@ -144,9 +179,16 @@ Result<QString> writeUnique(const QImage& image, double scale, const QString& fo
 
 Result<QString> write(const QImage& image, double scale, const std::optional<QString>& target) {
     if (!target) return writeUnique(image, scale, Folders::screenshots(), Prefs::screenshotName());
+    // Refused before the work of encoding, as it would be refused after it.
+    if (const Place place = replaceable(*target); place.refused) return *place.refused;
     Result<QByteArray> data = encodeFor(image, scale, *target);
     if (!data) return Result<QString>::failure(data.error());
     return writeReplacing(*target, *data);
+}
+
+Status checkTarget(const QString& target) {
+    const Place place = replaceable(target);
+    return place.refused ? Status::failure(place.refused->error()) : Status(Done{});
 }
 
 QString saveReport(const Result<QString>& written) {

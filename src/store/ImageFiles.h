@@ -15,9 +15,15 @@ namespace ImageFiles {
 
 // Writes the image to `target` (PNG unless the extension is jpg/jpeg, in any case), or, without a
 // target, into the screenshots folder under the default name (see writeUnique). The data goes to
-// a temporary file in the same folder that is renamed into place.
+// a temporary file in the same folder that is renamed into place. A target that is a symbolic
+// link to a file replaces that file (the link stays); see checkTarget for what is refused.
 // Returns the path written, or the reason nothing was ("Cannot write /path/x.png: Permission denied").
 Result<QString> write(const QImage& image, double scale, const std::optional<QString>& target = std::nullopt);
+
+// Whether `target` may be written: a regular file, a link to one, or nothing yet. A FIFO, a
+// device, a folder (or a link to one) is refused as "Not a regular file: PATH", a link to
+// nothing as such, so that no write ever replaces them.
+Status checkTarget(const QString& target);
 
 // What a save says to the person: "Saved <file name>", or "Save failed: <reason>".
 QString saveReport(const Result<QString>& written);

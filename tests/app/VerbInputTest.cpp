@@ -139,6 +139,59 @@ TEST(VerbInput, NamesThatAreNotUtf8AreTheFilesUsed) {
     }
 }
 
+// An output that is not a plain file (a FIFO, a device, a folder, a link to nothing) is refused
+// by every verb that writes one, before any work, and is still what it was; an output that is a
+// link to a file writes that file and keeps the link.
+TEST(VerbInput, OutputsThatAreNotFilesAreNeverReplaced) {
+    TempHome home;
+    QDir::setCurrent(home.path());
+    QImage image(50, 40, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    ASSERT_TRUE(image.save(home.file("in.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.file("fifo.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(home.file("folder.png")));
+    ASSERT_EQ(::symlink("missing.png", QFile::encodeName(home.file("dangling.png")).constData()), 0);
+    struct Row {
+        const char* name;
+        QStringList args;
+        const char* says;
+    } rows[] = {
+        {"backdrop onto a FIFO", {"backdrop", "in.png", "-o", "fifo.png"}, "Not a regular file: fifo.png"},
+        {"redact onto a folder", {"redact", "in.png", "-o", "folder.png"}, "Not a regular file: folder.png"},
+        {"stitch onto a FIFO", {"stitch", "in.png", "-o", "fifo.png"}, "Not a regular file: fifo.png"},
+        {"backdrop onto a link to nothing", {"backdrop", "in.png", "-o", "dangling.png"}, "links to missing.png, which does not exist"},
+        {"redact onto a link to nothing", {"redact", "in.png", "-o", "dangling.png"}, "links to missing.png"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ProcessResult p = runOrvindel(r.args, 20000);
+        EXPECT_EQ(p.exitCode, 1) << p.err.toStdString();
+        const QStringList own = ownLines(p.err);
+        ASSERT_EQ(own.size(), 1) << p.err.toStdString();
+        EXPECT_TRUE(own[0].contains(r.says)) << own[0].toStdString();
+        EXPECT_EQ(p.out, "");
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(home.file("fifo.png")).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        ASSERT_EQ(::lstat(QFile::encodeName(home.file("dangling.png")).constData(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_TRUE(QFileInfo(home.file("folder.png")).isDir());
+        EXPECT_FALSE(QFileInfo::exists(home.file("missing.png")));
+    }
+    // The device itself, not a PNG name: still refused, never replaced (/dev/null is a device).
+    ASSERT_TRUE(QFile::link("/dev/null", home.file("null.png")));
+    const ProcessResult dev = runOrvindel({"backdrop", "in.png", "-o", "null.png"}, 20000);
+    EXPECT_EQ(dev.exitCode, 1);
+    EXPECT_TRUE(dev.err.contains("Not a regular file: null.png")) << dev.err.toStdString();
+
+    ASSERT_TRUE(QFile::link("real.png", home.file("link.png")));
+    ASSERT_TRUE(image.save(home.file("real.png")));
+    const ProcessResult through = runOrvindel({"backdrop", "in.png", "-o", "link.png", "--padding", "20"}, 20000);
+    EXPECT_EQ(through.exitCode, 0) << through.err.toStdString();
+    EXPECT_TRUE(QFileInfo(home.file("link.png")).isSymLink());
+    EXPECT_GT(QImage(home.file("real.png")).width(), image.width());
+}
+
 TEST(VerbInput, BadInputIsRefusedWithItsReasonAndChangesNothing) {
     TempHome home;
     QDir::setCurrent(home.path());

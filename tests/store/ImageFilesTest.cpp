@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QDateTime>
 #include <QImageReader>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -220,4 +221,52 @@ TEST(ImageFiles, TemporariesOfGoneWritersAreRemovedAtTheNextWrite) {
     }
     ASSERT_TRUE(ImageFiles::write(screenLike(20, 20, false), 1, folder + "/out.png"));
     for (const Row& r : rows) EXPECT_NE(QFileInfo::exists(folder + "/" + r.file), r.removed) << r.name;
+}
+
+// A target that is not a plain file is never replaced; a link to one is written through.
+TEST(ImageFiles, OnlyRegularFilesAreReplacedALinkIsWrittenThrough) {
+    TempHome home;
+    const QImage img = screenLike(40, 30, false);
+    const auto native = [&](const QString& name) { return FileNames::toNative(home.file(name)); };
+    ASSERT_EQ(::mkfifo(native("fifo.png").constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(home.file("folder.png")));
+    ASSERT_EQ(::symlink("nowhere.png", native("dangling.png").constData()), 0);
+    ASSERT_EQ(::symlink("folder.png", native("to-folder.png").constData()), 0);
+    ASSERT_EQ(::symlink("fifo.png", native("to-fifo.png").constData()), 0);
+    struct Row {
+        const char* name;
+        QString target;
+        QString says;
+        mode_t type;
+    } rows[] = {
+        {"a FIFO", home.file("fifo.png"), "Not a regular file: " + home.file("fifo.png"), S_IFIFO},
+        {"a folder", home.file("folder.png"), "Not a regular file: " + home.file("folder.png"), S_IFDIR},
+        {"a device", "/dev/null", "Not a regular file: /dev/null", S_IFCHR},
+        {"a link to a folder", home.file("to-folder.png"), "Not a regular file: " + home.file("to-folder.png"), S_IFLNK},
+        {"a link to a FIFO", home.file("to-fifo.png"), "Not a regular file: " + home.file("to-fifo.png"), S_IFLNK},
+        {"a link to nothing", home.file("dangling.png"), "it links to nowhere.png, which does not exist", S_IFLNK},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const Status allowed = ImageFiles::checkTarget(r.target);
+        const Result<QString> written = ImageFiles::write(img, 1, r.target);
+        EXPECT_FALSE(allowed);
+        ASSERT_FALSE(written);
+        EXPECT_TRUE(written.error().contains(r.says)) << written.error().toStdString();
+        EXPECT_TRUE(ImageFiles::saveReport(written).startsWith("Save failed: ")) << ImageFiles::saveReport(written).toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(FileNames::toNative(r.target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, r.type);
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.file("nowhere.png")));
+
+    ASSERT_TRUE(ImageFiles::write(screenLike(10, 10, false), 1, home.file("real.png")));
+    ASSERT_EQ(::symlink("real.png", native("link.png").constData()), 0);
+    EXPECT_TRUE(ImageFiles::checkTarget(home.file("link.png")));
+    const Result<QString> through = ImageFiles::write(img, 1, home.file("link.png"));
+    ASSERT_TRUE(through) << through.error().toStdString();
+    EXPECT_EQ(*through, home.file("link.png"));
+    EXPECT_TRUE(QFileInfo(home.file("link.png")).isSymLink());
+    EXPECT_EQ(QImage(home.file("real.png")).size(), img.size());
+    EXPECT_EQ(everything(home.path()).filter(QRegularExpression("^\\.")), QStringList());
 }

@@ -1,6 +1,7 @@
 #include "app/commands/CommandSupport.h"
 
 #include "base/FileNames.h"
+#include "store/ImageFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -70,6 +71,8 @@ std::optional<int> checkOutput(const QString& output, const QStringList& inputs,
                 QCoreApplication::translate("Verbs", "The output %1 would replace the input; choose another name.")
                     .arg(output),
                 usage);
+    // Before any work: a FIFO, a device, a folder or a link to nothing is never replaced.
+    if (Status writable = ImageFiles::checkTarget(output); !writable) return fail(writable.error());
     return std::nullopt;
 }
 
