@@ -477,6 +477,10 @@
         <source>Cannot write %1: it links to %2, which does not exist.</source>
         <translation>%1 kann nicht geschrieben werden: die Verknüpfung zeigt auf %2, das es nicht gibt.</translation>
     </message>
+    <message>
+        <source>Save failed: %1 (%2)</source>
+        <translation>Nicht gespeichert: %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>ImageReader</name>

@@ -13,6 +13,7 @@
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
 #include "shell/Screens.h"
+#include "shell/Toast.h"
 #include "store/BackdropPrefs.h"
 #include "store/Folders.h"
 #include "store/ImageFiles.h"
@@ -197,7 +198,13 @@ void EditorWindowController::copyImage() {
 }
 
 void EditorWindowController::save() {
-    flash(ImageFiles::saveReport(ImageFiles::write(finishedImage(), canvas_->pixelScale())));
+    reportSave(ImageFiles::write(finishedImage(), canvas_->pixelScale()));
+}
+
+void EditorWindowController::reportSave(const ImageFiles::Written& written) {
+    const QString report = ImageFiles::saveReport(written);
+    flash(report);
+    if (!written) Toast::show(report);
 }
 
 void EditorWindowController::saveAs() {
@@ -216,7 +223,7 @@ void EditorWindowController::saveAs() {
     QPointer<EditorWindowController> self = this;
     connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& file) {
         if (!self || file.isEmpty()) return;
-        self->flash(ImageFiles::saveReport(ImageFiles::write(self->finishedImage(), self->canvas_->pixelScale(), file)));
+        self->reportSave(ImageFiles::write(self->finishedImage(), self->canvas_->pixelScale(), file));
     });
     dialog->open();
 }

@@ -27,6 +27,10 @@
 
 namespace ImageFiles {
 
+Written Written::failure(const QString& sentence, const QString& cause, const QString& folder) {
+    return Written(Result<QString>::failure(sentence), cause, folder);
+}
+
 namespace {
 
 int dotsPerMeter(double scale) { return int(std::lround(72.0 * scale / 0.0254)); }
@@ -37,20 +41,24 @@ QString writeFailure(const QString& path, int error) {
     return QCoreApplication::translate("ImageFiles", "Cannot write %1: %2").arg(path, reason(error));
 }
 
-Result<QString> failedWrite(const QString& path, int error) { return Result<QString>::failure(writeFailure(path, error)); }
+Written failedWrite(const QString& path, const QString& folder, int error) {
+    return Written::failure(writeFailure(path, error), reason(error), folder);
+}
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 // The native path a write to `target` replaces: the target itself (a regular file, or nothing
 // yet), or the file a symbolic link names, so the link stays and the file gets the new image.
 // A dangling link is not followed: the file it names would appear wherever the link points.
 struct Place {
     QByteArray path;
-    std::optional<Result<QString>> refused;
+    std::optional<Written> refused;
 };
 
 Place replaceable(const QString& target) {
     const QByteArray native = FileNames::toNative(target);
-    const auto refuse = [&](const QString& why) { return Place{{}, Result<QString>::failure(why)}; };
-    const auto failed = [&](int error) { return Place{{}, failedWrite(target, error)}; };
+    const auto refuse = [&](const QString& why) { return Place{{}, Written::failure(why, why)}; };
+    const auto failed = [&](int error) { return Place{{}, Written::failure(writeFailure(target, error), reason(error), folderOf(target))}; };
     const QString notRegular = QCoreApplication::translate("ImageFiles", "Not a regular file: %1").arg(target);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0) return errno == ENOENT ? Place{native, {}} : failed(errno);
@@ -72,7 +80,7 @@ Place replaceable(const QString& target) {
 
 // Temporary file beside the target, then rename over whatever is there; a file replaced keeps
 // its permissions.
-Result<QString> writeReplacing(const QString& path, const QByteArray& data) {
+Written writeReplacing(const QString& path, const QByteArray& data) {
     const Place place = replaceable(path);
     if (place.refused) return *place.refused;
     struct stat existing {};
@@ -82,7 +90,7 @@ Result<QString> writeReplacing(const QString& path, const QByteArray& data) {
     TempFile temp(place.path);
     int error = temp.write(data, mode);
     if (error == 0) error = temp.replace(place.path);
-    if (error != 0) return failedWrite(path, error);
+    if (error != 0) return failedWrite(path, folderOf(path), error);
     return path;
 }
 
@@ -90,11 +98,17 @@ Result<QString> writeReplacing(const QString& path, const QByteArray& data) {
 
 // Temporary file in the folder, then moved to the first free name: the finished file appears
 // whole, and a name another process claimed meanwhile is never replaced.
-Result<QString> writeNew(const QString& folder, const QString& fileName, const QByteArray& data) {
+Written writeNew(const QString& folder, const QString& fileName, const QByteArray& data) {
     const QString first = folder + "/" + fileName;
     TempFile temp(FileNames::toNative(first));
-    if (const int error = temp.write(data, mode_t(-1))) return failedWrite(first, error);
-    return Folders::claimUnique(folder, fileName, [&](const QByteArray& candidate) { return temp.claim(candidate); });
+    if (const int error = temp.write(data, mode_t(-1))) return failedWrite(first, folder, error);
+    int lastError = 0;
+    Result<QString> path = Folders::claimUnique(folder, fileName, [&](const QByteArray& candidate) {
+        lastError = temp.claim(candidate);
+        return lastError;
+    });
+    if (!path) return Written::failure(path.error(), lastError != 0 && lastError != EEXIST ? reason(lastError) : path.error(), folder);
+    return *path;
 }
 
 // Level 2 keeps an X11 shot at half the time the X11 screenshot tools need, with files no larger
@@ -137,7 +151,7 @@ QByteArray jpegData(const QImage& image, double scale, double quality) {
 
 Status writeAtomically(const QString& path, const QByteArray& data, bool syncToDisk) {
     if (!syncToDisk) {
-        const Result<QString> written = writeReplacing(path, data);
+        const Written written = writeReplacing(path, data);
         return written ? Status(Done{}) : Status::failure(written.error());
     }
     QSaveFile file(path);
@@ -171,18 +185,18 @@ Result<QByteArray> encodeFor(const QImage& image, double scale, const QString& p
 
 }  // namespace
 
-Result<QString> writeUnique(const QImage& image, double scale, const QString& folder, const QString& fileName) {
+Written writeUnique(const QImage& image, double scale, const QString& folder, const QString& fileName) {
     Result<QByteArray> data = encodeFor(image, scale, fileName);
-    if (!data) return Result<QString>::failure(data.error());
+    if (!data) return Written::failure(data.error(), data.error());
     return writeNew(folder, fileName, *data);
 }
 
-Result<QString> write(const QImage& image, double scale, const std::optional<QString>& target) {
+Written write(const QImage& image, double scale, const std::optional<QString>& target) {
     if (!target) return writeUnique(image, scale, Folders::screenshots(), Prefs::screenshotName());
     // Refused before the work of encoding, as it would be refused after it.
     if (const Place place = replaceable(*target); place.refused) return *place.refused;
     Result<QByteArray> data = encodeFor(image, scale, *target);
-    if (!data) return Result<QString>::failure(data.error());
+    if (!data) return Written::failure(data.error(), data.error());
     return writeReplacing(*target, *data);
 }
 
@@ -191,9 +205,12 @@ Status checkTarget(const QString& target) {
     return place.refused ? Status::failure(place.refused->error()) : Status(Done{});
 }
 
-QString saveReport(const Result<QString>& written) {
-    return written ? QCoreApplication::translate("ImageFiles", "Saved %1").arg(QFileInfo(*written).fileName())
-                   : QCoreApplication::translate("ImageFiles", "Save failed: %1").arg(written.error());
+// The cause comes first: a status line cuts what does not fit, and a path is long.
+QString saveReport(const Written& written) {
+    if (written) return QCoreApplication::translate("ImageFiles", "Saved %1").arg(QFileInfo(*written).fileName());
+    if (written.folder().isEmpty())
+        return QCoreApplication::translate("ImageFiles", "Save failed: %1").arg(written.cause());
+    return QCoreApplication::translate("ImageFiles", "Save failed: %1 (%2)").arg(written.cause(), written.folder());
 }
 
 }  // namespace ImageFiles

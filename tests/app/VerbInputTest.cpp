@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -190,6 +191,48 @@ TEST(VerbInput, OutputsThatAreNotFilesAreNeverReplaced) {
     EXPECT_EQ(through.exitCode, 0) << through.err.toStdString();
     EXPECT_TRUE(QFileInfo(home.file("link.png")).isSymLink());
     EXPECT_GT(QImage(home.file("real.png")).width(), image.width());
+}
+
+// A disk that is full and a folder that may not be written: the verb says the system's reason and
+// leaves nothing in the folder. Both are made for real in a user namespace (a 16 KiB tmpfs, and
+// a folder of mode 0555 seen by a process without privileges, whoever runs the test).
+TEST(VerbInput, AFullDiskOrAFolderThatMayNotBeWrittenSaysWhy) {
+    TempHome home;
+    QDir::setCurrent(home.path());
+    QImage image(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+    ASSERT_TRUE(image.save(home.file("in.png")));
+    ASSERT_TRUE(QDir().mkpath(home.file("small")));
+    ASSERT_TRUE(QDir().mkpath(home.file("locked")));
+    QFile::setPermissions(home.file("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                   QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    // After the verb, what the folder holds (hidden files too), as the namespace sees it.
+    const QString run = "\"$0\" backdrop in.png -o \"$1/out.png\"; echo \"exit $?\"; ls -A \"$1\"";
+    struct Row {
+        const char* name;
+        QStringList unshare;
+        QString folder;
+        QString setUp;
+        const char* says;
+    } rows[] = {
+        {"a full disk", {"--user", "--map-root-user", "--mount"}, home.file("small"),
+         "mount -t tmpfs -o size=16k tmpfs \"$1\" && ", "No space left on device"},
+        {"a folder that may not be written", {"--user"}, home.file("locked"), "", "Permission denied"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QProcess p;
+        p.start("unshare", r.unshare + QStringList{"sh", "-c", r.setUp + run, qEnvironmentVariable("ORV_BINARY"), r.folder});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        if (!out.contains("exit ")) GTEST_SKIP() << "no user namespaces here: " << err.toStdString();
+        EXPECT_EQ(out, "exit 1\n") << err.toStdString();  // and the folder holds nothing
+        const QStringList own = ownLines(err);
+        ASSERT_EQ(own.size(), 1) << err.toStdString();
+        EXPECT_EQ(own[0], QString("orvindel: Cannot write %1/out.png: %2").arg(r.folder, r.says));
+    }
 }
 
 TEST(VerbInput, BadInputIsRefusedWithItsReasonAndChangesNothing) {

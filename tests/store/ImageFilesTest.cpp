@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -98,12 +99,11 @@ TEST(ImageFiles, FailedWritesLeaveTheOldFileAndSayWhy) {
     const QByteArray before = head(target, 1 << 20);
 
     // A folder that is really a file cannot be written into, whoever runs the test.
-    const Result<QString> r = ImageFiles::write(img, 1, target + "/inside.png");
+    const ImageFiles::Written r = ImageFiles::write(img, 1, target + "/inside.png");
     EXPECT_FALSE(r);
     EXPECT_TRUE(r.error().contains("inside.png"));
-    // The person is told the reason, not only that it failed.
-    EXPECT_TRUE(ImageFiles::saveReport(r).startsWith("Save failed: "));
-    EXPECT_TRUE(ImageFiles::saveReport(r).contains(r.error()));
+    // The person is told the reason first, then the folder to look at.
+    EXPECT_EQ(ImageFiles::saveReport(r), QString("Save failed: %1 (%2)").arg(std::strerror(ENOTDIR), target));
     EXPECT_EQ(ImageFiles::saveReport(ImageFiles::write(img, 1, home.file("fine.png"))), "Saved fine.png");
     EXPECT_FALSE(ImageFiles::write(QImage(), 1, home.file("empty.png")));
     EXPECT_FALSE(QFileInfo::exists(home.file("empty.png")));
@@ -169,7 +169,7 @@ TEST(ImageFiles, AWriterKilledMidWriteLeavesNothingBehind) {
         const pid_t writer = ::fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
-            const Result<QString> written = ImageFiles::writeNew(folder, "capture.png", data);
+            const ImageFiles::Written written = ImageFiles::writeNew(folder, "capture.png", data);
             ::_exit(written ? 0 : 1);
         }
         while (!openInside(writer, folder) && ::waitpid(writer, nullptr, WNOHANG) == 0) ::usleep(100);
@@ -223,6 +223,36 @@ TEST(ImageFiles, TemporariesOfGoneWritersAreRemovedAtTheNextWrite) {
     for (const Row& r : rows) EXPECT_NE(QFileInfo::exists(folder + "/" + r.file), r.removed) << r.name;
 }
 
+// What a failed save tells the person: the cause, as the system gives it, then the folder.
+TEST(ImageFiles, AFailedSaveSaysItsCauseFirst) {
+    TempHome home;
+    const QImage img = screenLike(120, 90, true);
+    QFile file(home.file("a file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const ImageFiles::Written intoAFile = ImageFiles::write(img, 1, home.file("a file/x.png"));
+    EXPECT_EQ(ImageFiles::saveReport(intoAFile),
+              QString("Save failed: %1 (%2)").arg(std::strerror(ENOTDIR), home.file("a file")));
+
+    // A file-size limit fails the write as a full disk does, for whoever runs the test.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ImageFiles::Written tooBig = ImageFiles::write(img, 1, home.file("big.png"));
+    const ImageFiles::Written tooBigNew = ImageFiles::writeUnique(img, 1, home.path(), "new.png");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    for (const ImageFiles::Written* w : {&tooBig, &tooBigNew}) {
+        EXPECT_FALSE(*w);
+        EXPECT_EQ(ImageFiles::saveReport(*w), QString("Save failed: %1 (%2)").arg(std::strerror(EFBIG), home.path()));
+    }
+    EXPECT_EQ(everything(home.path()), QStringList{"a file"});  // nothing half written, nothing hidden
+}
+
 // A target that is not a plain file is never replaced; a link to one is written through.
 TEST(ImageFiles, OnlyRegularFilesAreReplacedALinkIsWrittenThrough) {
     TempHome home;
@@ -249,7 +279,7 @@ TEST(ImageFiles, OnlyRegularFilesAreReplacedALinkIsWrittenThrough) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const Status allowed = ImageFiles::checkTarget(r.target);
-        const Result<QString> written = ImageFiles::write(img, 1, r.target);
+        const ImageFiles::Written written = ImageFiles::write(img, 1, r.target);
         EXPECT_FALSE(allowed);
         ASSERT_FALSE(written);
         EXPECT_TRUE(written.error().contains(r.says)) << written.error().toStdString();
@@ -263,7 +293,7 @@ TEST(ImageFiles, OnlyRegularFilesAreReplacedALinkIsWrittenThrough) {
     ASSERT_TRUE(ImageFiles::write(screenLike(10, 10, false), 1, home.file("real.png")));
     ASSERT_EQ(::symlink("real.png", native("link.png").constData()), 0);
     EXPECT_TRUE(ImageFiles::checkTarget(home.file("link.png")));
-    const Result<QString> through = ImageFiles::write(img, 1, home.file("link.png"));
+    const ImageFiles::Written through = ImageFiles::write(img, 1, home.file("link.png"));
     ASSERT_TRUE(through) << through.error().toStdString();
     EXPECT_EQ(*through, home.file("link.png"));
     EXPECT_TRUE(QFileInfo(home.file("link.png")).isSymLink());
