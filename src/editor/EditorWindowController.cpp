@@ -197,9 +197,7 @@ void EditorWindowController::copyImage() {
     flash(copied ? tr("Copied to clipboard") : tr("Not copied: %1").arg(copied.error()));
 }
 
-void EditorWindowController::save() {
-    reportSave(ImageFiles::write(finishedImage(), canvas_->pixelScale()));
-}
+void EditorWindowController::save() { reportSave(ImageFiles::write(finishedImage(), canvas_->pixelScale())); }
 
 void EditorWindowController::reportSave(const ImageFiles::Written& written) {
     const QString report = ImageFiles::saveReport(written);

@@ -58,7 +58,9 @@ struct Place {
 Place replaceable(const QString& target) {
     const QByteArray native = FileNames::toNative(target);
     const auto refuse = [&](const QString& why) { return Place{{}, Written::failure(why, why)}; };
-    const auto failed = [&](int error) { return Place{{}, Written::failure(writeFailure(target, error), reason(error), folderOf(target))}; };
+    const auto failed = [&](int error) {
+        return Place{{}, Written::failure(writeFailure(target, error), reason(error), folderOf(target))};
+    };
     const QString notRegular = QCoreApplication::translate("ImageFiles", "Not a regular file: %1").arg(target);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0) return errno == ENOENT ? Place{native, {}} : failed(errno);
@@ -69,8 +71,9 @@ Place replaceable(const QString& target) {
         QByteArray points(4096, '\0');
         const ssize_t n = ::readlink(native.constData(), points.data(), size_t(points.size()));
         points.resize(n > 0 ? n : 0);
-        return refuse(QCoreApplication::translate("ImageFiles", "Cannot write %1: it links to %2, which does not exist.")
-                          .arg(target, FileNames::fromNative(points)));
+        return refuse(
+            QCoreApplication::translate("ImageFiles", "Cannot write %1: it links to %2, which does not exist.")
+                .arg(target, FileNames::fromNative(points)));
     }
     if (!S_ISREG(st.st_mode)) return refuse(notRegular);
     const std::unique_ptr<char, void (*)(void*)> real(::realpath(native.constData(), nullptr), std::free);
@@ -107,7 +110,9 @@ Written writeNew(const QString& folder, const QString& fileName, const QByteArra
         lastError = temp.claim(candidate);
         return lastError;
     });
-    if (!path) return Written::failure(path.error(), lastError != 0 && lastError != EEXIST ? reason(lastError) : path.error(), folder);
+    if (!path)
+        return Written::failure(path.error(), lastError != 0 && lastError != EEXIST ? reason(lastError) : path.error(),
+                                folder);
     return *path;
 }
 
@@ -175,8 +180,8 @@ Result<QByteArray> encodeFor(const QImage& image, double scale, const QString& p
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return Result<QByteArray>::failure(QCoreApplication::translate("ImageFiles", "The image is empty."));
     const QString ext = QFileInfo(path).suffix().toLower();
-    QByteArray data =
-        (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::get(Prefs::Keys::jpegQuality)) : pngData(image, scale);
+    QByteArray data = (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::get(Prefs::Keys::jpegQuality))
+                                                      : pngData(image, scale);
     if (data.isEmpty())
         return Result<QByteArray>::failure(
             QCoreApplication::translate("ImageFiles", "Could not encode the image for %1.").arg(path));

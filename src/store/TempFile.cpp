@@ -139,10 +139,8 @@ int TempFile::replace(const QByteArray& path) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
         for (int attempt = 0; attempt < 16 && named_.isEmpty(); ++attempt) {
             const QByteArray name = hiddenName(target_, ::getpid());
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-                named_ = name;
-            else if (errno != EEXIST)
-                return errno;
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) named_ = name;
+            else if (errno != EEXIST) return errno;
         }
         if (named_.isEmpty()) return EEXIST;
         close();

@@ -160,7 +160,9 @@ TEST(VerbInput, OutputsThatAreNotFilesAreNeverReplaced) {
         {"backdrop onto a FIFO", {"backdrop", "in.png", "-o", "fifo.png"}, "Not a regular file: fifo.png"},
         {"redact onto a folder", {"redact", "in.png", "-o", "folder.png"}, "Not a regular file: folder.png"},
         {"stitch onto a FIFO", {"stitch", "in.png", "-o", "fifo.png"}, "Not a regular file: fifo.png"},
-        {"backdrop onto a link to nothing", {"backdrop", "in.png", "-o", "dangling.png"}, "links to missing.png, which does not exist"},
+        {"backdrop onto a link to nothing",
+         {"backdrop", "in.png", "-o", "dangling.png"},
+         "links to missing.png, which does not exist"},
         {"redact onto a link to nothing", {"redact", "in.png", "-o", "dangling.png"}, "links to missing.png"},
     };
     for (const Row& r : rows) {
@@ -206,7 +208,8 @@ TEST(VerbInput, AFullDiskOrAFolderThatMayNotBeWrittenSaysWhy) {
     ASSERT_TRUE(QDir().mkpath(home.file("small")));
     ASSERT_TRUE(QDir().mkpath(home.file("locked")));
     QFile::setPermissions(home.file("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                   QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+                                                   QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                                   QFileDevice::ExeGroup);
     // After the verb, what the folder holds (hidden files too), as the namespace sees it.
     const QString run = "\"$0\" backdrop in.png -o \"$1/out.png\"; echo \"exit $?\"; ls -A \"$1\"";
     struct Row {
@@ -216,14 +219,18 @@ TEST(VerbInput, AFullDiskOrAFolderThatMayNotBeWrittenSaysWhy) {
         QString setUp;
         const char* says;
     } rows[] = {
-        {"a full disk", {"--user", "--map-root-user", "--mount"}, home.file("small"),
-         "mount -t tmpfs -o size=16k tmpfs \"$1\" && ", "No space left on device"},
+        {"a full disk",
+         {"--user", "--map-root-user", "--mount"},
+         home.file("small"),
+         "mount -t tmpfs -o size=16k tmpfs \"$1\" && ",
+         "No space left on device"},
         {"a folder that may not be written", {"--user"}, home.file("locked"), "", "Permission denied"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         QProcess p;
-        p.start("unshare", r.unshare + QStringList{"sh", "-c", r.setUp + run, qEnvironmentVariable("ORV_BINARY"), r.folder});
+        p.start("unshare",
+                r.unshare + QStringList{"sh", "-c", r.setUp + run, qEnvironmentVariable("ORV_BINARY"), r.folder});
         ASSERT_TRUE(p.waitForFinished(60000));
         const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());

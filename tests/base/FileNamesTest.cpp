@@ -15,14 +15,19 @@ TEST(FileNames, EveryByteStringSurvivesTheTripThroughText) {
         {"a lone 0xff", "in\xff.png", false},
         {"Latin-1 from an old system", "\xe9t\xe9.png", false},
         {"an encoded surrogate", "a\xed\xb3\xbf.png", false},
-        {"an overlong slash", "a\xc0\xaf" "b", false},
+        {"an overlong slash",
+         "a\xc0\xaf"
+         "b",
+         false},
         {"cut in the middle of a character", "a\xe2\x82", false},
         {"beyond the last code point", "\xf5\x80\x80\x80", false},
-        {"every high byte", [] {
+        {"every high byte",
+         [] {
              QByteArray all;
              for (int b = 0x80; b <= 0xff; ++b) all += char(b);
              return all;
-         }(), false},
+         }(),
+         false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -237,7 +237,7 @@ TEST(ImageFiles, AFailedSaveSaysItsCauseFirst) {
 
     // A file-size limit fails the write as a full disk does, for whoever runs the test.
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
     small.rlim_cur = 64;
@@ -272,7 +272,8 @@ TEST(ImageFiles, OnlyRegularFilesAreReplacedALinkIsWrittenThrough) {
         {"a FIFO", home.file("fifo.png"), "Not a regular file: " + home.file("fifo.png"), S_IFIFO},
         {"a folder", home.file("folder.png"), "Not a regular file: " + home.file("folder.png"), S_IFDIR},
         {"a device", "/dev/null", "Not a regular file: /dev/null", S_IFCHR},
-        {"a link to a folder", home.file("to-folder.png"), "Not a regular file: " + home.file("to-folder.png"), S_IFLNK},
+        {"a link to a folder", home.file("to-folder.png"), "Not a regular file: " + home.file("to-folder.png"),
+         S_IFLNK},
         {"a link to a FIFO", home.file("to-fifo.png"), "Not a regular file: " + home.file("to-fifo.png"), S_IFLNK},
         {"a link to nothing", home.file("dangling.png"), "it links to nowhere.png, which does not exist", S_IFLNK},
     };
@@ -283,7 +284,8 @@ TEST(ImageFiles, OnlyRegularFilesAreReplacedALinkIsWrittenThrough) {
         EXPECT_FALSE(allowed);
         ASSERT_FALSE(written);
         EXPECT_TRUE(written.error().contains(r.says)) << written.error().toStdString();
-        EXPECT_TRUE(ImageFiles::saveReport(written).startsWith("Save failed: ")) << ImageFiles::saveReport(written).toStdString();
+        EXPECT_TRUE(ImageFiles::saveReport(written).startsWith("Save failed: "))
+            << ImageFiles::saveReport(written).toStdString();
         struct stat st {};
         ASSERT_EQ(::lstat(FileNames::toNative(r.target).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, r.type);
