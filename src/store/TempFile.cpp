@@ -72,7 +72,8 @@ void TempFile::close() {
 QByteArray TempFile::hiddenName(const QByteArray& target, qint64 pid) {
     const QByteArray folder = folderOf(target);
     const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray base = slash < 0 ? target : target.mid(slash + 1);
+    // Cut so that the hidden name stays within a file name's 255 bytes for any target's name.
+    const QByteArray base = (slash < 0 ? target : target.mid(slash + 1)).left(200);
     return (folder == "/" ? QByteArray() : folder) + "/." + base + kMarker + QByteArray::number(pid) + "-" +
            QByteArray::number(QRandomGenerator::global()->bounded(1u << 30), 36);
 }

@@ -302,3 +302,16 @@ TEST(ImageFiles, OnlyRegularFilesAreReplacedALinkIsWrittenThrough) {
     EXPECT_EQ(QImage(home.file("real.png")).size(), img.size());
     EXPECT_EQ(everything(home.path()).filter(QRegularExpression("^\\.")), QStringList());
 }
+
+// A name as long as the file system allows is written and replaced like any other: the hidden
+// temporary beside it must not be longer than a name may be.
+TEST(ImageFiles, TheLongestNameIsWrittenAndReplaced) {
+    TempHome home;
+    const QString name = QString(251, QChar('n')) + ".png";  // 255 bytes
+    for (const QImage& img : {screenLike(30, 20, false), screenLike(40, 30, true)}) {
+        const ImageFiles::Written written = ImageFiles::write(img, 1, home.file(name));
+        ASSERT_TRUE(written) << written.error().toStdString();
+        EXPECT_EQ(QImage(home.file(name)).size(), img.size());
+    }
+    EXPECT_EQ(everything(home.path()), QStringList{name});
+}
