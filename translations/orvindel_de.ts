@@ -499,6 +499,18 @@
         <source>Save failed: %1</source>
         <translation>Nicht gespeichert: %1</translation>
     </message>
+    <message>
+        <source>Not a regular file: %1</source>
+        <translation>Keine reguläre Datei: %1</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: it links to %2, which does not exist.</source>
+        <translation>%1 kann nicht geschrieben werden: die Verknüpfung zeigt auf %2, das es nicht gibt.</translation>
+    </message>
+    <message>
+        <source>Save failed: %1 (%2)</source>
+        <translation>Nicht gespeichert: %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>ImageReader</name>

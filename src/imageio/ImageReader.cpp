@@ -1,5 +1,7 @@
 #include "imageio/ImageReader.h"
 
+#include "base/FileNames.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -78,8 +80,9 @@ Result<QImage> decodeWithinLimit(QIODevice& device, const QString& name, const c
 }  // namespace
 
 Result<QImage> read(const QString& path) {
+    const QByteArray name = FileNames::toNative(path);
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(name.constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return Result<QImage>::failure(QCoreApplication::translate("ImageReader", "No such file: %1").arg(path));
         return Result<QImage>::failure(QCoreApplication::translate("ImageReader", "Cannot read %1: %2")
@@ -87,10 +90,15 @@ Result<QImage> read(const QString& path) {
     }
     if (!S_ISREG(st.st_mode))
         return Result<QImage>::failure(QCoreApplication::translate("ImageReader", "Not a regular file: %1").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<QImage>::failure(
-            QCoreApplication::translate("ImageReader", "Cannot read %1: %2").arg(path, file.errorString()));
+    // Opened by its bytes: QFile would encode the name again, and lose what is not UTF-8.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        return Result<QImage>::failure(QCoreApplication::translate("ImageReader", "Cannot read %1: %2")
+                                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
     const SilentStderr silent;
     return decodeWithinLimit(file, path);
 }

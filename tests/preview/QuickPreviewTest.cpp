@@ -316,8 +316,7 @@ TEST_F(QuickPreviewTest, SaveWritesTheFileOrSaysSaveFailedAndDismissesEitherWay)
     QuickPreview::stack().show(shot, 2.0);
     PreviewPanel* u = QuickPreview::stack().tiles().last();
     u->save();
-    EXPECT_TRUE(Toast::current()->accessibleName().startsWith("Save failed: ")) << Toast::current()->accessibleName().toStdString();
-    EXPECT_TRUE(Toast::current()->accessibleName().contains("/proc")) << Toast::current()->accessibleName().toStdString();
+    EXPECT_EQ(Toast::current()->accessibleName(), "Save failed: " + whyNoFileIn("/proc") + " (/proc)");
     EXPECT_TRUE(u->closing());
 }
 
