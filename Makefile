@@ -1,9 +1,10 @@
 # make run     build and start Orvindel (on a private virtual desktop when there is no display)
-# make test    install what is needed, build, and run every test (unit, sanitizers, gui at scale 1 and 2,
+# make test    install what is needed, build, and run every test (unit, sanitizers, fuzzers, gui at scale 1 and 2,
 #              and the two-monitor cases on two monitors, on X11; then in headless Wayland sessions:
 #              sway at scale 1 and 2 and with its stock tiling, GNOME, and KDE Plasma at scale 1 and 2;
 #              and the package, checked and installed on a clean Debian 12)
 #              (builds are unity builds: several sources per compiler run, for speed)
+# make fuzz    build the fuzzers (clang, libFuzzer) and run each for FUZZ_SECONDS (default 60)
 # make bench   run the benchmarks and the side-by-side comparisons with peer tools
 # make install install the program, its modules, desktop entry, icons, AppStream metadata, manual page
 #              and shell completions under PREFIX (default ~/.local)
@@ -11,10 +12,12 @@
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 PREFIX ?= $(HOME)/.local
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build build-asan run test unit asan gui deb deb-test bench install clean
+.PHONY: all setup build build-asan run test unit asan fuzz gui deb deb-test bench install clean
 
 all: build
 
@@ -43,6 +46,14 @@ unit: build
 
 asan: build-asan
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest -L unit -j $(JOBS) --output-on-failure
+	@cd $(ASAN_BUILD) && ctest -L own-x11 --output-on-failure
+
+# Built by clang, whose warnings differ from g++'s: the g++ builds hold the warnings.
+fuzz: setup
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON -DORV_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
+	@JOBS=$(JOBS) tools/run-fuzzers --build $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The artefacts (pictures for a person to look at, in $(BUILD)/artifacts) are made at both scales.
 gui: build
@@ -74,7 +85,7 @@ deb-test: deb
 	@tests/install/deb-package-test.sh $(BUILD)
 	@tests/install/clean-system-test.sh $(BUILD)
 
-test: unit asan gui deb-test
+test: unit asan fuzz gui deb-test
 
 bench: build
 	@cmake --build $(BUILD) --target orv_benchmarks -j $(JOBS)
@@ -85,4 +96,4 @@ install: build
 	@echo "installed $(PREFIX)/bin/orvindel"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -23,8 +23,10 @@ also a command for key bindings and scripts.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the libraries do not say: the language data of the text recognition.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "tesseract-ocr-eng")
-# SVG theme icons, the desktop's event sounds, and Qt's own texts (its dialogs) in other languages.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, sound-theme-freedesktop, qt6-translations-l10n")
+# SVG theme icons, the desktop's event sounds, Qt's own texts (its dialogs) in other languages, and
+# xdg-open, which hands movies and folders to the desktop's applications (without it Qt's own
+# search is tried, and a toast says when nothing opens them).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, sound-theme-freedesktop, qt6-translations-l10n, xdg-utils")
 
 # Every installed folder is a standard one, owned by the system; the package owns only its files.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

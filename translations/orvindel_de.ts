@@ -187,6 +187,25 @@
     </message>
 </context>
 <context>
+    <name>Desktop</name>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>%1 lässt sich nicht öffnen: %2</translation>
+    </message>
+    <message>
+        <source>no application is set up to open it.</source>
+        <translation>Es ist kein Programm zum Öffnen eingerichtet.</translation>
+    </message>
+    <message>
+        <source>it is no longer there.</source>
+        <translation>Es ist nicht mehr vorhanden.</translation>
+    </message>
+    <message>
+        <source>the application set up for it failed.</source>
+        <translation>Das dafür eingerichtete Programm ist gescheitert.</translation>
+    </message>
+</context>
+<context>
     <name>EditorToolbar</name>
     <message>
         <source>Arrow (A)</source>
@@ -445,6 +464,17 @@
     </message>
 </context>
 <context>
+    <name>GlobalShortcuts</name>
+    <message>
+        <source>The shortcut %1 of “%2” cannot be had (%3) and is left out; the other shortcuts work. Choose another one in Settings.</source>
+        <translation>Das Tastenkürzel %1 für „%2“ ist nicht zu bekommen (%3) und wird ausgelassen; die anderen Tastenkürzel funktionieren. Wählen Sie in den Einstellungen ein anderes.</translation>
+    </message>
+    <message>
+        <source>The shortcut %1 of “%2” is left out: “%3” already uses it.</source>
+        <translation>Das Tastenkürzel %1 für „%2“ wird ausgelassen: „%3“ verwendet es bereits.</translation>
+    </message>
+</context>
+<context>
     <name>HelperWindows</name>
     <message>
         <source>This desktop places every window itself, so Orvindel cannot put a frame around the area; it records the area without one.</source>
@@ -473,6 +503,18 @@
         <source>Save failed: %1</source>
         <translation>Nicht gespeichert: %1</translation>
     </message>
+    <message>
+        <source>Not a regular file: %1</source>
+        <translation>Keine reguläre Datei: %1</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: it links to %2, which does not exist.</source>
+        <translation>%1 kann nicht geschrieben werden: die Verknüpfung zeigt auf %2, das es nicht gibt.</translation>
+    </message>
+    <message>
+        <source>Save failed: %1 (%2)</source>
+        <translation>Nicht gespeichert: %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>ImageReader</name>
@@ -487,6 +529,10 @@
     <message>
         <source>Not a regular file: %1</source>
         <translation>Keine reguläre Datei: %1</translation>
+    </message>
+    <message>
+        <source>%1 is %2×%3 pixels; images up to %4 megapixels can be read.</source>
+        <translation>%1 hat %2×%3 Pixel; gelesen werden Bilder bis %4 Megapixel.</translation>
     </message>
 </context>
 <context>
@@ -978,6 +1024,38 @@
         <source>it is damaged and is kept as it is until it is mended or removed</source>
         <translation>sie ist beschädigt und bleibt unverändert, bis sie repariert oder entfernt wird</translation>
     </message>
+    <message>
+        <source>The preferences file %1 cannot be read (%2); the defaults are used, and settings are not saved until it can be read.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden (%2); die Standardeinstellungen werden verwendet, und Einstellungen werden erst gespeichert, wenn sie lesbar ist.</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>sie ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is a link to a file that is not there</source>
+        <translation>sie ist ein Verweis auf eine Datei, die es nicht gibt</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1), and writing it would lose what it holds</source>
+        <translation>sie kann nicht gelesen werden (%1), und sie zu schreiben würde ihren Inhalt verlieren</translation>
+    </message>
+    <message>
+        <source>Cannot read the preferences file %1: %2.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>it is a pipe, not a file</source>
+        <translation>sie ist eine Pipe, keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a device, not a file</source>
+        <translation>sie ist ein Gerät, keine Datei</translation>
+    </message>
 </context>
 <context>
     <name>PreviewPanel</name>
@@ -1435,6 +1513,18 @@
         <source>This desktop gives Orvindel no global shortcuts: bind the command in its keyboard settings (see below).</source>
         <translation>Dieser Desktop gibt Orvindel keine globalen Tastenkürzel: Belegen Sie den Befehl in seinen Tastatureinstellungen (siehe unten).</translation>
     </message>
+    <message>
+        <source>%1 is already the shortcut of an action above, so “%2” has none.</source>
+        <translation>%1 ist bereits das Tastenkürzel einer Aktion weiter oben, daher hat „%2“ keines.</translation>
+    </message>
+    <message>
+        <source>%1 is already used by the desktop or another app, so “%2” has no shortcut.</source>
+        <translation>%1 wird bereits von der Arbeitsumgebung oder einem anderen Programm verwendet, daher hat „%2“ kein Tastenkürzel.</translation>
+    </message>
+    <message>
+        <source>Pick a different one.</source>
+        <translation>Wählen Sie ein anderes.</translation>
+    </message>
 </context>
 <context>
     <name>TesseractEngine</name>
@@ -1797,6 +1887,10 @@ Befehle:
     <message>
         <source>unknown verb &apos;%1&apos;</source>
         <translation>unbekannter Befehl &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Maximum length reached: %1 is cut to its top %2 of %3 rows.</source>
+        <translation>Maximale Länge erreicht: von %1 bleiben die obersten %2 von %3 Zeilen.</translation>
     </message>
 </context>
 <context>

@@ -72,6 +72,9 @@ template <typename... Cases>
 struct Overloaded : Cases... {
     using Cases::operator()...;
 };
+// Spelt out for compilers that do not deduce an aggregate's arguments yet (clang before 17).
+template <typename... Cases>
+Overloaded(Cases...) -> Overloaded<Cases...>;
 
 // One mark on a captured image: a plain value, copied freely. No defaults of its own: whoever
 // creates it fills colour and width from the current settings.

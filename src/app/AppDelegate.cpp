@@ -69,7 +69,9 @@ void AppDelegate::wireRecorder() {
     recorder_->onFinished = [](const QString& file) {
         if (Prefs::afterCapture() == AfterCapture::preview) return QuickPreview::stack().show(file);
         Toast::show(AppDelegate::tr("Recording saved"));
-        platform::revealInFileManager(file);
+        platform::revealInFileManager(file, [](const Status& shown) {
+            if (!shown) Toast::show(AppDelegate::tr("Recording saved") + "\n" + shown.error());
+        });
     };
 }
 

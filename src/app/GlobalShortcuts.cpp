@@ -9,6 +9,7 @@
 #include "shell/HotKeys.h"
 #include "store/Prefs.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 GlobalShortcuts::GlobalShortcuts(CaptureActions& actions) : actions_(actions) {}
@@ -31,6 +32,7 @@ void GlobalShortcuts::start() {
 void GlobalShortcuts::registerAll() {
     HotKeys::unregisterAll();
     QSet<ShortcutAction> failed;
+    QSet<QString> failing;
     QPointer<GlobalShortcuts> self = this;
     for (ShortcutAction action : kShortcutActions) {
         const std::optional<Shortcut> s = Shortcut::load(action);
@@ -38,10 +40,38 @@ void GlobalShortcuts::registerAll() {
         const bool ok = HotKeys::registerKey(uint32_t(action), s->keyCode, s->carbonMods, [self, action] {
             if (self) self->actions_.perform(action);
         });
-        if (!ok) failed.insert(action);
+        if (ok) continue;
+        failed.insert(action);
+        const QString which = QString("%1 %2 %3").arg(uint32_t(action)).arg(s->keyCode).arg(s->carbonMods);
+        failing.insert(which);
+        // Registering again (after every change in the settings) says nothing new.
+        if (!reported_.contains(which)) reportFailure(action, *s);
     }
+    reported_ = failing;
     HotKeys::setFailedShortcuts(failed);
     if (!failed.isEmpty()) offerHint();
+}
+
+void GlobalShortcuts::reportFailure(ShortcutAction action, const Shortcut& shortcut) {
+    // Where the session has no global shortcuts at all, each one fails: the hint says what to do,
+    // instead of a line for each of them at every start.
+    if (!platform::globalHotKeysHint().isEmpty()) return;
+    const QString keys = shortcut.display(), name = ShortcutsPane::title(action);
+    QString text = QCoreApplication::translate("GlobalShortcuts",
+                                               "The shortcut %1 of “%2” cannot be had (%3) and is left out; the "
+                                               "other shortcuts work. Choose another one in Settings.")
+                       .arg(keys, name, HotKeys::failureOf(uint32_t(action)));
+    for (ShortcutAction earlier : kShortcutActions) {
+        if (earlier == action) break;
+        const std::optional<Shortcut> other = Shortcut::load(earlier);
+        if (other && other->keyCode == shortcut.keyCode && other->carbonMods == shortcut.carbonMods) {
+            text = QCoreApplication::translate("GlobalShortcuts",
+                                               "The shortcut %1 of “%2” is left out: “%3” already uses it.")
+                       .arg(keys, name, ShortcutsPane::title(earlier));
+            break;
+        }
+    }
+    qCWarning(lcApp, "%s", qUtf8Printable(text));
 }
 
 void GlobalShortcuts::offerHint() {

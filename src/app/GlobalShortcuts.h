@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
 
 class CaptureActions;
 class ShortcutsPane;
+struct Shortcut;
+enum class ShortcutAction : uint32_t;
 
 // Keeps the six global shortcuts registered as stored, each running its action, and
 // HotKeys::failedShortcuts() telling the settings which ones the system would not give us.
@@ -15,8 +21,9 @@ public:
 
     // Watches for shortcuts the system turns down later, then registers every one.
     void start();
-    // Registers every stored shortcut anew; once per person, in a session without global
-    // shortcuts, says what to do instead.
+    // Registers every stored shortcut anew. One that cannot be had is said on standard error, once
+    // for as long as it stays so; once per person, in a session without global shortcuts, says
+    // what to do instead.
     void registerAll();
     // Follows a settings window's Shortcuts pane: registers anew when it changes a shortcut,
     // and releases every one while one of its fields records keys.
@@ -27,7 +34,11 @@ private:
     // The toast about binding the verbs, where the session has no global shortcuts for us; once
     // per person.
     void offerHint();
+    // The line on standard error for a shortcut that registerAll() could not have.
+    void reportFailure(ShortcutAction action, const Shortcut& shortcut);
 
     CaptureActions& actions_;
     bool hintShown_ = false;
+    // The failures already said: action, key code and modifiers.
+    QSet<QString> reported_;
 };

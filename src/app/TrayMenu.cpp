@@ -159,8 +159,12 @@ void TrayMenu::toggleQuickPreview() {
 void TrayMenu::toggleAutoBackdrop() { toggle(Prefs::Keys::autoBackdrop); }
 void TrayMenu::toggleMic() { toggle(Prefs::Keys::recordMic); }
 void TrayMenu::toggleSystemAudio() { toggle(Prefs::Keys::recordSystemAudio); }
-void TrayMenu::openScreenshots() { platform::openFolder(Folders::screenshots()); }
-void TrayMenu::openRecordings() { platform::openFolder(Folders::recordings()); }
+void TrayMenu::openScreenshots() {
+    platform::openFolder(Folders::screenshots(), [](const Status& opened) { (void)Toast::showFailure(opened); });
+}
+void TrayMenu::openRecordings() {
+    platform::openFolder(Folders::recordings(), [](const Status& opened) { (void)Toast::showFailure(opened); });
+}
 
 void TrayMenu::toggleLogin() {
     const Status s = LoginItem::setEnabled(!LoginItem::isEnabled());

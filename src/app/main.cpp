@@ -3,6 +3,7 @@
 #include "app/Diagnostics.h"
 #include "app/TrayMain.h"
 #include "app/Version.h"
+#include "base/FileNames.h"
 #include "platform/Session.h"
 #include "shell/Translations.h"
 
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     // The verb's words are taken before Qt sees them: Qt would take options such as --style or
     // -platform for itself. The application only gets the program name.
     QStringList args;
-    for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 2; i < argc; ++i) args << FileNames::fromNative(argv[i]);
     int appArgc = 1;
     std::unique_ptr<QCoreApplication> app;
     switch (verb->needs) {

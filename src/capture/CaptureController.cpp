@@ -124,7 +124,7 @@ void CaptureController::deliver(const QImage& image, double scale) {
     const bool copy = Prefs::get(Prefs::Keys::copyToClipboard);
     Status copied = copy ? toClipboard() : Status(Done{});
     const bool save = Prefs::get(Prefs::Keys::autoSave);
-    const Result<QString> saved = save ? ImageFiles::write(final, scale) : Result<QString>(QString());
+    const ImageFiles::Written saved = save ? ImageFiles::write(final, scale) : ImageFiles::Written(QString());
     const bool saveFailed = !saved;
     qCDebug(lcCapture, "capture of %dx%d pixels at scale %g: clipboard %s, %s", final.width(), final.height(), scale,
             !copy ? "no" : copied ? "yes" : "refused",

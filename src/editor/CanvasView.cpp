@@ -1,7 +1,5 @@
 #include "editor/CanvasView.h"
 
-#include "editor/EditorSizes.h"
-
 #include "store/BackdropPrefs.h"
 #include "shell/Toast.h"
 #include "store/Prefs.h"
@@ -67,15 +65,14 @@ void CanvasView::setBackdrop(const Backdrop& backdrop) {
 }
 
 void CanvasView::setStrokeWidth(double points) {
-    strokePoints_ = std::clamp(std::isfinite(points) ? points : 3.0, 1.0, 30.0);
+    strokePoints_ = Prefs::limited(Prefs::Keys::strokeWidth, points);
     Toast::showFailure(Prefs::set(Prefs::Keys::strokeWidth, strokePoints_));
     if (validSelection() && doc_.setStrokeWidth(*doc_.selected(), strokePoints_)) update();
     if (onStrokeChange) onStrokeChange(strokePoints_);
 }
 
 void CanvasView::setTextSize(double points) {
-    textPointSize_ = std::clamp(std::isfinite(points) ? points : 22.0, double(EditorSizes::kSmallestTextSize),
-                                double(EditorSizes::kLargestTextSize));
+    textPointSize_ = Prefs::limited(Prefs::Keys::textSize, points);
     Toast::showFailure(Prefs::set(Prefs::Keys::textSize, textPointSize_));
     if (typing_.isOpen()) {
         typing_.setSize(textPointSize_ * doc_.pixelScale());

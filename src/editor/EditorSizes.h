@@ -34,8 +34,5 @@ double textSizeDown(double current);
 QSizeF initialContentSize(QSize pixels, double scale, double extra, QSizeF visible);
 
 constexpr double kToolbarHeight = 48;
-// The range of text and step-marker sizes, in points.
-constexpr int kSmallestTextSize = 8;
-constexpr int kLargestTextSize = 200;
 
 }  // namespace EditorSizes

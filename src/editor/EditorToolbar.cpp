@@ -3,6 +3,7 @@
 #include "editor/EditorSizes.h"
 #include "editor/StatusLabel.h"
 #include "editor/ToolbarIcons.h"
+#include "store/Prefs.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -335,7 +336,7 @@ void EditorToolbar::showTextSize(double points) {
 void EditorToolbar::fitSizePopup() {
     // As wide as its longest entry, and never narrower than the largest size a text may have, so
     // that the row does not shift when a size off the list is added.
-    QStringList texts = {QString("%1 pt").arg(EditorSizes::kLargestTextSize)};
+    QStringList texts = {QString("%1 pt").arg(qint64(Prefs::Keys::textSize.max))};
     for (int i = 0; i < sizePopup_->count(); ++i) texts.append(sizePopup_->itemText(i));
     const QFontMetrics fm(sizePopup_->font());
     int text = 0;

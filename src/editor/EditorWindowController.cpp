@@ -13,6 +13,7 @@
 #include "recognition/OCR.h"
 #include "recognition/PrivacyScanner.h"
 #include "shell/Screens.h"
+#include "shell/Toast.h"
 #include "store/BackdropPrefs.h"
 #include "store/Folders.h"
 #include "store/ImageFiles.h"
@@ -196,8 +197,12 @@ void EditorWindowController::copyImage() {
     flash(copied ? tr("Copied to clipboard") : tr("Not copied: %1").arg(copied.error()));
 }
 
-void EditorWindowController::save() {
-    flash(ImageFiles::saveReport(ImageFiles::write(finishedImage(), canvas_->pixelScale())));
+void EditorWindowController::save() { reportSave(ImageFiles::write(finishedImage(), canvas_->pixelScale())); }
+
+void EditorWindowController::reportSave(const ImageFiles::Written& written) {
+    const QString report = ImageFiles::saveReport(written);
+    flash(report);
+    if (!written) Toast::show(report);
 }
 
 void EditorWindowController::saveAs() {
@@ -216,7 +221,7 @@ void EditorWindowController::saveAs() {
     QPointer<EditorWindowController> self = this;
     connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& file) {
         if (!self || file.isEmpty()) return;
-        self->flash(ImageFiles::saveReport(ImageFiles::write(self->finishedImage(), self->canvas_->pixelScale(), file)));
+        self->reportSave(ImageFiles::write(self->finishedImage(), self->canvas_->pixelScale(), file));
     });
     dialog->open();
 }

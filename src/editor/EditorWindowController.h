@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ImageFiles.h"
+
 #include "annotations/Tool.h"
 
 #include <QCoreApplication>
@@ -52,6 +54,8 @@ public:
 
     // Shows `message` in the status line for 3 seconds (a newer message is never cleared early).
     void flash(const QString& message);
+    // "Saved …" in the status line; a failure is also a toast, whole: the line cuts a long reason.
+    void reportSave(const ImageFiles::Written& written);
 
     // The commands.
     void copyImage();

@@ -1,5 +1,8 @@
 #include "imageio/ImageReader.h"
 
+#include "base/FileNames.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
@@ -48,11 +51,38 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
+QString tooLarge(const QString& path, QSize size) {
+    return QCoreApplication::translate("ImageReader", "%1 is %2×%3 pixels; images up to %4 megapixels can be read.")
+        .arg(path, QString::number(size.width()), QString::number(size.height()), QString::number(kMaxMegapixels));
+}
+
+bool withinLimit(QSize size) { return qint64(size.width()) * qint64(size.height()) <= kMaxPixels; }
+
+// Qt's own cap on one decoded image, in MiB: `bytesPerPixel` for each of the pixels we accept.
+int allocationLimit(int bytesPerPixel) { return int(kMaxPixels * bytesPerPixel / (1024 * 1024)) + 1; }
+
+// The size in the header decides before a pixel is decoded, so a file that merely claims to be
+// huge takes no memory. Where a format does not tell its size up front, Qt's own allocation check
+// holds the same line at four bytes a pixel; 16-bit colour takes eight.
+Result<QImage> decodeWithinLimit(QIODevice& device, const QString& name, const char* format = nullptr) {
+    QImageReader reader(&device, format);
+    const QSize size = reader.size();
+    if (size.isValid() && !withinLimit(size)) return Result<QImage>::failure(tooLarge(name, size));
+    reader.setAllocationLimit(allocationLimit(size.isValid() ? 8 : 4));
+    const QImage image = reader.read();
+    if (image.isNull())
+        return Result<QImage>::failure(
+            QCoreApplication::translate("ImageReader", "Cannot read %1: %2").arg(name, reader.errorString()));
+    if (!withinLimit(image.size())) return Result<QImage>::failure(tooLarge(name, image.size()));
+    return image;
+}
+
 }  // namespace
 
 Result<QImage> read(const QString& path) {
+    const QByteArray name = FileNames::toNative(path);
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(name.constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return Result<QImage>::failure(QCoreApplication::translate("ImageReader", "No such file: %1").arg(path));
         return Result<QImage>::failure(QCoreApplication::translate("ImageReader", "Cannot read %1: %2")
@@ -60,20 +90,25 @@ Result<QImage> read(const QString& path) {
     }
     if (!S_ISREG(st.st_mode))
         return Result<QImage>::failure(QCoreApplication::translate("ImageReader", "Not a regular file: %1").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<QImage>::failure(
-            QCoreApplication::translate("ImageReader", "Cannot read %1: %2").arg(path, file.errorString()));
-    QImageReader reader(&file);
-    QImage image;
-    {
-        const SilentStderr silent;
-        image = reader.read();
+    // Opened by its bytes: QFile would encode the name again, and lose what is not UTF-8.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        return Result<QImage>::failure(QCoreApplication::translate("ImageReader", "Cannot read %1: %2")
+                                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
-    if (image.isNull())
-        return Result<QImage>::failure(
-            QCoreApplication::translate("ImageReader", "Cannot read %1: %2").arg(path, reader.errorString()));
-    return image;
+    const SilentStderr silent;
+    return decodeWithinLimit(file, path);
+}
+
+QImage decode(const QByteArray& bytes, const char* format) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Result<QImage> image = decodeWithinLimit(buffer, QString(), format);
+    return image ? *image : QImage();
 }
 
 double recordedScale(const QImage& image) {

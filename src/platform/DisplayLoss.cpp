@@ -1,5 +1,6 @@
 #include "platform/DisplayLoss.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <mutex>
@@ -13,10 +14,12 @@ std::function<void()> handler;
 QtMessageHandler previous = nullptr;
 std::once_flag ran;
 
-// Qt's Wayland plugin says this, and nothing else, right before it ends the process.
+// Qt's Wayland and X11 plugins say this, and nothing else, right before they end the process
+// (the X11 one with exit(), whose exit handlers destroy what threads still running may use).
 bool saysTheDisplayIsGone(const QString& message) {
     return message.startsWith(QLatin1String("The Wayland connection broke")) ||
-           message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
+           message.startsWith(QLatin1String("The Wayland connection experienced a fatal error")) ||
+           message.startsWith(QLatin1String("The X11 connection broke"));
 }
 
 void watch(QtMsgType type, const QMessageLogContext& context, const QString& message) {

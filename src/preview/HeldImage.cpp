@@ -1,5 +1,6 @@
 #include "preview/HeldImage.h"
 
+#include "imageio/ImageReader.h"
 #include "store/ImageFiles.h"
 
 #include <QtConcurrent>
@@ -31,8 +32,8 @@ void HeldImage::take(const QByteArray& png) {
 
 QImage HeldImage::image() const {
     if (!image_.isNull()) return image_;
-    QImage decoded;
-    decoded.loadFromData(png_, "PNG");
+    // A stitched page can be more than Qt decodes by default.
+    QImage decoded = ImageReader::decode(png_, "PNG");
     // Straight alpha from the file back to the form our drawing code uses (exact for 8 bits).
     if (decoded.hasAlphaChannel()) decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
     decoded.setColorSpace(colorSpace_);

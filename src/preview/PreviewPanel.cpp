@@ -12,7 +12,6 @@
 #include "store/Folders.h"
 #include "store/ImageFiles.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -33,6 +32,8 @@ PreviewPanel::PreviewPanel(const PreviewContent& content, QScreen* screen, const
       screen0_(screen),
       callbacks_(std::move(callbacks)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Qt shows tooltips only in the active window, which a tile never becomes.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(tr("Orvindel preview"));
@@ -129,14 +130,24 @@ void PreviewPanel::dismiss(bool animated) {
 }
 
 void PreviewPanel::primary() {
-    if (closing_) return;
+    if (closing_ || opening_) return;
     if (isVideo_) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(movie_));
-    } else {
-        if (!callbacks_.onEdit) return;
-        callbacks_.onEdit(rawImage(), scale_);
+        opening_ = true;
+        QPointer<PreviewPanel> self = this;
+        platform::openFile(movie_, [self](const Status& opened) {
+            if (self) self->desktopAnswered(opened);
+        });
+        return;
     }
+    if (!callbacks_.onEdit) return;
+    callbacks_.onEdit(rawImage(), scale_);
     dismiss(true);
+}
+
+void PreviewPanel::desktopAnswered(const Status& opened) {
+    opening_ = false;
+    // The tile is the only way left to the movie when nothing could open it.
+    if (Toast::showFailure(opened)) dismiss(true);
 }
 
 void PreviewPanel::copy() {
@@ -152,12 +163,16 @@ void PreviewPanel::copy() {
 }
 
 void PreviewPanel::save() {
-    if (closing_) return;
+    if (closing_ || opening_) return;
     if (isVideo_) {
-        platform::revealInFileManager(movie_);
-    } else {
-        Toast::show(ImageFiles::saveReport(ImageFiles::write(finalImage(), scale_)));
+        opening_ = true;
+        QPointer<PreviewPanel> self = this;
+        platform::revealInFileManager(movie_, [self](const Status& opened) {
+            if (self) self->desktopAnswered(opened);
+        });
+        return;
     }
+    Toast::show(ImageFiles::saveReport(ImageFiles::write(finalImage(), scale_)));
     dismiss(true);
 }
 

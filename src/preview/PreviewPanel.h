@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "preview/PreviewContent.h"
 #include "preview/TileCallbacks.h"
 
@@ -54,11 +55,12 @@ public:
     void dismiss(bool animated);
 
     // The click and the edit/play button: the editor on the capture without background, or the
-    // movie in its player; then the tile goes.
+    // movie in its player; then the tile goes (a movie's stays, as in save(), where nothing plays it).
     void primary();
     void copy();
     // An image into the screenshots folder ("Saved …" or "Save failed"); a movie shown in the
-    // file manager. The tile goes in both cases.
+    // file manager. The tile goes in both cases, except that a movie's tile stays (and a toast
+    // says why) where the desktop has nothing to play or show it with.
     void save();
     void pin();
     // The file a drag hands on: the movie itself, or a PNG of the capture written once into our
@@ -92,4 +94,7 @@ private:
     QPointer<QPropertyAnimation> move_, fade_;
     friend class QuickPreview;
     void packImages();
+    // The desktop's answer to playing or showing the movie.
+    void desktopAnswered(const Status& opened);
+    bool opening_ = false;  // asked the desktop, no answer yet: another click would ask twice
 };

@@ -193,8 +193,7 @@ void PreviewView::startFileDrag() {
     // drag belongs to the application, and the platform lets go of it when it is done.
     auto* drag = new QDrag(QCoreApplication::instance());
     drag->setMimeData(mime);
-    QPixmap picture = grab();
-    drag->setPixmap(picture);
+    drag->setPixmap(dragPicture());
     drag->setHotSpot(mouseDownAt_->toPoint());
     const Qt::DropAction result = drag->exec(Qt::CopyAction, Qt::CopyAction);
     // A drop onto one of our own windows is no hand-over: the tile stays.
@@ -203,6 +202,15 @@ void PreviewView::startFileDrag() {
     dragging_ = false;
     mouseDownAt_.reset();
     if (handedOn) emit dismissRequested(false);
+}
+
+QPixmap PreviewView::dragPicture() {
+    // The tile's own face without its children: the hover layer and its buttons stay behind.
+    QPixmap picture(size() * devicePixelRatioF());
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    picture.fill(Qt::transparent);
+    render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    return picture;
 }
 
 void PreviewView::mouseReleaseEvent(QMouseEvent* e) {

@@ -69,6 +69,7 @@ private:
     void buildOverlay(Actions actions);
     void fadeOverlay(double to);
     void startFileDrag();
+    QPixmap dragPicture();
 
     bool isVideo_;
     QImage thumb_;

@@ -203,7 +203,7 @@ void Recorder::finished(const platform::ScreenRecordingSummary& summary) {
     if (summary.fileUsable && onFinished) onFinished(url_);
 }
 
-// The compositor died: the program is about to end without a word of its own, so the movie is
+// The display server died: the program is about to end without a word of its own, so the movie is
 // finished here, on the thread that noticed, and the person told where it is.
 void Recorder::displayLost() {
     std::lock_guard guard(stopMutex_);

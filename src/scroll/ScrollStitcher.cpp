@@ -176,13 +176,16 @@ std::optional<int> ScrollStitcher::findShift(const Frame& prev, const Frame& nex
 
 ScrollStitcher::Status ScrollStitcher::add(const QImage& image) {
     adoptTrimmedBands();
-    std::optional<Frame> frame = analyze(image, ignoreRight_);
+    // The cap holds from the first frame on: a taller one keeps its top rows, as a page that
+    // reaches the cap keeps its top.
+    const bool cut = !prev_ && maxHeight_ > 0 && image.height() > maxHeight_;
+    std::optional<Frame> frame = analyze(cut ? image.copy(0, 0, image.width(), maxHeight_) : image, ignoreRight_);
     if (!frame) return Status::unchanged();
     if (!prev_) {
+        height_ = frame->height();
         first_ = frame;
         prev_ = std::move(frame);
-        height_ = image.height();
-        return Status::firstFrame();
+        return height_ >= maxHeight_ ? Status::full() : Status::firstFrame();
     }
     if (image.size() != prev_->image.size()) return Status::unchanged();
     if (frame->hashes == prev_->hashes) return Status::unchanged();

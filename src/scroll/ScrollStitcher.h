@@ -34,7 +34,8 @@ public:
             firstFrame,  // the first frame: stored, nothing stitched yet
             unchanged,   // unreadable, another size than the reference, or identical to it
             tooFast,     // no movement found that makes the frame overlap the reference
-            full,        // the stitched height has reached the cap (before or after this frame)
+            full,        // the stitched height has reached the cap (before or after this frame; a
+                         // first frame taller than the cap is cut to it)
             added,       // a movement was accepted and `rows` new rows appended (0 is possible)
         };
         Kind kind = Kind::unchanged;

@@ -10,8 +10,8 @@
 #include <QMessageBox>
 
 GeneralPane::GeneralPane(QWidget* parent) : Pane(parent) {
-    login_ = check(tr("Launch Orvindel at login"), LoginItem::isEnabled(), [this](bool) {
-        toggleLogin();
+    login_ = check(tr("Launch Orvindel at login"), LoginItem::isEnabled(), [this](bool on) {
+        setLogin(on);
         return true;  // the checkbox is set from the autostart entry itself
     });
     login_->setObjectName("login");
@@ -48,15 +48,16 @@ GeneralPane::GeneralPane(QWidget* parent) : Pane(parent) {
 
 void GeneralPane::reload() {
     login_->setChecked(LoginItem::isEnabled());
-    after_->setCurrentIndex(SettingsValues::afterCaptureIndex(Prefs::afterCapture()));
+    select(after_, SettingsValues::afterCaptureIndex(Prefs::afterCapture()));
     clipboard_->setChecked(Prefs::get(Prefs::Keys::copyToClipboard));
     autoSave_->setChecked(Prefs::get(Prefs::Keys::autoSave));
     sound_->setChecked(Prefs::get(Prefs::Keys::playSound));
     backdrop_->setChecked(Prefs::get(Prefs::Keys::autoBackdrop));
 }
 
-void GeneralPane::toggleLogin() {
-    const bool wanted = !LoginItem::isEnabled();
+void GeneralPane::setLogin(bool wanted) {
+    // What the box shows, not the opposite of what is stored: the two differ when the entry was
+    // changed elsewhere since the box was last set.
     const Status s = LoginItem::setEnabled(wanted);
     login_->setChecked(LoginItem::isEnabled());
     if (s) return;

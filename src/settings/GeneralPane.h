@@ -13,9 +13,9 @@ public:
     explicit GeneralPane(QWidget* parent = nullptr);
     void reload() override;
 
-    // Switches the autostart entry; a refused change is shown in an alert and the checkbox goes
-    // back to what the autostart folder really holds.
-    void toggleLogin();
+    // Makes or removes the autostart entry as the checkbox now shows; a refused change is shown in
+    // an alert and the checkbox goes back to what the autostart folder really holds.
+    void setLogin(bool wanted);
 
 private:
     QCheckBox* login_ = nullptr;

@@ -43,12 +43,16 @@ QLabel* Pane::note(const QString& text) {
     l->setWordWrap(true);
     l->setFixedWidth(380);
     makeSecondary(l);
-    // The grid sizes its rows from the one-line hint: a note that wraps (as translations often
-    // do) would be cut to its first line.
-    l->setMinimumHeight(l->heightForWidth(380));
-
+    setNoteText(l, text);
     grid_->addWidget(l, rows_++, 1, Qt::AlignLeft | Qt::AlignTop);
     return l;
+}
+
+void Pane::setNoteText(QLabel* note, const QString& text) {
+    note->setText(text);
+    // The grid sizes its rows from the one-line hint: a note that wraps (as translations often
+    // do) would be cut to its first line. An empty note has no height (-1).
+    note->setMinimumHeight(qMax(0, note->heightForWidth(380)));
 }
 
 void Pane::spacer() { grid_->addItem(new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Fixed), rows_++, 0); }
@@ -73,6 +77,11 @@ QComboBox* Pane::popup(const QStringList& items, int selected, std::function<boo
         else box->setCurrentIndex(box->property("shown").toInt());
     });
     return box;
+}
+
+void Pane::select(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    box->setProperty("shown", index);
 }
 
 bool Pane::reportWrite(const Status& written) {

@@ -32,5 +32,5 @@ void RecordingPane::reload() {
     mic_->setChecked(Prefs::get(Prefs::Keys::recordMic));
     system_->setChecked(Prefs::get(Prefs::Keys::recordSystemAudio));
     cursor_->setChecked(Prefs::get(Prefs::Keys::showCursor));
-    rate_->setCurrentIndex(SettingsValues::frameRateIndex(Prefs::frameRate()));
+    select(rate_, SettingsValues::frameRateIndex(Prefs::frameRate()));
 }

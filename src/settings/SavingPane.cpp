@@ -101,7 +101,7 @@ SavingPane::SavingPane(QWidget* parent) : Pane(parent) {
 }
 
 void SavingPane::reload() {
-    format_->setCurrentIndex(Prefs::imageFormat() == ImageFormat::jpeg ? 1 : 0);
+    select(format_, Prefs::imageFormat() == ImageFormat::jpeg ? 1 : 0);
     const QSignalBlocker quiet(quality_);
     // The slider stays where it was dragged while that is what is stored.
     if (SettingsValues::roundedQuality(double(quality_->value()) / kSliderScale) != Prefs::get(Prefs::Keys::jpegQuality))

@@ -4,6 +4,7 @@
 #include "settings/RecordingPane.h"
 #include "settings/SavingPane.h"
 #include "settings/ShortcutsPane.h"
+#include "settings/StoreWatcher.h"
 #include "settings/TabIcons.h"
 #include "shell/Screens.h"
 
@@ -47,6 +48,13 @@ SettingsWindowController::SettingsWindowController()
     // Not resizable: the window is as large as its largest pane.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // The tray menu, another process or `orvindel defaults` may change a value while the window
+    // stays active: what the controls show (and a click then sets) is what is stored.
+    watcher_ = new StoreWatcher(this);
+    connect(watcher_, &StoreWatcher::changed, this, [this] {
+        if (isVisible()) reload();
+    });
+
     auto* close = new QShortcut(QKeySequence::Close, this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 }
@@ -57,6 +65,7 @@ SettingsWindowController* SettingsWindowController::show() {
     const bool created = !theWindow;
     if (created) theWindow = new SettingsWindowController();
     SettingsWindowController* w = theWindow;
+    w->watcher_->rearm();
     if (!created) w->reload();
     if (created) {
         w->adjustSize();
@@ -68,6 +77,10 @@ SettingsWindowController* SettingsWindowController::show() {
             w->move(frame.topLeft());
         }
     }
+    // Window managers that offer a minimise button anyway (openbox ignores the hint) leave an
+    // iconified window unmapped: raising and activating it then does nothing, so it is restored
+    // first.
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->QWidget::show();
     w->raise();
     w->activateWindow();

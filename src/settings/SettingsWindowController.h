@@ -7,10 +7,11 @@ class QTabWidget;
 class RecordingPane;
 class SavingPane;
 class ShortcutsPane;
+class StoreWatcher;
 
 // The settings window: one shared window with the General, Saving, Shortcuts and Recording panes.
-// It is made on first use and only hidden when closed. The program follows the Shortcuts pane
-// through that pane's signals.
+// It is made on first use and only hidden when closed; while shown, it shows what is stored, also
+// after a change made elsewhere. The program follows the Shortcuts pane through that pane's signals.
 class SettingsWindowController final : public QWidget {
     Q_OBJECT
 public:
@@ -40,4 +41,5 @@ private:
     SavingPane* saving_ = nullptr;
     ShortcutsPane* shortcuts_ = nullptr;
     RecordingPane* recording_ = nullptr;
+    StoreWatcher* watcher_ = nullptr;
 };

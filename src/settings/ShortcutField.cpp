@@ -62,9 +62,8 @@ ShortcutField::Verdict ShortcutField::judge(const KeyPress& press) {
     if (press.keyCode == kEscape && m == Qt::NoModifier) return Verdict::cancel;
     // Function keys may stand alone; anything else needs Ctrl, Alt or Super (Shift alone would
     // take a key that is typed every day).
-    const std::optional<QString> special = Shortcut::specialName(press.keyCode);
-    const bool functionKey = special && special->startsWith('F');
-    if (functionKey || (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return Verdict::combination;
+    if (Shortcut::isFunctionKey(press.keyCode) || (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return Verdict::combination;
     return Verdict::needsModifier;
 }
 
@@ -74,11 +73,15 @@ void ShortcutField::start() {
     if (onRecordingChange) onRecordingChange(true);
     resetTitle();
     qApp->installEventFilter(this);
+    // Held for the whole keyboard: a combination that another program (or the window manager)
+    // grabbed for itself would otherwise go there, and the field would wait for it in vain.
+    grabKeyboard();
 }
 
 void ShortcutField::stop() {
     if (!recording_) return;
     recording_ = false;
+    releaseKeyboard();
     qApp->removeEventFilter(this);
     if (onRecordingChange) onRecordingChange(false);
     resetTitle();
@@ -96,8 +99,7 @@ void ShortcutField::resetTitle() {
 void ShortcutField::handle(const KeyPress& press) {
     if (!recording_) return;
     switch (judge(press)) {
-    case Verdict::remove:
-    {
+    case Verdict::remove: {
         const bool written = Pane::reportWrite(Shortcut::save(std::nullopt, action_));
         stop();
         if (written && onChange) onChange();

@@ -17,7 +17,8 @@ struct KeyPress {
 
 // The button that shows and records the global shortcut of one action. A click starts recording:
 // the next key press typed anywhere into the program is taken (through an application event
-// filter that exists only while recording) and stored through the shortcut store.
+// filter and a keyboard grab that exist only while recording) and stored through the shortcut
+// store.
 class ShortcutField final : public QPushButton {
     Q_OBJECT
 public:

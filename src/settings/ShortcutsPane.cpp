@@ -12,9 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace {
-
-QString title(ShortcutAction a) {
+QString ShortcutsPane::title(ShortcutAction a) {
     switch (a) {
     case ShortcutAction::fullScreen: return QCoreApplication::translate("ShortcutsPane", "Capture full screen");
     case ShortcutAction::area: return QCoreApplication::translate("ShortcutsPane", "Capture area / window");
@@ -25,6 +23,8 @@ QString title(ShortcutAction a) {
     }
     return {};
 }
+
+namespace {
 
 // An orange warning triangle, drawn here so that it looks the same under every icon theme.
 QPixmap warningTriangle(qreal dpr) {
@@ -81,6 +81,9 @@ ShortcutsPane::ShortcutsPane(QWidget* parent) : Pane(parent) {
         warnings_.insert(action, warn);
         row(tr("%1:").arg(title(action)), {field, warn});
     }
+    // Which shortcuts cannot be had, said in words where the triangles only mark them.
+    held_ = note(QString());
+    held_->setObjectName("heldShortcuts");
     spacer();
     auto* restore = new QPushButton(tr("Restore Defaults"));
     restore->setObjectName("restoreDefaults");
@@ -112,12 +115,24 @@ void ShortcutsPane::stopAll() {
 
 void ShortcutsPane::refreshWarnings() {
     const QSet<ShortcutAction> failed = HotKeys::failedShortcuts();
-    for (auto it = warnings_.cbegin(); it != warnings_.cend(); ++it)
-        it.value()->setVisible(failed.contains(it.key()));
+    for (auto it = warnings_.cbegin(); it != warnings_.cend(); ++it) it.value()->setVisible(failed.contains(it.key()));
     // Known late on some desktops: a portal that cannot serve shortcuts says so when asked.
     const QString hint = platform::globalHotKeysHint();
-    bindVerbs_->setText(hint);
+    setNoteText(bindVerbs_, hint);
     bindVerbs_->setVisible(!hint.isEmpty());
+    // Without global shortcuts every one fails: the note on the verbs says what to do then.
+    QStringList held;
+    for (ShortcutAction a : kShortcutActions) {
+        const std::optional<Shortcut> s = Shortcut::load(a);
+        if (!hint.isEmpty() || !s || !failed.contains(a)) continue;
+        held << (Shortcut::heldByEarlierAction(a)
+                     ? tr("%1 is already the shortcut of an action above, so “%2” has none.")
+                     : tr("%1 is already used by the desktop or another app, so “%2” has no shortcut."))
+                    .arg(s->display(), title(a));
+    }
+    if (!held.isEmpty()) held << tr("Pick a different one.");
+    setNoteText(held_, held.join('\n'));
+    held_->setVisible(!held.isEmpty());
     const QString why = hint.isEmpty()
                             ? tr("This shortcut is already used by the desktop or another app. Pick a different one.")
                             : tr("This desktop gives Orvindel no global shortcuts: bind the command in its "

@@ -22,16 +22,20 @@ public:
     void reload() override;
 
     void stopAll();
-    // The warning of exactly the actions in HotKeys::failedShortcuts() is shown, and where the
-    // session has no global shortcuts, the note on binding the verbs in the desktop's settings.
+    // The warning of exactly the actions in HotKeys::failedShortcuts() is shown, with a note naming
+    // each of those shortcuts, and where the session has no global shortcuts, the note on binding
+    // the verbs in the desktop's settings instead.
     void refreshWarnings();
     void resetAll();
     // "Already used" when another action is stored with the same key and modifiers.
     static std::optional<QString> conflict(const Shortcut& candidate, ShortcutAction action);
+    // The action's name, as its row shows it ("Capture full screen").
+    static QString title(ShortcutAction action);
 
     const QList<ShortcutField*>& fields() const { return fields_; }
     QWidget* warning(ShortcutAction action) const { return warnings_.value(action); }
     QLabel* bindVerbsNote() const { return bindVerbs_; }
+    QLabel* heldNote() const { return held_; }
 
 signals:
     // A shortcut was stored or removed, or the defaults restored: every global shortcut is to be
@@ -47,4 +51,5 @@ private:
     QList<ShortcutField*> fields_;
     QMap<ShortcutAction, QWidget*> warnings_;
     QLabel* bindVerbs_ = nullptr;
+    QLabel* held_ = nullptr;
 };

@@ -18,6 +18,7 @@ struct Registry {
     std::map<uint32_t, std::function<void()>> handlers;
     // What each registered identifier holds: (key code, modifiers).
     std::map<uint32_t, std::pair<qint64, qint64>> registered;
+    std::map<uint32_t, QString> failures;
     std::function<void(uint32_t)> refused;
     QSet<ShortcutAction> failed;
     bool installed = false;
@@ -72,19 +73,27 @@ bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<vo
         if (s) {
             qCDebug(lcHotKeys, "hotkey %u registered (key code %lld, modifiers %#llx)", id, keyCode, modifiers);
             r.registered[id] = {keyCode, modifiers};
+            r.failures.erase(id);
             return true;
         }
         status = s.error();
     }
     r.registered.erase(id);
+    r.failures[id] = status;
     // Not a warning: a session without global shortcuts would print one for every shortcut at
     // every start, and the settings already show which ones failed.
     qCDebug(lcHotKeys, "could not register hotkey %u (status %s)", id, qUtf8Printable(status));
     return false;
 }
 
+QString failureOf(uint32_t id) {
+    const auto it = registry().failures.find(id);
+    return it == registry().failures.end() ? QString() : it->second;
+}
+
 void unregisterKey(uint32_t id) {
     Registry& r = registry();
+    r.failures.erase(id);
     if (r.registered.erase(id)) platform::globalHotKeys().release(id);
     r.handlers.erase(id);
 }
@@ -93,6 +102,7 @@ void unregisterAll() {
     Registry& r = registry();
     for (const auto& entry : r.registered) platform::globalHotKeys().release(entry.first);
     r.registered.clear();
+    r.failures.clear();
     r.handlers.clear();
 }
 

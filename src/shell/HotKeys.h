@@ -18,6 +18,9 @@ namespace HotKeys {
 // shortcuts. The caller tells the person (the settings mark the shortcut); the reason is debug
 // output of orvindel.hotkeys.
 bool registerKey(uint32_t id, qint64 keyCode, qint64 modifiers, std::function<void()> handler);
+// Why the last registerKey() of `id` failed, in the system's words ("another program holds it");
+// empty while it is registered or was never tried.
+QString failureOf(uint32_t id);
 void unregisterKey(uint32_t id);
 void unregisterAll();
 bool isRegistered(uint32_t id);

@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 
-#include <limits>
-
 namespace {
 
 QString storageKey(ShortcutAction a) { return Prefs::Keys::hotkey(uint32_t(a)); }
@@ -15,20 +13,34 @@ constexpr qint64 kDefaultCodes[] = {18, 19, 20, 21, 23, 22};
 
 struct Special {
     qint64 code;
-    Qt::Key key;
+    QKeyCombination key;
 };
+// Every key of the stored numbering whose character (if any) does not say which key it is: the
+// keypad's keys give no character, or the same one as a key of the main block.
+// clang-format off
 constexpr Special kSpecials[] = {
-    {122, Qt::Key_F1},   {120, Qt::Key_F2},     {99, Qt::Key_F3},        {118, Qt::Key_F4},    {96, Qt::Key_F5},
-    {97, Qt::Key_F6},    {98, Qt::Key_F7},      {100, Qt::Key_F8},       {101, Qt::Key_F9},    {109, Qt::Key_F10},
-    {103, Qt::Key_F11},  {111, Qt::Key_F12},    {49, Qt::Key_Space},     {36, Qt::Key_Return}, {48, Qt::Key_Tab},
-    {123, Qt::Key_Left}, {124, Qt::Key_Right},  {126, Qt::Key_Up},       {125, Qt::Key_Down},  {115, Qt::Key_Home},
-    {119, Qt::Key_End},  {116, Qt::Key_PageUp}, {121, Qt::Key_PageDown},
+    {122, Qt::Key_F1},    {120, Qt::Key_F2},     {99, Qt::Key_F3},     {118, Qt::Key_F4},    {96, Qt::Key_F5},
+    {97, Qt::Key_F6},     {98, Qt::Key_F7},      {100, Qt::Key_F8},    {101, Qt::Key_F9},    {109, Qt::Key_F10},
+    {103, Qt::Key_F11},   {111, Qt::Key_F12},    {105, Qt::Key_F13},   {107, Qt::Key_F14},   {113, Qt::Key_F15},
+    {49, Qt::Key_Space},  {36, Qt::Key_Return},  {48, Qt::Key_Tab},    {53, Qt::Key_Escape}, {51, Qt::Key_Backspace},
+    {117, Qt::Key_Delete}, {114, Qt::Key_Insert}, {123, Qt::Key_Left}, {124, Qt::Key_Right}, {126, Qt::Key_Up},
+    {125, Qt::Key_Down},  {115, Qt::Key_Home},   {119, Qt::Key_End},   {116, Qt::Key_PageUp}, {121, Qt::Key_PageDown},
+    {82, Qt::KeypadModifier | Qt::Key_0},      {83, Qt::KeypadModifier | Qt::Key_1},
+    {84, Qt::KeypadModifier | Qt::Key_2},      {85, Qt::KeypadModifier | Qt::Key_3},
+    {86, Qt::KeypadModifier | Qt::Key_4},      {87, Qt::KeypadModifier | Qt::Key_5},
+    {88, Qt::KeypadModifier | Qt::Key_6},      {89, Qt::KeypadModifier | Qt::Key_7},
+    {91, Qt::KeypadModifier | Qt::Key_8},      {92, Qt::KeypadModifier | Qt::Key_9},
+    {65, Qt::KeypadModifier | Qt::Key_Period}, {67, Qt::KeypadModifier | Qt::Key_Asterisk},
+    {69, Qt::KeypadModifier | Qt::Key_Plus},   {75, Qt::KeypadModifier | Qt::Key_Slash},
+    {76, Qt::KeypadModifier | Qt::Key_Enter},  {78, Qt::KeypadModifier | Qt::Key_Minus},
+    {81, Qt::KeypadModifier | Qt::Key_Equal},
 };
+// clang-format on
 
-bool fits32(const QJsonValue& v) {
-    if (!v.isDouble()) return false;
-    const double d = v.toDouble();
-    return d == double(qint64(d)) && d >= 0 && d <= double(std::numeric_limits<uint32_t>::max());
+const Special* special(qint64 keyCode) {
+    for (const Special& s : kSpecials)
+        if (s.code == keyCode) return &s;
+    return nullptr;
 }
 
 }  // namespace
@@ -47,9 +59,11 @@ std::optional<Shortcut> Shortcut::load(ShortcutAction action) {
     const QJsonValue stored = Prefs::value(storageKey(action));
     if (stored.isUndefined()) return defaultFor(action);
     const QJsonObject d = stored.toObject();
-    // Both numbers must fit the 32 bits that a key grab takes; anything else is no binding.
-    if (!fits32(d.value("k")) || !fits32(d.value("m")) || !d.value("c").isString()) return std::nullopt;
-    return Shortcut{qint64(d.value("k").toDouble()), qint64(d.value("m").toDouble()), d.value("c").toString()};
+    const qint64 code = Prefs::read(Prefs::Keys::hotkeyCode, d.value(Prefs::Keys::hotkeyCode.name));
+    const qint64 mods = Prefs::read(Prefs::Keys::hotkeyModifiers, d.value(Prefs::Keys::hotkeyModifiers.name));
+    const QJsonValue character = d.value(Prefs::Keys::hotkeyCharacter.name);
+    if (code < 0 || mods < 0 || !character.isString()) return std::nullopt;
+    return Shortcut{code, mods, Prefs::read(Prefs::Keys::hotkeyCharacter, character)};
 }
 
 Status Shortcut::save(const std::optional<Shortcut>& shortcut, ShortcutAction action) {
@@ -75,9 +89,14 @@ qint64 Shortcut::carbon(Qt::KeyboardModifiers m) {
 }
 
 std::optional<QString> Shortcut::specialName(qint64 keyCode) {
-    for (const Special& s : kSpecials)
-        if (s.code == keyCode) return QKeySequence(s.key).toString(QKeySequence::NativeText);
+    if (const Special* s = special(keyCode)) return QKeySequence(s->key).toString(QKeySequence::NativeText);
     return std::nullopt;
+}
+
+bool Shortcut::isFunctionKey(qint64 keyCode) {
+    const Special* s = special(keyCode);
+    return s && s->key.keyboardModifiers() == Qt::NoModifier && s->key.key() >= Qt::Key_F1 &&
+           s->key.key() <= Qt::Key_F35;
 }
 
 QString Shortcut::display() const {

@@ -44,8 +44,11 @@ struct Shortcut {
     [[nodiscard]] static Status save(const std::optional<Shortcut>& shortcut, ShortcutAction action);
     [[nodiscard]] static Status resetAll();
     static qint64 carbon(Qt::KeyboardModifiers modifiers);
-    // The name shown for keys whose character does not say it (F1, Space, arrows …), if any.
+    // The name shown for keys whose character does not say it (F1, Space, arrows, Esc, the keypad
+    // …), if any.
     static std::optional<QString> specialName(qint64 keyCode);
+    // F1 … F15, whatever the language calls them.
+    static bool isFunctionKey(qint64 keyCode);
 
     // Whether an action before this one in declaration order is bound to the same keys (key code
     // and modifiers): that one owns them, and this action's binding does not work.
@@ -55,6 +58,7 @@ struct Shortcut {
     QString display() const;
 };
 
-// The key sequence a menu item shows for a binding: none for function keys, arrows, Space,
-// Return, Tab, or a key that is not one character.
+// The key sequence a menu item shows for a binding: none for the keys with a name of their own
+// (function keys, arrows, Space, Return, Tab, Esc, the keypad …), or a key that is not one
+// character.
 QKeySequence menuKeySequence(const std::optional<Shortcut>& shortcut);

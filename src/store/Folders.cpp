@@ -1,5 +1,6 @@
 #include "store/Folders.h"
 
+#include "base/FileNames.h"
 #include "store/Prefs.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ Result<QString> claimUnique(const QString& folder, const QString& fileName,
     for (int n = 1; n <= 100000; ++n) {
         const QString candidate =
             n == 1 ? d.filePath(fileName) : d.filePath(QString("%1 %2%3").arg(stem).arg(n).arg(ext));
-        const int error = claim(QFile::encodeName(candidate));
+        const int error = claim(FileNames::toNative(candidate));
         if (error == 0) return candidate;
         if (error != EEXIST)
             return Result<QString>::failure(QCoreApplication::translate("Folders", "Cannot create %1: %2")

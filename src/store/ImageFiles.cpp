@@ -1,6 +1,8 @@
 #include "store/ImageFiles.h"
 
+#include "base/FileNames.h"
 #include "store/Folders.h"
+#include "store/TempFile.h"
 #include "imageio/PngEncoder.h"
 #include "platform/Session.h"
 #include "store/Prefs.h"
@@ -10,7 +12,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <fcntl.h>
@@ -21,76 +22,98 @@
 #include <cstring>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
 namespace ImageFiles {
+
+Written Written::failure(const QString& sentence, const QString& cause, const QString& folder) {
+    return Written(Result<QString>::failure(sentence), cause, folder);
+}
+
 namespace {
 
 int dotsPerMeter(double scale) { return int(std::lround(72.0 * scale / 0.0254)); }
 
+QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 QString writeFailure(const QString& path, int error) {
-    return QCoreApplication::translate("ImageFiles", "Cannot write %1: %2")
-        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    return QCoreApplication::translate("ImageFiles", "Cannot write %1: %2").arg(path, reason(error));
 }
 
-// The bytes in a new temporary file beside `path`, not waited for on the disk; returns its name.
-Result<QByteArray> writeTemporary(const QString& path, const QByteArray& data) {
-    const QByteArray target = QFile::encodeName(path);
-    const QFileInfo info(path);
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = QFile::encodeName(info.path() + "/." + info.fileName() + "." +
-                                 QString::number(QRandomGenerator::global()->generate(), 36));
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return Result<QByteArray>::failure(writeFailure(path, errno));
-    }
-    if (fd < 0) return Result<QByteArray>::failure(writeFailure(path, EEXIST));
-    const auto fail = [&](int error) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.constData());
-        return Result<QByteArray>::failure(writeFailure(path, error));
+Written failedWrite(const QString& path, const QString& folder, int error) {
+    return Written::failure(writeFailure(path, error), reason(error), folder);
+}
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+// The native path a write to `target` replaces: the target itself (a regular file, or nothing
+// yet), or the file a symbolic link names, so the link stays and the file gets the new image.
+// A dangling link is not followed: the file it names would appear wherever the link points.
+struct Place {
+    QByteArray path;
+    std::optional<Written> refused;
+};
+
+Place replaceable(const QString& target) {
+    const QByteArray native = FileNames::toNative(target);
+    const auto refuse = [&](const QString& why) { return Place{{}, Written::failure(why, why)}; };
+    const auto failed = [&](int error) {
+        return Place{{}, Written::failure(writeFailure(target, error), reason(error), folderOf(target))};
     };
-    struct stat existing {};
-    if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
-    const char* at = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, size_t(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
-        at += n;
-        left -= n;
+    const QString notRegular = QCoreApplication::translate("ImageFiles", "Not a regular file: %1").arg(target);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) return errno == ENOENT ? Place{native, {}} : failed(errno);
+    if (S_ISREG(st.st_mode)) return Place{native, {}};
+    if (!S_ISLNK(st.st_mode)) return refuse(notRegular);
+    if (::stat(native.constData(), &st) != 0) {
+        if (errno != ENOENT) return failed(errno);
+        QByteArray points(4096, '\0');
+        const ssize_t n = ::readlink(native.constData(), points.data(), size_t(points.size()));
+        points.resize(n > 0 ? n : 0);
+        return refuse(
+            QCoreApplication::translate("ImageFiles", "Cannot write %1: it links to %2, which does not exist.")
+                .arg(target, FileNames::fromNative(points)));
     }
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail(errno);
-    return temp;
+    if (!S_ISREG(st.st_mode)) return refuse(notRegular);
+    const std::unique_ptr<char, void (*)(void*)> real(::realpath(native.constData(), nullptr), std::free);
+    if (!real) return failed(errno);
+    return Place{QByteArray(real.get()), {}};
 }
 
-// Temporary file beside the target, then rename over whatever is there.
-Status writeReplacing(const QString& path, const QByteArray& data) {
-    Result<QByteArray> temp = writeTemporary(path, data);
-    if (!temp) return Status::failure(temp.error());
-    if (::rename(temp->constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        ::unlink(temp->constData());
-        return Status::failure(writeFailure(path, error));
-    }
-    return Done{};
+// Temporary file beside the target, then rename over whatever is there; a file replaced keeps
+// its permissions.
+Written writeReplacing(const QString& path, const QByteArray& data) {
+    const Place place = replaceable(path);
+    if (place.refused) return *place.refused;
+    struct stat existing {};
+    const mode_t mode = ::stat(place.path.constData(), &existing) == 0 && S_ISREG(existing.st_mode)
+                            ? existing.st_mode & 07777
+                            : mode_t(-1);
+    TempFile temp(place.path);
+    int error = temp.write(data, mode);
+    if (error == 0) error = temp.replace(place.path);
+    if (error != 0) return failedWrite(path, folderOf(path), error);
+    return path;
 }
 
 }  // namespace
 
 // Temporary file in the folder, then moved to the first free name: the finished file appears
 // whole, and a name another process claimed meanwhile is never replaced.
-Result<QString> writeNew(const QString& folder, const QString& fileName, const QByteArray& data) {
+Written writeNew(const QString& folder, const QString& fileName, const QByteArray& data) {
     const QString first = folder + "/" + fileName;
-    Result<QByteArray> temp = writeTemporary(first, data);
-    if (!temp) return Result<QString>::failure(temp.error());
-    Result<QString> path = Folders::claimUnique(
-        folder, fileName, [&](const QByteArray& candidate) { return Folders::moveNoReplace(*temp, candidate); });
-    if (!path) ::unlink(temp->constData());
-    return path;
+    TempFile temp(FileNames::toNative(first));
+    if (const int error = temp.write(data, mode_t(-1))) return failedWrite(first, folder, error);
+    int lastError = 0;
+    Result<QString> path = Folders::claimUnique(folder, fileName, [&](const QByteArray& candidate) {
+        lastError = temp.claim(candidate);
+        return lastError;
+    });
+    if (!path)
+        return Written::failure(path.error(), lastError != 0 && lastError != EEXIST ? reason(lastError) : path.error(),
+                                folder);
+    return *path;
 }
 
 // Level 2 keeps an X11 shot at half the time the X11 screenshot tools need, with files no larger
@@ -132,7 +155,10 @@ QByteArray jpegData(const QImage& image, double scale, double quality) {
 }
 
 Status writeAtomically(const QString& path, const QByteArray& data, bool syncToDisk) {
-    if (!syncToDisk) return writeReplacing(path, data);
+    if (!syncToDisk) {
+        const Written written = writeReplacing(path, data);
+        return written ? Status(Done{}) : Status::failure(written.error());
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(
@@ -154,8 +180,8 @@ Result<QByteArray> encodeFor(const QImage& image, double scale, const QString& p
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return Result<QByteArray>::failure(QCoreApplication::translate("ImageFiles", "The image is empty."));
     const QString ext = QFileInfo(path).suffix().toLower();
-    QByteArray data =
-        (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::get(Prefs::Keys::jpegQuality)) : pngData(image, scale);
+    QByteArray data = (ext == "jpg" || ext == "jpeg") ? jpegData(image, scale, Prefs::get(Prefs::Keys::jpegQuality))
+                                                      : pngData(image, scale);
     if (data.isEmpty())
         return Result<QByteArray>::failure(
             QCoreApplication::translate("ImageFiles", "Could not encode the image for %1.").arg(path));
@@ -164,24 +190,32 @@ Result<QByteArray> encodeFor(const QImage& image, double scale, const QString& p
 
 }  // namespace
 
-Result<QString> writeUnique(const QImage& image, double scale, const QString& folder, const QString& fileName) {
+Written writeUnique(const QImage& image, double scale, const QString& folder, const QString& fileName) {
     Result<QByteArray> data = encodeFor(image, scale, fileName);
-    if (!data) return Result<QString>::failure(data.error());
+    if (!data) return Written::failure(data.error(), data.error());
     return writeNew(folder, fileName, *data);
 }
 
-Result<QString> write(const QImage& image, double scale, const std::optional<QString>& target) {
+Written write(const QImage& image, double scale, const std::optional<QString>& target) {
     if (!target) return writeUnique(image, scale, Folders::screenshots(), Prefs::screenshotName());
+    // Refused before the work of encoding, as it would be refused after it.
+    if (const Place place = replaceable(*target); place.refused) return *place.refused;
     Result<QByteArray> data = encodeFor(image, scale, *target);
-    if (!data) return Result<QString>::failure(data.error());
-    if (Status s = writeAtomically(*target, *data, /*syncToDisk=*/false); !s)
-        return Result<QString>::failure(s.error());
-    return *target;
+    if (!data) return Written::failure(data.error(), data.error());
+    return writeReplacing(*target, *data);
 }
 
-QString saveReport(const Result<QString>& written) {
-    return written ? QCoreApplication::translate("ImageFiles", "Saved %1").arg(QFileInfo(*written).fileName())
-                   : QCoreApplication::translate("ImageFiles", "Save failed: %1").arg(written.error());
+Status checkTarget(const QString& target) {
+    const Place place = replaceable(target);
+    return place.refused ? Status::failure(place.refused->error()) : Status(Done{});
+}
+
+// The cause comes first: a status line cuts what does not fit, and a path is long.
+QString saveReport(const Written& written) {
+    if (written) return QCoreApplication::translate("ImageFiles", "Saved %1").arg(QFileInfo(*written).fileName());
+    if (written.folder().isEmpty())
+        return QCoreApplication::translate("ImageFiles", "Save failed: %1").arg(written.cause());
+    return QCoreApplication::translate("ImageFiles", "Save failed: %1 (%2)").arg(written.cause(), written.folder());
 }
 
 }  // namespace ImageFiles

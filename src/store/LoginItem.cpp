@@ -10,10 +10,6 @@
 namespace LoginItem {
 namespace {
 
-QString entryPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/orvindel.desktop";
-}
-
 // Desktop-entry Exec values quote arguments with double quotes and escape \ " ` $ inside them.
 QString quoted(const QString& path) {
     QString s = path;
@@ -22,6 +18,10 @@ QString quoted(const QString& path) {
 }
 
 }  // namespace
+
+QString entryPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/orvindel.desktop";
+}
 
 bool isEnabled() { return QFile::exists(entryPath()); }
 

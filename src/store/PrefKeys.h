@@ -78,8 +78,22 @@ inline constexpr RealKey backdropPadding{"bd.padding", 56, 0, 160};
 inline constexpr RealKey backdropRadius{"bd.radius", 10, 0, 40};
 inline constexpr BoolKey backdropShadow{"bd.shadow", true};
 
-// Shortcuts: one dictionary per action, "hotkey.<action number>".
+// Shortcuts: one dictionary per action, "hotkey.<action number>", of a key code, a modifier mask
+// and the key's character. A code or mask that does not fit the 32 bits of a key grab (a key code
+// of -1 is how a removed binding is stored) reads as -1: no binding.
 QString hotkey(quint32 action);
+inline constexpr IntKey hotkeyCode{"k", -1, 0, 0xFFFFFFFF, Outside::fallback};
+inline constexpr IntKey hotkeyModifiers{"m", -1, 0, 0xFFFFFFFF, Outside::fallback};
+inline constexpr TextKey hotkeyCharacter{"c", ""};
+
+// Every key stored under its own name, by type: for checks that must cover them all.
+inline constexpr const BoolKey* allBool[] = {&copyToClipboard,    &autoSave,     &playSound,
+                                             &shortcutsHintShown, &recordMic,    &recordSystemAudio,
+                                             &showCursor,         &autoBackdrop, &backdropShadow};
+inline constexpr const IntKey* allInt[] = {&afterCapture, &frameRate, &backdropStyle, &backdropColor};
+inline constexpr const RealKey* allReal[] = {&jpegQuality, &strokeWidth, &textSize, &backdropPadding, &backdropRadius};
+inline constexpr const TextKey* allText[] = {&imageFormat, &filePrefix, &screenshotsPath, &recordingsPath,
+                                             &screenShareToken};
 
 }  // namespace Keys
 }  // namespace Prefs

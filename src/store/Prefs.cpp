@@ -13,7 +13,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +39,7 @@ struct Cache {
     timespec mtime{};
     QJsonObject doc;
     bool damagedInPlace = false;  // unparseable and could not be moved aside: never written over
+    QString unreadable;           // why a store that is there cannot be read: never written over
     QString notice;
     bool noticeTaken = false;
 };
@@ -77,27 +80,84 @@ void quarantine(Cache& c, const QString& path, const QString& why) {
     qCWarning(lcPrefs, "%s", qUtf8Printable(c.notice));
 }
 
-// Reads the document; the caller holds the cache lock.
+// Tells once that the store is there but cannot be read, so that the defaults in use are no surprise.
+void noteUnreadable(Cache& c, const QString& path, const QString& why) {
+    c.valid = false;
+    c.unreadable = why;
+    const QString notice = QCoreApplication::translate("Prefs",
+                                                       "The preferences file %1 cannot be read (%2); the defaults are "
+                                                       "used, and settings are not saved until it can be read.")
+                               .arg(path, why);
+    qCDebug(lcPrefs, "%s", qUtf8Printable(notice));
+    if (notice == c.notice) return;
+    c.notice = notice;
+    c.noticeTaken = false;
+}
+
+QString notAFile(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return QCoreApplication::translate("Prefs", "it is a folder, not a file");
+    if (S_ISFIFO(st.st_mode)) return QCoreApplication::translate("Prefs", "it is a pipe, not a file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QCoreApplication::translate("Prefs", "it is a device, not a file");
+    return QCoreApplication::translate("Prefs", "it is not a regular file");
+}
+
+QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Reads the document; the caller holds the cache lock. Only a regular file is ever opened, and
+// without blocking, so that a pipe or a device put in its place cannot hold up the caller.
 QJsonObject load(Cache& c) {
     const QString path = storePath();
+    const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     c.damagedInPlace = false;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    c.unreadable.clear();
+    if (::stat(name.constData(), &st) != 0) {
+        const int error = errno;
         c.valid = false;
+        // A link to nothing is the user's, to be mended, not replaced by a file of ours.
+        struct stat link {};
+        if (error == ENOENT && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            noteUnreadable(c, path, QCoreApplication::translate("Prefs", "it is a link to a file that is not there"));
+        // Otherwise nothing is stored yet: the defaults, and the first write makes the file.
+        else if (error != ENOENT && error != ENOTDIR) noteUnreadable(c, path, errorText(error));
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        noteUnreadable(c, path, notAFile(st));
         return {};
     }
     if (c.valid && st.st_dev == c.dev && st.st_ino == c.ino && st.st_size == c.size &&
         st.st_mtim.tv_sec == c.mtime.tv_sec && st.st_mtim.tv_nsec == c.mtime.tv_nsec)
         return c.doc;
 
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        c.valid = false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        noteUnreadable(c, path, errorText(errno));
         return {};
     }
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    // The name may have been given to something else since the stat above.
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        const QString why = statted ? notAFile(st) : errorText(errno);
+        ::close(fd);
+        noteUnreadable(c, path, why);
+        return {};
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        noteUnreadable(c, path, f.errorString());
+        return {};
+    }
+    const QByteArray text = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        noteUnreadable(c, path, f.errorString());
+        return {};
+    }
     f.close();
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
         quarantine(c, path,
                    err.error != QJsonParseError::NoError ? err.errorString()
@@ -139,6 +199,10 @@ Status update(const std::function<void(QJsonObject&)>& change) {
     if (c.damagedInPlace)
         return notWritten(path, QCoreApplication::translate(
                                     "Prefs", "it is damaged and is kept as it is until it is mended or removed"));
+    if (!c.unreadable.isEmpty())
+        return notWritten(path, QCoreApplication::translate(
+                                    "Prefs", "it cannot be read (%1), and writing it would lose what it holds")
+                                    .arg(c.unreadable));
     change(doc);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return notWritten(path, out.errorString());
@@ -160,16 +224,21 @@ QJsonObject all() {
     return load(c);
 }
 
+Status readable() {
+    Cache& c = cache();
+    std::lock_guard guard(c.lock);
+    load(c);
+    if (c.unreadable.isEmpty()) return Done{};
+    return Status::failure(QCoreApplication::translate("Prefs", "Cannot read the preferences file %1: %2.")
+                               .arg(storePath(), c.unreadable));
+}
+
 QJsonValue value(const QString& name) { return all().value(name); }
 bool contains(const QString& name) { return all().contains(name); }
 
-bool get(const BoolKey& key) {
-    const QJsonValue v = value(key.name);
-    return v.isBool() ? v.toBool() : key.fallback;
-}
+bool read(const BoolKey& key, const QJsonValue& v) { return v.isBool() ? v.toBool() : key.fallback; }
 
-qint64 get(const IntKey& key) {
-    const QJsonValue v = value(key.name);
+qint64 read(const IntKey& key, const QJsonValue& v) {
     if (!v.isDouble()) return key.fallback;
     const double d = v.toDouble();
     if (!std::isfinite(d) || d != std::floor(d)) return key.fallback;
@@ -178,16 +247,22 @@ qint64 get(const IntKey& key) {
     return d < double(key.min) ? key.min : key.max;
 }
 
-double get(const RealKey& key) {
-    const QJsonValue v = value(key.name);
-    if (!v.isDouble() || !std::isfinite(v.toDouble())) return key.fallback;
-    return std::clamp(v.toDouble(), key.min, key.max);
+double limited(const RealKey& key, double value) {
+    return std::isfinite(value) ? std::clamp(value, key.min, key.max) : key.fallback;
 }
 
-QString get(const TextKey& key) {
-    const QJsonValue v = value(key.name);
+double read(const RealKey& key, const QJsonValue& v) {
+    return v.isDouble() ? limited(key, v.toDouble()) : key.fallback;
+}
+
+QString read(const TextKey& key, const QJsonValue& v) {
     return v.isString() ? v.toString() : QString::fromUtf8(key.fallback);
 }
+
+bool get(const BoolKey& key) { return read(key, value(key.name)); }
+qint64 get(const IntKey& key) { return read(key, value(key.name)); }
+double get(const RealKey& key) { return read(key, value(key.name)); }
+QString get(const TextKey& key) { return read(key, value(key.name)); }
 
 Status setValue(const QString& name, const QJsonValue& v) {
     return update([&](QJsonObject& doc) { doc.insert(name, v); });
@@ -213,7 +288,14 @@ ImageFormat imageFormat() { return get(Keys::imageFormat) == "jpeg" ? ImageForma
 
 QString filePrefix() {
     // Part of a file name, never a path: separators become "-" however the value was stored.
-    QString p = get(Keys::filePrefix).trimmed();
+    // Line breaks, tabs and other control characters become spaces: a name that spans lines
+    // cannot be told apart in a listing, and breaks scripts that read file names one per line.
+    QString p = get(Keys::filePrefix);
+    for (QChar& ch : p)
+        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Separator_Line ||
+            ch.category() == QChar::Separator_Paragraph)
+            ch = ' ';
+    p = p.trimmed();
     p.replace('/', '-').replace(':', '-');
     return p.isEmpty() ? QStringLiteral("Orvindel") : p;
 }

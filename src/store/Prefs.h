@@ -29,6 +29,16 @@ qint64 get(const IntKey& key);
 double get(const RealKey& key);
 QString get(const TextKey& key);
 
+// The same reading of a value found elsewhere than under the key's own name, such as a field of a
+// stored dictionary: what get() gives when that value is stored under the key.
+bool read(const BoolKey& key, const QJsonValue& stored);
+qint64 read(const IntKey& key, const QJsonValue& stored);
+double read(const RealKey& key, const QJsonValue& stored);
+QString read(const TextKey& key, const QJsonValue& stored);
+// A value about to be used and stored (a size picked in the editor), brought inside the key's
+// limits; one that is not a number is the key's default.
+double limited(const RealKey& key, double value);
+
 // Writes replace the key's value atomically (read-modify-write under a lock). A failure says why
 // ("Cannot write the preferences file …: Permission denied."); the caller decides what to show.
 [[nodiscard]] Status set(const BoolKey& key, bool value);
@@ -41,6 +51,10 @@ QString get(const TextKey& key);
 // ---- By stored name, for the `defaults` verb and the shortcut dictionaries ("hotkey.N"). ----
 // The whole document (empty when absent or unreadable).
 QJsonObject all();
+// Fails, naming the file and why, when a store is there but cannot be read (no permission, a
+// folder or a pipe in its place): reads then give the defaults, and every write is refused so
+// that what the file holds is never replaced by them.
+[[nodiscard]] Status readable();
 // The stored value, or an undefined QJsonValue when absent.
 QJsonValue value(const QString& name);
 bool contains(const QString& name);

@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QProcess>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include <map>
 #include <optional>
@@ -138,6 +142,28 @@ TEST(Verbs, TellWhatWentWrongInThePersonsLanguage) {
     }
 }
 
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+// The verb as an ordinary user runs it: root reads and writes any file, whatever its mode.
+ProcessResult runAsUser(const QStringList& args) {
+    QProcess p;
+    if (::geteuid() == 0)
+        p.start("setpriv",
+                QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", qEnvironmentVariable("ORV_BINARY")} +
+                    args);
+    else p.start(qEnvironmentVariable("ORV_BINARY"), args);
+    p.waitForFinished(30000);
+    return ProcessResult{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                         QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+}  // namespace
+
 // A damaged store in a folder that cannot be changed stays as it is: the message says so (not
 // "moved"), and a write is refused instead of replacing what the user had. Run as an ordinary
 // user, since root may write into any folder.
@@ -152,17 +178,7 @@ TEST(DefaultsVerb, DamagedStoreThatCannotBeMovedIsKeptAndNotWrittenOver) {
     const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                     QFileDevice::ReadOther | QFileDevice::ExeOther;
     for (const QString& dir : {home.path(), home.file(".config"), config}) ASSERT_TRUE(QFile::setPermissions(dir, rx));
-    const auto run = [](const QStringList& args) {
-        QProcess p;
-        if (::geteuid() == 0)
-            p.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                           qEnvironmentVariable("ORV_BINARY")} +
-                                   args);
-        else p.start(qEnvironmentVariable("ORV_BINARY"), args);
-        p.waitForFinished(30000);
-        return ProcessResult{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-                             QString::fromLocal8Bit(p.readAllStandardError())};
-    };
+    const auto run = runAsUser;
     const ProcessResult read = run({"defaults", "read", "autoSave"});
     const ProcessResult write = run({"defaults", "write", "autoSave", "-bool", "true"});
     QFile::setPermissions(config, rx | QFileDevice::WriteOwner);
@@ -173,4 +189,62 @@ TEST(DefaultsVerb, DamagedStoreThatCannotBeMovedIsKeptAndNotWrittenOver) {
     ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
     EXPECT_EQ(damaged.readAll(), QByteArray("{\"autoSave\": tru"));
     EXPECT_EQ(QDir(config).entryList({"*.corrupt-*"}).size(), 0);
+}
+
+// A store the user cannot read is not written over with the defaults: every `defaults` use fails
+// with one line naming the file, and the file holds what it held. A pipe in its place holds
+// nothing up.
+TEST(DefaultsVerb, StoreThatCannotBeReadIsNotWrittenOver) {
+    const QByteArray stored = R"({"filePrefix": "Kept", "frameRate": 30})";
+    const struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        mode_t kind;  // what must still be there afterwards
+    } cases[] = {
+        {"write-only", [&](const QString& p) { return writeFile(p, stored) && ::chmod(qPrintable(p), 0200) == 0; },
+         S_IFREG},
+        {"no permissions", [&](const QString& p) { return writeFile(p, stored) && ::chmod(qPrintable(p), 0) == 0; },
+         S_IFREG},
+        {"a folder", [](const QString& p) { return QDir().mkpath(p); }, S_IFDIR},
+        {"a pipe", [](const QString& p) { return ::mkfifo(qPrintable(p), 0600) == 0; }, S_IFIFO},
+    };
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString config = home.file(".config/orvindel");
+        const QString path = config + "/defaults.json";
+        ASSERT_TRUE(QDir().mkpath(config));
+        ASSERT_TRUE(c.make(path));
+        // The user owns the folder and the store, so a write could replace it if it were let.
+        for (const QString& dir : {home.path(), home.file(".config")}) ASSERT_EQ(::chmod(qPrintable(dir), 0755), 0);
+        if (::geteuid() == 0) {
+            for (const QString& own : {config, path})
+                ASSERT_EQ(::lchown(qPrintable(own), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+
+        const QStringList uses[] = {{"defaults", "write", "playSound", "-bool", "false"},
+                                    {"defaults", "read"},
+                                    {"defaults", "read", "filePrefix"},
+                                    {"defaults", "delete", "filePrefix"}};
+        for (const QStringList& args : uses) {
+            SCOPED_TRACE(args.join(' ').toStdString());
+            const ProcessResult r = runAsUser(args);
+            EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+            EXPECT_TRUE(r.err.contains(path)) << r.err.toStdString();
+            EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.toStdString();
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(qPrintable(path), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+        if (c.kind == S_IFREG) {
+            ASSERT_EQ(::chmod(qPrintable(path), 0600), 0);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), stored);
+        }
+        EXPECT_EQ(QDir(config).entryList({"*.corrupt-*"}).size(), 0);
+    }
 }

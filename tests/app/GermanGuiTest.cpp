@@ -6,6 +6,8 @@
 #include "editor/EditorWindowController.h"
 #include "scrollsession/ScrollCaptureSession.h"
 #include "settings/SettingsWindowController.h"
+#include "settings/ShortcutsPane.h"
+#include "shell/HotKeys.h"
 #include "shell/Translations.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
@@ -267,7 +269,11 @@ TEST_F(German, ScrollPanelIsGermanAndFits) {
 }
 
 TEST_F(German, SettingsPanesAreGermanAndFit) {
+    // A shortcut that cannot be had, so that the note naming it is on the Shortcuts pane too.
+    HotKeys::setFailedShortcuts({ShortcutAction::ocr});
     SettingsWindowController* settings = openSettings();
+    ASSERT_TRUE(settings->shortcuts()->heldNote()->text().startsWith("Strg+Umschalt+3 wird bereits"))
+        << settings->shortcuts()->heldNote()->text().toStdString();
     QTabWidget* tabs = settings->tabs();
     ASSERT_EQ(tabs->count(), 4);
     const QStringList expected = {"Allgemein", "Speichern", "Tastenkürzel", "Aufzeichnung"};
@@ -281,6 +287,7 @@ TEST_F(German, SettingsPanesAreGermanAndFit) {
         EXPECT_GE(settings->width(), settings->minimumSizeHint().width());
         EXPECT_GE(settings->height(), settings->minimumSizeHint().height());
     }
+    HotKeys::setFailedShortcuts({});
 }
 
 TEST_F(German, ArtefactGermanScreenshots) {

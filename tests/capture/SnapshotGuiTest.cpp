@@ -180,9 +180,9 @@ TEST(Delivery, FailedAutomaticSaveSaysSoAndKeepsTheCapture) {
         int files;
     } cases[] = {
         // /proc takes no new files, whoever runs the test (root included).
-        // The reason follows: the file that could not be written, and why.
-        {"unwritable folder, clipboard on", "/proc", true, "Save failed: Cannot write /proc/", 0},
-        {"unwritable folder, clipboard off", "/proc", false, "Save failed: Cannot write /proc/", 0},
+        // The system's reason follows, then the folder.
+        {"unwritable folder, clipboard on", "/proc", true, "Save failed: " + whyNoFileIn("/proc") + " (/proc)", 0},
+        {"unwritable folder, clipboard off", "/proc", false, "Save failed: " + whyNoFileIn("/proc") + " (/proc)", 0},
         {"writable folder", home.file("shots"), false, "Screenshot saved", 1},
     };
     QImage image(64, 48, QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 #include "CanvasDriver.h"
 #include "annotations/Renderer.h"
 #include "store/Prefs.h"
+#include "support/StoredPrefs.h"
 #include "support/TempHome.h"
 
 #include <QFontMetricsF>
@@ -321,6 +322,38 @@ TEST(CanvasSizes, ClampsStoreAndApplyToTheSelection) {
     EXPECT_EQ(fx.c().activeTextSize(), 20);
     fx.drive.click({120, 50});
     EXPECT_EQ(stroke, 5);
+}
+
+// Sizes stored out of all reason (by hand, or `orvindel defaults write textSize -float 1e308`)
+// reach a new editor as the largest the editor offers, and a text typed at that size is drawn.
+TEST(CanvasSizes, HostileStoredSizesOpenAtTheLimits) {
+    TempHome home;
+    storePref("textSize", 1e308);
+    storePref("strokeWidth", -1e308);
+    storePref("bd.auto", true);
+    storePref("bd.padding", 10000);
+    storePref("bd.radius", 1e308);
+    QImage base(400, 300, QImage::Format_ARGB32_Premultiplied);
+    base.fill(Qt::white);
+    CanvasView canvas(base, 2.0);
+    canvas.resize(1200, 900);
+    CanvasDriver drive(canvas);
+    EXPECT_EQ(canvas.activeTextSize(), 200);
+    EXPECT_EQ(canvas.backdrop().padding, 160);
+    EXPECT_EQ(canvas.backdrop().radius, 40);
+    // The framed capture is the capture plus the largest padding the panel offers on each side.
+    EXPECT_EQ(canvas.backdrop().apply(base, 2.0).size(), QSize(400 + 2 * 320, 300 + 2 * 320));
+
+    canvas.setTool(Tool::text);
+    drive.click({200, 150});
+    ASSERT_TRUE(canvas.isTyping());
+    canvas.textField()->setText("Big");
+    (void)canvas.grab();  // paints the open text's frame at the stored size
+    drive.key(Qt::Key_Return);
+    ASSERT_EQ(canvas.document().items().size(), 1);
+    EXPECT_EQ(kindAt<kind::Text>(canvas, 0)->size, 200 * 2);
+    canvas.setStrokeWidth(INFINITY);
+    EXPECT_EQ(Prefs::value("strokeWidth").toDouble(0), 3);  // the default, not a stored infinity
 }
 
 TEST(CanvasColour, RecolourChangesTheSelectionOrOnlyTheTypedText) {

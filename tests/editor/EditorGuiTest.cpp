@@ -9,6 +9,7 @@
 #include "editor/EditorToolbar.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
+#include "shell/Toast.h"
 #include "store/Folders.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
@@ -202,11 +203,16 @@ TEST_F(Editor, SaveAsDialogWritesTheChosenNameAndAFolderThatCannotBeWrittenSaysS
     storePref("screenshotsPath", folder);
     xdo({"key", "ctrl+s"});
     ASSERT_TRUE(waitForStatus("Save failed"));
-    // The reason follows, naming the folder; the status line's tooltip keeps it when the line is cut.
-    EXPECT_TRUE(editor->statusText().contains(folder)) << editor->statusText().toStdString();
+    // The system's reason comes first, then the folder. The status line cuts what does not fit
+    // (its tooltip keeps the whole); the toast shows all of it.
+    const QString said = "Save failed: " + whyNoFileIn(folder) + " (" + folder + ")";
+    EXPECT_EQ(editor->statusText(), said);
     auto* status = editor->window()->findChild<QLabel*>("status");
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->toolTip(), editor->statusText());
+    EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance("Save failed:")) << status->width();
+    EXPECT_EQ(status->toolTip(), said);
+    ASSERT_NE(Toast::current(), nullptr);
+    EXPECT_EQ(Toast::current()->accessibleName(), said);
     EXPECT_EQ(EditorWindowController::openEditors().size(), 1);
     EXPECT_EQ(canvas().document().items().size(), 1);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

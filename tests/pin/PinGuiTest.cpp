@@ -4,6 +4,7 @@
 #include "support/XSession.h"
 #include "pin/PinWindow.h"
 #include "platform/ScreenGrabber.h"
+#include "shell/Toast.h"
 #include "store/Prefs.h"
 #include "support/TempHome.h"
 #include "support/StoredPrefs.h"
@@ -163,6 +164,14 @@ TEST(PinGui, CopyAndSaveKeysKeepThePin) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(folder).entryList({"*.png"}, QDir::Files).size() == 2; }, 3000));
     for (const QString& f : QDir(folder).entryList({"*.png"}, QDir::Files))
         EXPECT_EQ(QImage(folder + "/" + f).convertToFormat(QImage::Format_RGB32), image) << f.toStdString();
+    EXPECT_TRUE(PinWindow::pins().contains(w));
+
+    // A folder that takes no files (/proc, root included): the toast gives the system's reason.
+    storePref("screenshotsPath", "/proc");
+    key("ctrl+s");
+    const QString said = "Save failed: " + whyNoFileIn("/proc") + " (/proc)";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Toast::current() && Toast::current()->accessibleName() == said; }, 3000))
+        << (Toast::current() ? Toast::current()->accessibleName().toStdString() : "no toast");
     EXPECT_TRUE(PinWindow::pins().contains(w));
     w->dismiss();
 }

@@ -1,15 +1,7 @@
 // Preview tiles on the session's real X server, driven through XTest: where they come up, that
 // they leave the keyboard focus alone, their timer and hover, their buttons, the drag into another
 // program, movie tiles, two monitors, and that our own captures never show them.
-#include "support/XSession.h"
-#include "capture/CaptureController.h"
-#include "platform/ScreenGrabber.h"
-#include "preview/PreviewPanel.h"
-#include "preview/PreviewView.h"
-#include "preview/QuickPreview.h"
-#include "store/Prefs.h"
-#include "support/TempHome.h"
-#include "support/StoredPrefs.h"
+#include "PreviewGuiFixture.h"
 
 #include <QDir>
 #include <QPointer>
@@ -21,105 +13,19 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QDrag>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
+using namespace previewgui;
 using namespace xsession;
-
-namespace {
-
-// A capture whose pixels tell their place: a gradient with a coloured corner block.
-QImage capture(QSize size, int seed = 0) {
-    QImage img(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = qRgb((x * 255) / size.width(), (y * 255) / size.height(), (seed * 60) % 256);
-    }
-    return img;
-}
-
-QToolButton* button(PreviewPanel* t, const QString& tip) {
-    for (QToolButton* b : t->view()->buttons())
-        if (b->toolTip() == tip) return b;
-    return nullptr;
-}
-
-}  // namespace
-
-class PreviewGui : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(platform::screenGrabber().prepare());
-        savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
-        QDir().mkpath(home.file("runtime"));
-        QFile::setPermissions(home.file("runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", home.file("runtime").toLocal8Bit());
-        screen = QGuiApplication::primaryScreen();
-        dpr = screen->devicePixelRatio();
-        CaptureController::shared().showPreview = [](const QImage& image, double scale) {
-            QuickPreview::stack().show(image, scale);
-        };
-        park();
-    }
-    void TearDown() override {
-        QuickPreview& s = QuickPreview::stack();
-        while (!s.tiles().isEmpty()) s.tiles().first()->dismiss(false);
-        QTest::qWait(50);
-        s.setDismissDelay(8000);
-        CaptureController::shared().showPreview = nullptr;
-        qputenv("XDG_RUNTIME_DIR", savedRuntime_);
-    }
-    // The pointer away from where tiles come up.
-    void park(QScreen* on = nullptr) {
-        const QRect g = (on ? on : screen)->geometry();
-        moveTo(g.topLeft() + QPointF(40, 40));
-    }
-    PreviewPanel* deliver(QSize points, int seed = 0) {
-        const qsizetype before = QuickPreview::stack().tiles().size();
-        storePref("playSound", false);
-        CaptureController::deliver(capture(points * dpr, seed), dpr);
-        const QList<PreviewPanel*>& tiles = QuickPreview::stack().tiles();
-        EXPECT_TRUE(tiles.size() > before || tiles.size() == 5);
-        PreviewPanel* t = tiles.last();
-        settle(t);
-        return t;
-    }
-    void settle(PreviewPanel* t) {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(t, 5000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return t->pos() == QuickPreview::stack().slotOf(t).topLeft(); }, 3000));
-        QTest::qWait(100);
-    }
-    void hover(PreviewPanel* t) {
-        moveTo(t->geometry().center());
-        moveTo(t->geometry().center() + QPointF(1, 0));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return t->view()->overlayOpacity() > 0.99; }, 2000));
-    }
-    void clickButton(PreviewPanel* t, const QString& tip) {
-        hover(t);
-        QToolButton* b = button(t, tip);
-        ASSERT_NE(b, nullptr) << tip.toStdString();
-        moveTo(b->mapToGlobal(QPointF(b->rect().center())));
-        click();
-        QTest::qWait(150);
-    }
-
-    TempHome home;
-    QByteArray savedRuntime_;
-    QScreen* screen = nullptr;
-    double dpr = 1;
-};
-
-namespace {
-
-bool gone(PreviewPanel* t, int ms = 3000) {
-    return QTest::qWaitFor([&] { return !QuickPreview::stack().tiles().contains(t); }, ms);
-}
-
-}  // namespace
 
 TEST_F(PreviewGui, CaptureShowsATileBottomRightAndTheFocusStays) {
     ForeignWindow other("orv-focus-holder");
@@ -320,16 +226,64 @@ TEST_F(PreviewGui, DropOntoOurOwnWindowLeavesTheTile) {
     EXPECT_FALSE(t->closing());
 }
 
-namespace {
-QString makeMovie(const QString& dir) {
-    const QString path = dir + "/clip.mov";
-    QProcess p;
-    p.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x3070d0:s=640x360:r=30:d=1", "-c:v",
-                       "libx264", "-pix_fmt", "yuv420p", path});
-    p.waitForFinished(60000);
-    return p.exitCode() == 0 ? path : QString();
+// The tile is never the active window, and its buttons must still say what they do.
+TEST_F(PreviewGui, HoveredButtonsShowTheirTooltips) {
+    PreviewPanel* t = deliver({320, 200}, 7);
+    ASSERT_FALSE(t->isActiveWindow());
+    hover(t);
+    for (const QString& tip : {QString("Copy"), QString("Save to Pictures/Orvindel"), QString("Dismiss")}) {
+        SCOPED_TRACE(tip.toStdString());
+        QToolButton* b = button(t, tip);
+        ASSERT_NE(b, nullptr);
+        const QPointF at = b->mapToGlobal(QPointF(b->rect().center()));
+        moveTo(at);
+        moveTo(at + QPointF(1, 0));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == tip; }, 4000))
+            << "shown: " << (QToolTip::isVisible() ? QToolTip::text().toStdString() : "none");
+    }
+    QToolTip::hideText();
 }
-}  // namespace
+
+// What follows the pointer during a drag is the capture, not the shade and buttons of the hover.
+TEST_F(PreviewGui, DragPictureIsThePlainThumbnail) {
+    PreviewPanel* t = deliver({300, 200}, 8);
+    hover(t);
+    QImage dragged;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        for (QDrag* d : qApp->findChildren<QDrag*>(QString(), Qt::FindDirectChildrenOnly))
+            if (dragged.isNull() && !d->pixmap().isNull()) dragged = d->pixmap().toImage();
+    });
+    probe.start(20);
+    // Far enough to start the drag, and let go over the tile itself: nothing takes the drop.
+    const QPoint from = device(t->geometry().center() + QPointF(0, 40));
+    QStringList gesture{"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2",
+                        "mousedown", "1", "sleep", "0.2"};
+    for (int i = 1; i <= 6; ++i)
+        gesture << "mousemove" << QString::number(from.x() - int(10 * i * dpr)) << QString::number(from.y())
+                << "sleep" << "0.08";
+    gesture << "sleep" << "0.5" << "mouseup" << "1";
+    auto xdotool = startXdotool(gesture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool->state() == QProcess::NotRunning; }, 10000));
+    QTest::qWait(200);
+    probe.stop();
+    ASSERT_FALSE(dragged.isNull()) << "no drag started";
+    const QImage thumb = t->view()->thumbnail().scaled(dragged.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Inside the rounded border, every pixel is the thumbnail's (the hover layer would darken it
+    // by a third and put its buttons in the middle).
+    const QImage a = dragged.convertToFormat(QImage::Format_ARGB32), b = thumb.convertToFormat(QImage::Format_ARGB32);
+    const int inset = int(16 * dpr);
+    int worst = 0;
+    for (int row = inset; row < a.height() - inset; ++row)
+        for (int col = inset; col < a.width() - inset; ++col) {
+            const QRgb p = a.pixel(col, row), q = b.pixel(col, row);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), 255 - qAlpha(p)});
+        }
+    EXPECT_LE(worst, 6);
+    EXPECT_TRUE(QuickPreview::stack().tiles().contains(t));
+}
+
 
 TEST_F(PreviewGui, RecordingTileShowsThePosterFrameAndThePlayBadge) {
     const QString movie = makeMovie(home.path());

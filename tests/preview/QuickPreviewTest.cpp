@@ -316,8 +316,7 @@ TEST_F(QuickPreviewTest, SaveWritesTheFileOrSaysSaveFailedAndDismissesEitherWay)
     QuickPreview::stack().show(shot, 2.0);
     PreviewPanel* u = QuickPreview::stack().tiles().last();
     u->save();
-    EXPECT_TRUE(Toast::current()->accessibleName().startsWith("Save failed: ")) << Toast::current()->accessibleName().toStdString();
-    EXPECT_TRUE(Toast::current()->accessibleName().contains("/proc")) << Toast::current()->accessibleName().toStdString();
+    EXPECT_EQ(Toast::current()->accessibleName(), "Save failed: " + whyNoFileIn("/proc") + " (/proc)");
     EXPECT_TRUE(u->closing());
 }
 
@@ -339,4 +338,22 @@ TEST(HeldImageTest, PacksToTheSamePixelsAndMayGoWhilePacking) {
     ASSERT_TRUE(kept.packed());
     EXPECT_EQ(kept.image().convertToFormat(QImage::Format_RGB32), img);
     EXPECT_FALSE(kept.png().isEmpty());
+}
+
+// A stitched page is more than Qt decodes by default (1920 × 20500 pixels, 157 MB): once packed,
+// it still comes back whole for the editor, a pin or a save in another format.
+TEST(HeldImageTest, ATallStitchedPageComesBackWhole) {
+    QImage page(1920, 20500, QImage::Format_RGB32);
+    page.fill(qRgb(250, 250, 250));
+    for (int y = 0; y < page.height(); y += 97)
+        for (int x = y % 1900; x < y % 1900 + 20; ++x) page.setPixel(x, y, qRgb(20, 40, y % 256));
+    HeldImage held(page, 1.0);
+    held.pack();
+    QElapsedTimer t;
+    t.start();
+    while (!held.packed() && t.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(held.packed());
+    const QImage back = held.image();
+    ASSERT_EQ(back.size(), page.size());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), page);
 }

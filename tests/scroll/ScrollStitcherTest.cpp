@@ -324,6 +324,34 @@ TEST(ScrollStitcher, HeightCap) {
     }
 }
 
+// A first frame that reaches the cap completes the capture; one taller than the cap keeps its top
+// rows only, so that no stitched image is ever taller than the cap plus one frame.
+TEST(ScrollStitcher, HeightCapHoldsForTheFirstFrame) {
+    const struct {
+        const char* name;
+        int frameHeight;
+        Status status;
+        int resultHeight;
+    } rows[] = {
+        {"one row below the cap", 999, Status::firstFrame(), 999},
+        {"exactly the cap", 1000, Status::full(), 1000},
+        {"one row over the cap", 1001, Status::full(), 1000},
+        {"five times the cap", 5000, Status::full(), 1000},
+    };
+    const QImage document = testpages::noiseDocument(kWidth, 6000, 13);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ScrollStitcher stitcher(1000, kIgnore);
+        EXPECT_EQ(stitcher.add(document.copy(0, 0, kWidth, r.frameHeight)), r.status);
+        EXPECT_EQ(stitcher.height(), r.resultHeight);
+        expectImage(stitcher.result(), document.copy(0, 0, kWidth, r.resultHeight));
+        if (r.status == Status::full()) {
+            EXPECT_EQ(stitcher.add(document.copy(0, 50, kWidth, r.resultHeight)), Status::full());
+            EXPECT_EQ(stitcher.height(), r.resultHeight);
+        }
+    }
+}
+
 // A 30000-row capture keeps about one copy of the result plus the frames it works with, not one
 // whole frame per band.
 TEST(ScrollStitcher, MemoryStaysNearOneCopyOfTheResult) {

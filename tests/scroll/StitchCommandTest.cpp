@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
 #include <QRegularExpression>
 
 namespace {
@@ -188,6 +192,75 @@ TEST_F(StitchCommand, StopsAtTheHeightCap) {
     EXPECT_TRUE(r.out.contains(frames[33] + ": full, 30700 px tall")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("the last 2 frame(s) are left out")) << r.out.toStdString();
     EXPECT_EQ(QImageReader(out).size(), QSize(40, 30700));
+}
+
+// A first frame taller than the cap is cut to it: the output never passes the cap, and the verb
+// says what was left out.
+TEST_F(StitchCommand, FirstFrameTallerThanTheCapIsCutToIt) {
+    const QImage tall = testpages::noiseDocument(40, 31000, 23);
+    const QStringList frames{home.file("tall.png"), home.file("next.png")};
+    ASSERT_TRUE(tall.save(frames[0]));
+    ASSERT_TRUE(tall.copy(0, 100, 40, 31000).save(frames[1]));
+    const QString out = home.file("out.png");
+    const ProcessResult r = stitch(QStringList(frames) << "-o" << out);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(frames[0] + ": full, 30000 px tall")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Maximum length reached: " + frames[0] + " is cut to its top 30000 of 31000 rows."))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("the last 1 frame(s) are left out")) << r.out.toStdString();
+    const QImage result(out);
+    EXPECT_EQ(testpages::firstDifferentRow(result, tall.copy(0, 0, 40, 30000), 40), std::nullopt)
+        << testpages::describeDifference(result, tall.copy(0, 0, 40, 30000), 40).toStdString();
+}
+
+// What stitch writes, the other verbs read: a 1920 × 20500 page (more pixels than Qt decodes by
+// default) goes through redact, ocr and backdrop whole, down to an address in its last rows.
+TEST_F(StitchCommand, StitchedPageIsReadByTheOtherVerbs) {
+    constexpr int width = 1920, height = 20500, frameHeight = 1000, step = 900;
+    QImage page = testpages::renderedDocument(width, height, 24);
+    {
+        QPainter painter(&page);
+        painter.fillRect(0, height - 300, width, 200, Qt::white);
+        QFont font("DejaVu Sans");
+        font.setPixelSize(40);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(100, height - 250, 1500, 100), Qt::AlignLeft | Qt::AlignVCenter,
+                         "Write to marta.lindqvist@example.org");
+    }
+    QStringList frames;
+    for (int top = 0;; top += step) {
+        top = std::min(top, height - frameHeight);
+        frames << home.file(QString("page-%1.png").arg(top, 5, 10, QChar('0')));
+        ASSERT_TRUE(page.copy(0, top, width, frameHeight).save(frames.last()));
+        if (top == height - frameHeight) break;
+    }
+    const QString stitched = home.file("page.png");
+    const ProcessResult s = stitch(QStringList(frames) << "-o" << stitched);
+    ASSERT_EQ(s.exitCode, 0) << s.err.toStdString();
+    ASSERT_EQ(QImageReader(stitched).size(), QSize(width, height)) << s.out.toStdString();
+
+    const ProcessResult ocr = runOrvindel({"ocr", stitched}, 300000);
+    EXPECT_EQ(ocr.exitCode, 0) << ocr.err.toStdString();
+    EXPECT_TRUE(ocr.out.contains("marta.lindqvist@example.org")) << ocr.out.right(400).toStdString();
+
+    const ProcessResult redact = runOrvindel({"redact", stitched, "--json", "-o", home.file("covered.png")}, 300000);
+    ASSERT_EQ(redact.exitCode, 0) << redact.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(redact.out.toUtf8()).object();
+    EXPECT_EQ(report["image"].toObject()["height"].toInt(), height);
+    bool addressFound = false;
+    for (const QJsonValue& f : report["findings"].toArray()) {
+        // Findings count rows from the bottom: the address sits about 250 rows up.
+        const double y = f.toObject()["rect"].toObject()["y"].toDouble();
+        addressFound = addressFound || (f.toObject()["kind"].toString() == "email" && y > 100 && y < 400);
+    }
+    EXPECT_TRUE(addressFound) << redact.out.toStdString();
+    EXPECT_EQ(QImageReader(home.file("covered.png")).size(), QSize(width, height));
+
+    const ProcessResult framed =
+        runOrvindel({"backdrop", stitched, "-o", home.file("framed.png"), "--style", "0", "--padding", "10"}, 300000);
+    ASSERT_EQ(framed.exitCode, 0) << framed.err.toStdString();
+    EXPECT_EQ(QImageReader(home.file("framed.png")).size(), QSize(width + 20, height + 20));
 }
 
 }  // namespace

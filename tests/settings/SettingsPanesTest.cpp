@@ -219,6 +219,40 @@ TEST(GeneralPane, LaunchAtLoginFollowsTheAutostartEntry) {
     EXPECT_FALSE(QFile::exists(home.file(".config/autostart/orvindel.desktop")));
 }
 
+TEST(GeneralPane, AClickOnAStaleLoginBoxSetsWhatTheBoxThenShows) {
+    for (const bool enabledElsewhere : {true, false}) {
+        SCOPED_TRACE(enabledElsewhere ? "switched on elsewhere" : "switched off elsewhere");
+        TempHome home;
+        ASSERT_TRUE(LoginItem::setEnabled(!enabledElsewhere).ok());
+        GeneralPane pane;
+        QCheckBox* login = child<QCheckBox>(&pane, "login");
+        ASSERT_EQ(login->isChecked(), !enabledElsewhere);
+        // Changed behind the pane's back (the tray menu), before the pane could show it.
+        ASSERT_TRUE(LoginItem::setEnabled(enabledElsewhere).ok());
+        login->click();
+        EXPECT_EQ(login->isChecked(), enabledElsewhere);
+        EXPECT_EQ(LoginItem::isEnabled(), login->isChecked()) << "the click did the opposite of what the box shows";
+    }
+}
+
+TEST(GeneralPane, ARefusedChoiceGoesBackToWhatWasShownLast) {
+    TempHome home;
+    GeneralPane pane;
+    QComboBox* after = child<QComboBox>(&pane, "afterCapture");
+    ASSERT_EQ(after->currentIndex(), 0);
+    // Another process stores the editor; the pane shows it.
+    ASSERT_EQ(runOrvindel({"defaults", "write", "afterCapture", "-int", "1"}).exitCode, 0);
+    pane.reload();
+    ASSERT_EQ(after->currentIndex(), 1);
+    // The store's folder can no longer be written: a file takes its place.
+    ASSERT_TRUE(QDir(home.file(".config/orvindel")).removeRecursively());
+    QFile blocker(home.file(".config/orvindel"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    choose(after, 2);
+    EXPECT_EQ(after->currentIndex(), 1) << "went back to an item shown before the reload";
+}
+
 TEST(GeneralPane, RefusedLoginChangeSnapsBackWithTheReason) {
     TempHome home;
     // The autostart folder cannot be made: a file holds its name.

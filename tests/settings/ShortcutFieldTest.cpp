@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr qint64 kA = 0, kFive = 23, kF5 = 96, kF12 = 111, kSpace = 49, kLeft = 123, kBackspace = 51,
-                 kForwardDelete = 117, kEscape = 53;
+constexpr qint64 kA = 0, kFive = 23, kF5 = 96, kF12 = 111, kF13 = 105, kSpace = 49, kLeft = 123, kBackspace = 51,
+                 kForwardDelete = 117, kEscape = 53, kInsert = 114, kKeypad1 = 83;
 
 using V = ShortcutField::Verdict;
 
@@ -44,6 +44,10 @@ TEST(ShortcutField, WhichKeyPressesMakeAShortcut) {
         {"Shift+Backspace is refused, not a removal", kBackspace, Qt::ShiftModifier, V::needsModifier},
         {"Escape cancels", kEscape, Qt::NoModifier, V::cancel},
         {"Ctrl+Escape is a combination", kEscape, Qt::ControlModifier, V::combination},
+        {"F13 alone", kF13, Qt::NoModifier, V::combination},
+        {"Insert alone is no function key", kInsert, Qt::NoModifier, V::needsModifier},
+        {"a keypad digit alone", kKeypad1, Qt::KeypadModifier, V::needsModifier},
+        {"Ctrl+keypad digit", kKeypad1, Qt::ControlModifier | Qt::KeypadModifier, V::combination},
     };
     for (const auto& c : cases) EXPECT_EQ(ShortcutField::judge(KeyPress{c.key, c.mods, {}}), c.verdict) << c.name;
 }

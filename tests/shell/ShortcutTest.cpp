@@ -64,6 +64,18 @@ TEST(Shortcut, DisplayAndMenuKeys) {
         {"left arrow", {123, 0x800, ""}, "Alt+Left", ""},
         {"alt super a", {0, 0x900, "a"}, "Alt+Super+A", "Meta+Alt+A"},
         {"two-character key", {0, 0x1000, "ab"}, "Ctrl+AB", ""},
+        // Keys that give no character (or a control character, which is not kept) are named.
+        {"escape", {53, 0x1000, ""}, "Ctrl+Esc", ""},
+        {"backspace", {51, 0x800, ""}, "Alt+Backspace", ""},
+        {"forward delete", {117, 0x1000, ""}, "Ctrl+Del", ""},
+        {"insert", {114, 0x1200, ""}, "Ctrl+Shift+Ins", ""},
+        {"F13", {105, 0x1000, ""}, "Ctrl+F13", ""},
+        {"keypad digit", {83, 0x1000, ""}, "Ctrl+Num+1", ""},
+        {"keypad 9", {92, 0x800, ""}, "Alt+Num+9", ""},
+        {"keypad enter", {76, 0x1000, ""}, "Ctrl+Num+Enter", ""},
+        // A keypad key that does give a character is still told from its main-block twin.
+        {"keypad asterisk", {67, 0x800, "*"}, "Alt+Num+*", ""},
+        {"keypad minus", {78, 0x1000, "-"}, "Ctrl+Num+-", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,12 +1,18 @@
 #include "store/Prefs.h"
+#include "support/StoredPrefs.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <QSet>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -167,12 +173,17 @@ TEST(Prefs, FilePrefixIsNeverAPath) {
         {"an absolute path becomes a name", "/tmp/x", "-tmp-x"},
         {"colons go as in the settings pane", "a:b", "a-b"},
         {"blank gives the default", "  ", "Orvindel"},
+        {"a line break is not kept", "Bug\n42", "Bug 42"},
+        {"tabs and carriage returns are not kept", "\tBug\r42\t", "Bug 42"},
+        {"other control characters are not kept", QString::fromUtf8("a\x1b[31mb\x7f\u0085c\u2028d"), "a [31mb  c d"},
+        {"only control characters give the default", "\n\t\r", "Orvindel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Prefs::setValue("filePrefix", c.stored).ok());
         EXPECT_EQ(Prefs::filePrefix(), c.prefix);
         EXPECT_FALSE(Prefs::screenshotName().contains('/'));
+        EXPECT_FALSE(Prefs::screenshotName().contains('\n') || Prefs::screenshotName().contains('\t'));
     }
 }
 
@@ -193,4 +204,126 @@ TEST(Prefs, UnwritableStoreFailsWithoutLosingValues) {
     }
     qputenv("XDG_CONFIG_HOME", home.file(".config").toLocal8Bit());
     EXPECT_TRUE(Prefs::value("autoSave").toBool(false));
+}
+
+// Something other than a readable file where the store should be: the defaults are read, the user
+// is told once which file and why, and no write replaces it (whatever it was is still there after).
+TEST(Prefs, StoreThatCannotBeReadIsNeverWrittenOver) {
+    const struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;  // puts the obstacle at the store's path
+        const char* why;                           // what the notice and the refusals must say
+    } cases[] = {
+        {"a folder", [](const QString& p) { return QDir().mkpath(p + "/inside"); }, "folder"},
+        {"a pipe", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, "pipe"},
+        {"a device", [](const QString& p) { return QFile::link("/dev/zero", p); }, "device"},
+        {"a link to nothing", [](const QString& p) { return QFile::link(p + ".gone", p); }, "link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString path = Prefs::storePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(c.make(path));
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+        EXPECT_EQ(Prefs::frameRate(), 60);  // a pipe must not hold this up
+        EXPECT_FALSE(Prefs::get(Prefs::Keys::autoSave));
+        EXPECT_TRUE(Prefs::all().isEmpty());
+        const QString notice = Prefs::takeNotice();
+        EXPECT_TRUE(notice.contains(path) && notice.contains(c.why)) << notice.toStdString();
+        EXPECT_EQ(Prefs::frameRate(), 60);
+        EXPECT_TRUE(Prefs::takeNotice().isEmpty());  // said once, however often it is read
+        const Status read = Prefs::readable();
+        EXPECT_FALSE(read.ok());
+        EXPECT_TRUE(read.error().contains(path)) << read.error().toStdString();
+
+        const Status writes[] = {Prefs::setValue("playSound", false), Prefs::set(Prefs::Keys::frameRate, 30),
+                                 Prefs::remove("filePrefix"), Prefs::reset(Prefs::Keys::filePrefix)};
+        for (const Status& s : writes) {
+            EXPECT_FALSE(s.ok());
+            EXPECT_TRUE(s.error().contains(path) && s.error().contains(c.why)) << s.error().toStdString();
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+
+        // Once it is out of the way, the store works again.
+        ASSERT_TRUE(QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() ? QDir(path).removeRecursively()
+                                                                            : QFile::remove(path));
+        EXPECT_TRUE(Prefs::readable().ok());
+        ASSERT_TRUE(Prefs::setValue("frameRate", 30).ok());
+        EXPECT_EQ(Prefs::frameRate(), 30);
+    }
+}
+
+// A store kept elsewhere and linked in (as people keep their settings in one folder) is read and
+// written through the link, which stays.
+TEST(Prefs, LinkedStoreIsWrittenThroughTheLink) {
+    TempHome home;
+    const QString path = Prefs::storePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QString target = home.file("dotfiles-defaults.json");
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(R"({"frameRate": 30})");
+    t.close();
+    ASSERT_TRUE(QFile::link(target, path));
+    EXPECT_EQ(Prefs::frameRate(), 30);
+    ASSERT_TRUE(Prefs::setValue("playSound", false).ok());
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QJsonObject kept = QJsonDocument::fromJson(t.readAll()).object();
+    EXPECT_EQ(kept.value("frameRate").toInt(), 30);
+    EXPECT_EQ(kept.value("playSound"), QJsonValue(false));
+}
+
+// Whatever is stored under a key, by hand or with `orvindel defaults write`, its typed read is a
+// value the program can use: a number inside the key's limits (or its default), a flag or text of
+// the key's type. The tray sizes captures and text with these values.
+TEST(Prefs, EveryKeyReadsInsideItsLimitsWhateverIsStored) {
+    const QJsonValue hostile[] = {
+        1e308, -1e308, 1e19, -1e19,                         // beyond every limit, and beyond 64 bits
+        9223372036854775807.0, -9223372036854775808.0,      // the ends of 64 bits
+        4294967296.0, 10000, -10000, -1, -0.0, 0.5, 1e-308,  // past 32 bits, far out, signs, fractions
+        QJsonValue(QJsonValue::Null), "NaN", "1e308", "",   // not numbers
+        true, false, QJsonArray{1, 2}, QJsonObject{{"k", 1}},  // other types
+    };
+    TempHome home;
+    for (const QJsonValue& v : hostile) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact).toStdString());
+        for (const Prefs::IntKey* key : Prefs::Keys::allInt) {
+            SCOPED_TRACE(key->name);
+            storePref(key->name, v);
+            const qint64 read = Prefs::get(*key);
+            EXPECT_TRUE((read >= key->min && read <= key->max) || read == key->fallback) << read;
+        }
+        for (const Prefs::RealKey* key : Prefs::Keys::allReal) {
+            SCOPED_TRACE(key->name);
+            storePref(key->name, v);
+            const double read = Prefs::get(*key);
+            EXPECT_TRUE(read >= key->min && read <= key->max) << read;
+        }
+        for (const Prefs::BoolKey* key : Prefs::Keys::allBool) {
+            SCOPED_TRACE(key->name);
+            storePref(key->name, v);
+            EXPECT_EQ(Prefs::get(*key), v.isBool() ? v.toBool() : key->fallback);
+        }
+        for (const Prefs::TextKey* key : Prefs::Keys::allText) {
+            SCOPED_TRACE(key->name);
+            storePref(key->name, v);
+            EXPECT_EQ(Prefs::get(*key), v.isString() ? v.toString() : QString(key->fallback));
+        }
+    }
+    // The accessors built on them stay inside what they promise.
+    storePref("afterCapture", 1e308);
+    storePref("frameRate", -1e308);
+    storePref("imageFormat", QJsonArray{"jpeg"});
+    storePref("filePrefix", 1e308);
+    EXPECT_EQ(Prefs::afterCapture(), AfterCapture::preview);
+    EXPECT_EQ(Prefs::frameRate(), 60);
+    EXPECT_EQ(Prefs::imageFormat(), ImageFormat::png);
+    EXPECT_EQ(Prefs::filePrefix(), "Orvindel");
 }

@@ -1,7 +1,14 @@
 #include "support/TempHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 const char* const kVars[] = {"HOME",           "XDG_CONFIG_HOME",  "XDG_DATA_HOME",
@@ -39,6 +46,15 @@ ProcessResult runOrvindel(const QStringList& args, int timeoutMs) {
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
+}
+
+QString whyNoFileIn(const QString& folder) {
+    const QByteArray probe = QFile::encodeName(folder + "/.probe-" + QString::number(::getpid()));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    ::unlink(probe.constData());
+    return QString();
 }
 
 QString artifactsDir() {

@@ -28,6 +28,10 @@ struct ProcessResult {
 };
 ProcessResult runOrvindel(const QStringList& args, int timeoutMs = 60000);
 
+// What the system says when a file is created in `folder` ("Permission denied" …), or an
+// empty string when it can be: the cause a failed save there must give.
+QString whyNoFileIn(const QString& folder);
+
 // Folder for images a person should look at after the run (ORV_ARTIFACTS), created on demand.
 QString artifactsDir();
 

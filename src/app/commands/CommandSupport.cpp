@@ -1,5 +1,8 @@
 #include "app/commands/CommandSupport.h"
 
+#include "base/FileNames.h"
+#include "store/ImageFiles.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -11,13 +14,14 @@
 
 namespace cli {
 
+// File names in the text go out as the bytes they came in as.
 void out(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputs(FileNames::toNative(text).constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
-void warn(const QString& text) { std::fprintf(stderr, "orvindel: %s\n", text.toLocal8Bit().constData()); }
+void warn(const QString& text) { std::fprintf(stderr, "orvindel: %s\n", FileNames::toNative(text).constData()); }
 
 int fail(const QString& message) {
     warn(message);
@@ -25,7 +29,7 @@ int fail(const QString& message) {
 }
 
 int misuse(const QString& message, const QString& usage) {
-    std::fprintf(stderr, "orvindel: %s\n%s\n", message.toLocal8Bit().constData(),
+    std::fprintf(stderr, "orvindel: %s\n%s\n", FileNames::toNative(message).constData(),
                  QCoreApplication::translate("Verbs", "usage: %1").arg(usage).toLocal8Bit().constData());
     return kMisuse;
 }
@@ -48,7 +52,7 @@ namespace {
 bool sameFile(const QString& a, const QString& b) {
     struct stat sa {};
     struct stat sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+    if (::stat(FileNames::toNative(a).constData(), &sa) == 0 && ::stat(FileNames::toNative(b).constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
@@ -67,6 +71,8 @@ std::optional<int> checkOutput(const QString& output, const QStringList& inputs,
                 QCoreApplication::translate("Verbs", "The output %1 would replace the input; choose another name.")
                     .arg(output),
                 usage);
+    // Before any work: a FIFO, a device, a folder or a link to nothing is never replaced.
+    if (Status writable = ImageFiles::checkTarget(output); !writable) return fail(writable.error());
     return std::nullopt;
 }
 

@@ -28,7 +28,9 @@ std::optional<int> parse(QCommandLineParser& parser, const QStringList& args, co
 
 // An output file the verbs may write: its extension must say PNG or JPEG (in any case), and it
 // must not be one of the inputs (compared as files, so another spelling or a hard link counts).
-// Returns the misuse status with its message, or nothing when the output is fine.
+// Nor may it be a FIFO, a device, a folder or a link to nothing (a failure, said as
+// ImageFiles::checkTarget says it). Returns the status with its message, or nothing when the
+// output is fine.
 std::optional<int> checkOutput(const QString& output, const QStringList& inputs, const QString& usage);
 
 }  // namespace cli

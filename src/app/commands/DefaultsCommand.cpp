@@ -71,6 +71,8 @@ int defaults(const QStringList& args) {
     if (op != "write" && !given.isEmpty())
         return cli::misuse(QCoreApplication::translate("Verbs", "-%1 belongs to write").arg(given.first()), kUsage);
     if (op == "read" && words.size() <= 2) {
+        // Defaults shown for a file that could not be read would pass for what it holds.
+        if (Status s = Prefs::readable(); !s) return cli::fail(s.error());
         if (words.size() == 1) {
             QJsonObject all = Prefs::all();
             // A permission of the desktop's, not a setting: a listing pasted into a bug report
@@ -97,6 +99,7 @@ int defaults(const QStringList& args) {
         return cli::kOk;
     }
     if (op == "delete" && words.size() == 2) {
+        if (Status s = Prefs::readable(); !s) return cli::fail(s.error());
         if (!Prefs::contains(words[1]))
             return cli::fail(QCoreApplication::translate("Verbs", "The key '%1' is not set.").arg(words[1]));
         if (Status s = Prefs::remove(words[1]); !s) return cli::fail(s.error());

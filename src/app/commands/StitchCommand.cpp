@@ -92,6 +92,11 @@ int stitch(const QStringList& args) {
         cli::out(QCoreApplication::translate("Verbs", "%1: %2, %3 px tall")
                      .arg(o.frames[i], toString(status))
                      .arg(stitcher.height()));
+        if (frame->height() > stitcher.height())
+            cli::out(QCoreApplication::translate("Verbs", "Maximum length reached: %1 is cut to its top %2 of %3 rows.")
+                         .arg(o.frames[i])
+                         .arg(stitcher.height())
+                         .arg(frame->height()));
         if (status.kind == ScrollStitcher::Status::Kind::full) {
             if (const qsizetype rest = o.frames.size() - 1 - i; rest > 0)
                 cli::out(QCoreApplication::translate(

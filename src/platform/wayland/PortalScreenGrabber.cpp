@@ -102,6 +102,9 @@ Result<QImage> PortalScreenGrabber::takeScreenshot() {
             "PortalScreenGrabber", "The desktop portal gave the screenshot in a form Orvindel cannot read."));
     const QString file = url.toLocalFile();
     QImageReader reader(file);
+    // The picture is every screen at once: Qt's default cap of 128 MiB is three 5K screens. A
+    // gibibyte is 256 megapixels at four bytes each. (The cap is process-wide: never lowered.)
+    QImageReader::setAllocationLimit(std::max(QImageReader::allocationLimit(), 1024));
     QImage image = reader.read();
     // The file was made for this request alone; the picture now lives in memory.
     QFile::remove(file);

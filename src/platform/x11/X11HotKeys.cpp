@@ -81,7 +81,8 @@ Status X11HotKeys::grab(uint32_t id, uint32_t keyCode, uint32_t modifiers) {
         // Another client holds (part of) the combination: take nothing of it.
         for (uint16_t v : kLockVariants) xcb_ungrab_key(conn_, kc, root_, mods | v);
         xcb_flush(conn_);
-        return Status::failure(QString::number(failure));
+        return Status::failure(failure == XCB_ACCESS ? QString("another program holds it")
+                                                     : QString("X error %1").arg(failure));
     }
     grabs_[id] = Grab{kc, mods};
     return Done{};
