@@ -66,6 +66,16 @@ std::optional<QByteArray> takeLine(QLocalSocket& socket, qsizetype max) {
     return line;
 }
 
+// Writes `line` and its newline out to the kernel (Qt may have written some at once, after which
+// waitForBytesWritten has nothing to wait for and says false).
+bool writeLine(QLocalSocket& socket, const QByteArray& line, int withinMs) {
+    const QDeadlineTimer deadline(withinMs);
+    if (socket.write(line + '\n') != line.size() + 1) return false;
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(int(std::max<qint64>(0, deadline.remainingTime())))) break;
+    return socket.bytesToWrite() == 0;
+}
+
 }  // namespace
 
 Result<QString> InstanceChannel::parseRequest(const QByteArray& line) {
@@ -106,8 +116,7 @@ InstanceChannel::Sent InstanceChannel::send(const QString& verb, int answerWithi
                                     socket.error() == QLocalSocket::ConnectionRefusedError;
         return {nothingListens ? Outcome::notListening : Outcome::noAnswer, {}};
     }
-    socket.write(verb.toUtf8() + '\n');
-    if (!socket.waitForBytesWritten(left())) return {Outcome::noAnswer, {}};
+    if (!writeLine(socket, verb.toUtf8(), left())) return {Outcome::noAnswer, {}};
     std::optional<QByteArray> line;
     while (!(line = takeLine(socket, kMaxReason * 4 + 16)))
         if (!socket.waitForReadyRead(left())) return {Outcome::noAnswer, {}};
@@ -117,8 +126,8 @@ InstanceChannel::Sent InstanceChannel::send(const QString& verb, int answerWithi
     if (reply.kind != ReplyKind::ready) return {Outcome::noAnswer, {}};
     // From here the verb is the tray's: a confirmation in its buffer is run even when the tray
     // reads it late, so success is reported once it is written.
-    socket.write(QByteArray(kGo) + '\n');
-    if (!socket.waitForBytesWritten(2000)) return {Outcome::noAnswer, {}};
+    // Three bytes into an empty buffer: if even they cannot be written, the tray has gone.
+    if (!writeLine(socket, kGo, 2000)) return {Outcome::noAnswer, {}};
     socket.disconnectFromServer();
     return {Outcome::ran, {}};
 }
