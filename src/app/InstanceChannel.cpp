@@ -177,34 +177,38 @@ Status InstanceChannel::listen() {
 
 void InstanceChannel::serve(QLocalSocket* client) {
     connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-    // The verb once "ready" has been said, waiting for the client's confirmation.
-    auto pending = std::make_shared<std::optional<QString>>();
-    const auto refuse = [client](const QString& reason) {
+    // The verb once "ready" has been said, waiting for the client's confirmation; nothing more is
+    // read once it is confirmed or refused.
+    struct Exchange {
+        std::optional<QString> verb;
+        bool over = false;
+    };
+    auto exchange = std::make_shared<Exchange>();
+    const auto refuse = [client, exchange](const QString& reason) {
+        exchange->over = true;
         client->write(kRefused + reason.toUtf8() + '\n');
         client->disconnectFromServer();
     };
-    const auto read = [this, client, pending, refuse] {
-        for (;;) {
+    const auto read = [this, client, exchange, refuse] {
+        while (!exchange->over) {
             const std::optional<QByteArray> line = takeLine(*client, kMaxLine);
             if (!line) return;
-            if (!*pending) {
+            if (!exchange->verb) {
                 const Result<QString> verb = parseRequest(*line);
                 if (!verb) return refuse(verb.error());
-                *pending = *verb;
+                exchange->verb = *verb;
                 client->write(QByteArray(kReady) + '\n');
                 client->flush();
                 continue;
             }
             if (*line != kGo) return refuse(tr("expected the confirmation"));
-            const QString verb = **pending;
-            pending->reset();
+            exchange->over = true;
             client->disconnectFromServer();
             // From the event loop, with the socket's own handling done: a verb may open windows or
             // quit.
-            QTimer::singleShot(0, this, [this, verb] {
+            QTimer::singleShot(0, this, [this, verb = *exchange->verb] {
                 if (onVerb) onVerb(verb);
             });
-            return;
         }
     };
     connect(client, &QLocalSocket::readyRead, client, read);

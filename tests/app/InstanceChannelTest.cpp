@@ -208,6 +208,7 @@ TEST_F(ChannelTest, OnlyAConfirmedRequestRuns) {
         {"a request, then hanging up", "full\n", true, "ready", 0},
         {"a request and its confirmation, then hanging up", "full\ngo\n", true, "ready", 1},
         {"a confirmation given twice", "full\ngo\ngo\n", false, "ready", 1},
+        {"a second request after the confirmation", "full\ngo\nfull\ngo\n", false, "ready", 1},
         {"an unknown verb confirmed", "frobnicate\ngo\n", false, "refused unknown verb 'frobnicate'", 0},
         {"two requests", "full\nfull\n", false, "ready\nrefused", 0},
         {"a request without its newline", "full", true, "", 0},
