@@ -545,6 +545,26 @@
         <source>another instance is running</source>
         <translation>eine andere Instanz läuft bereits</translation>
     </message>
+    <message>
+        <source>request too long</source>
+        <translation>Anfrage zu lang</translation>
+    </message>
+    <message>
+        <source>empty request</source>
+        <translation>leere Anfrage</translation>
+    </message>
+    <message>
+        <source>unknown verb</source>
+        <translation>unbekannter Befehl</translation>
+    </message>
+    <message>
+        <source>unknown verb &apos;%1&apos;</source>
+        <translation>unbekannter Befehl &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>expected the confirmation</source>
+        <translation>Bestätigung erwartet</translation>
+    </message>
 </context>
 <context>
     <name>LoginItem</name>
@@ -1561,6 +1581,22 @@
     <message>
         <source>Cannot start: another Orvindel holds %1 but does not answer</source>
         <translation>Start nicht möglich: Ein anderes Orvindel hält %1, antwortet aber nicht</translation>
+    </message>
+    <message>
+        <source>Orvindel refused &apos;%1&apos;: %2</source>
+        <translation>Orvindel hat &apos;%1&apos; abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>Cannot start: Orvindel is running but did not answer within %1 s</source>
+        <translation>Start nicht möglich: Orvindel läuft, hat aber nicht innerhalb von %1 s geantwortet</translation>
+    </message>
+    <message>
+        <source>Orvindel did not answer within %1 s; &apos;%2&apos; was not run</source>
+        <translation>Orvindel hat nicht innerhalb von %1 s geantwortet; &apos;%2&apos; wurde nicht ausgeführt</translation>
+    </message>
+    <message>
+        <source>Orvindel holds %1 but does not answer; &apos;%2&apos; was not run</source>
+        <translation>Orvindel hält %1, antwortet aber nicht; &apos;%2&apos; wurde nicht ausgeführt</translation>
     </message>
 </context>
 <context>

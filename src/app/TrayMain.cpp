@@ -15,19 +15,49 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 #include <QSocketNotifier>
 
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-QStringList trayVerbs() {
-    return {"full", "area", "ocr", "scroll", "record-area", "record-screen", "stop-recording", "settings", "quit"};
-}
+QStringList trayVerbs() { return InstanceChannel::verbs(); }
 
 bool isTrayVerb(const QString& verb) { return trayVerbs().contains(verb); }
 
 namespace {
+
+// How long a client waits for the running tray to take its verb: long enough for a tray busy
+// with a slow capture, short enough for a key binding whose tray is stuck.
+constexpr int kAnswerWithinMs = 10000;
+// How long a client waits for another starter to begin listening.
+constexpr int kListenWithinMs = 15000;
+
+// The exit status and message when the tray did not take `verb` (empty for a plain start), or
+// nothing when it did.
+std::optional<int> unlessRan(const InstanceChannel::Sent& sent, const QString& verb) {
+    using Outcome = InstanceChannel::Outcome;
+    switch (sent.outcome) {
+    case Outcome::ran: return std::nullopt;
+    case Outcome::refused:
+        (void)cli::fail(QCoreApplication::translate("TrayMain", "Orvindel refused '%1': %2").arg(verb, sent.reason));
+        return cli::kMisuse;
+    case Outcome::noAnswer:
+        if (verb.isEmpty())
+            return cli::fail(QCoreApplication::translate("TrayMain", "Cannot start: Orvindel is running but did not answer within %1 s")
+                                 .arg(kAnswerWithinMs / 1000));
+        return cli::fail(QCoreApplication::translate("TrayMain", "Orvindel did not answer within %1 s; '%2' was not run").arg(kAnswerWithinMs / 1000).arg(verb));
+    case Outcome::notListening:
+        if (verb.isEmpty())
+            return cli::fail(
+                QCoreApplication::translate("TrayMain", "Cannot start: another Orvindel holds %1 but does not answer").arg(InstanceChannel::lockPath()));
+        return cli::fail(QCoreApplication::translate("TrayMain", "Orvindel holds %1 but does not answer; '%2' was not run")
+                             .arg(InstanceChannel::lockPath(), verb));
+    }
+    return std::nullopt;
+}
 
 // A relaunched instance starts once the old process has gone (at most a few seconds).
 void waitForExit(qint64 pid) {
@@ -71,23 +101,20 @@ int runTray(int& argc, char** argv, const QString& verb, qint64 afterPid) {
         Translations::install();
         // Checked with the translations loaded, so that the cause is told in the person's language.
         if (Status s = platform::sessionReachable(); !s) return cli::fail(s.error());
-        if (InstanceChannel::forward(handed)) {
+        const auto handedOver = [&](const InstanceChannel::Sent& sent) {
+            if (const std::optional<int> status = unlessRan(sent, verb)) return *status;
             if (verb.isEmpty()) cli::out(QCoreApplication::translate("TrayMain", "Orvindel is already running."));
             return cli::kOk;
-        }
+        };
+        const InstanceChannel::Sent sent = InstanceChannel::send(handed, kAnswerWithinMs);
+        if (sent.outcome != InstanceChannel::Outcome::notListening) return handedOver(sent);
         const Result<bool> claimed = channel.claim();
         if (!claimed)
             return cli::fail(QCoreApplication::translate("TrayMain", "Cannot start: %1").arg(claimed.error()));
         if (!*claimed) {
-            // Another starter holds the lock: it is starting (or too busy to answer at once), so
-            // the verb goes to it as soon as it listens.
-            if (InstanceChannel::forwardWhenListening(handed, 15000)) {
-                if (verb.isEmpty()) cli::out(QCoreApplication::translate("TrayMain", "Orvindel is already running."));
-                return cli::kOk;
-            }
-            return cli::fail(
-                QCoreApplication::translate("TrayMain", "Cannot start: another Orvindel holds %1 but does not answer")
-                    .arg(InstanceChannel::lockPath()));
+            // Another starter holds the lock and does not listen yet: it is starting, so the verb
+            // goes to it as soon as it listens.
+            return handedOver(InstanceChannel::sendWhenListening(handed, kListenWithinMs, kAnswerWithinMs));
         }
         if (verb == "quit") {
             cli::out(QCoreApplication::translate("TrayMain", "Orvindel is not running."));

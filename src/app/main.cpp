@@ -102,10 +102,12 @@ int main(int argc, char** argv) {
             int appArgc = 1;
             QCoreApplication app(appArgc, argv);
             Translations::install();
-            std::printf("%s\n",
-                        qPrintable(QCoreApplication::translate("Verbs", "usage: orvindel %1   (takes no arguments)")
-                                       .arg(QString::fromLocal8Bit(argv[1]))));
-            return argc == 3 && (std::strcmp(argv[2], "--help") == 0) ? cli::kOk : cli::kMisuse;
+            // Asked for, the usage is the output; after words the verb does not take, it is misuse.
+            const bool help = argc == 3 && (std::strcmp(argv[2], "--help") == 0 || std::strcmp(argv[2], "-h") == 0);
+            std::fprintf(help ? stdout : stderr, "%s\n",
+                         qPrintable(QCoreApplication::translate("Verbs", "usage: orvindel %1   (takes no arguments)")
+                                        .arg(QString::fromLocal8Bit(argv[1]))));
+            return help ? cli::kOk : cli::kMisuse;
         }
         return endTray(runTray(argc, argv, QString::fromLocal8Bit(argv[1]), afterPid));
     }

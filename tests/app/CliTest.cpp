@@ -74,6 +74,31 @@ TEST(Verbs, UnknownVerbAndHelp) {
     }
 }
 
+// A tray verb takes no words: its usage is the output when asked for, and misuse otherwise,
+// which goes to standard error like every other misuse.
+TEST(Verbs, TrayVerbUsageIsOutputOnlyWhenAskedFor) {
+    const struct {
+        QStringList args;
+        int exit;
+        bool onStdout;
+    } cases[] = {
+        {{"full", "extra"}, 2, false},
+        {{"record-area", "a", "b"}, 2, false},
+        {{"quit", "--now"}, 2, false},
+        {{"full", "--help"}, 0, true},
+        {{"settings", "-h"}, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProcessResult r = runOrvindel(c.args);
+        EXPECT_EQ(r.exitCode, c.exit) << r.err.toStdString();
+        const QString& usage = c.onStdout ? r.out : r.err;
+        const QString& other = c.onStdout ? r.err : r.out;
+        EXPECT_TRUE(usage.contains("usage: orvindel " + c.args.first())) << usage.toStdString();
+        EXPECT_EQ(other, "");
+    }
+}
+
 TEST(ShotVerb, WithoutADisplayFailsClearly) {
     for (const char* display : {"", ":987"}) {
         SCOPED_TRACE(display);
