@@ -22,13 +22,15 @@ export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # record_then WAY STATUS: records for three seconds, ends the program that way, and checks it.
 record_then() {
   local way=$1 expected=$2
-  export HOME="$work/$way" XDG_CONFIG_HOME="$work/$way/.config"
+  export HOME="$work/$way" XDG_CONFIG_HOME="$work/$way/.config" XDG_RUNTIME_DIR="$work/$way/run"
   mkdir -p "$HOME"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
   local err="$HOME/err.log"
   fail() { echo "FAIL ($way): $*" >&2; echo "---- the program said:" >&2; cat "$err" >&2; exit 1; }
   "$orvindel" >"$HOME/out.log" 2>"$err" &
   tray=$!
-  for _ in $(seq 300); do "$orvindel" defaults read autoSave >/dev/null 2>&1 && break; sleep 0.1; done
+  # Ready once it listens: its socket appears in this round's own runtime folder.
+  for _ in $(seq 300); do [ -n "$(find "$XDG_RUNTIME_DIR" -type s -name 'instance-*' 2>/dev/null)" ] && break; sleep 0.1; done
   "$orvindel" record-screen || fail "the record-screen verb failed"
   local movies="$HOME/Videos/Orvindel"
   for _ in $(seq 200); do compgen -G "$movies/*.mov" >/dev/null && break; sleep 0.1; done
