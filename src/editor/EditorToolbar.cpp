@@ -267,25 +267,41 @@ void EditorToolbar::fitTitles() {
     // left, so that Save and Copy keep theirs longest; their tooltips still name them. Whether a
     // message shows does not matter, so the buttons do not change under a passing message.
     auto* row = static_cast<QHBoxLayout*>(layout());
+    // What each title adds, measured once: this runs on every resize, and restyling the buttons to
+    // measure them would lay out and repaint the row each time.
+    if (titleWidths_.isEmpty())
+        for (QToolButton* b : titledButtons_) {
+            const Qt::ToolButtonStyle was = b->toolButtonStyle();
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            const int titled = b->sizeHint().width();
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            titleWidths_.append(titled - b->sizeHint().width());
+            b->setToolButtonStyle(was);
+        }
+    int saved = 0;    // every shown title
+    int current = 0;  // the titles shown now, taken out of the row's widths below
     QList<int> savings;
-    int saved = 0;
-    for (QToolButton* b : titledButtons_) {
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        const int titled = b->sizeHint().width();
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        savings.append(b->isVisibleTo(this) ? titled - b->sizeHint().width() : 0);
+    for (int i = 0; i < titledButtons_.size(); ++i) {
+        const bool visible = titledButtons_[i]->isVisibleTo(this);
+        savings.append(visible ? titleWidths_[i] : 0);
         saved += savings.last();
+        if (visible && titledButtons_[i]->toolButtonStyle() == Qt::ToolButtonTextBesideIcon) current += savings.last();
     }
     row->invalidate();
-    // The row at its natural widths (the status line has none of its own). A hidden status line
-    // takes its spacing with it; counted as shown, the outcome does not depend on the width before.
+    // The row at its natural widths with no titles (the status line has none of its own). A hidden
+    // status line takes its spacing with it; counted as shown, the outcome does not depend on the
+    // width before.
     const bool shown = status_->isVisibleTo(this);
-    const int compact = row->minimumSize().width() + (shown ? 0 : row->spacing());
-    const int natural = row->sizeHint().width() + (shown ? 0 : row->spacing());
+    const int compact = row->minimumSize().width() - current + (shown ? 0 : row->spacing());
+    const int natural = row->sizeHint().width() - current + (shown ? 0 : row->spacing());
     int excess = natural + saved + statusMinimum(status_->fontMetrics()) - width();
     for (int i = 0; i < titledButtons_.size(); ++i) {
-        if (excess > 0) excess -= savings[i];
-        else titledButtons_[i]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        Qt::ToolButtonStyle style = Qt::ToolButtonTextBesideIcon;
+        if (excess > 0) {
+            excess -= savings[i];
+            style = Qt::ToolButtonIconOnly;
+        }
+        if (titledButtons_[i]->toolButtonStyle() != style) titledButtons_[i]->setToolButtonStyle(style);
     }
     // Narrower still, a cut failure would say nothing: the line is not shown at all.
     status_->setVisible(excess <= 0);
@@ -293,6 +309,14 @@ void EditorToolbar::fitTitles() {
     if (compact != compactWidth_) {
         compactWidth_ = compact;
         updateGeometry();
+    }
+}
+
+void EditorToolbar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        titleWidths_.clear();
+        if (!titledButtons_.isEmpty()) fitTitles();
     }
 }
 

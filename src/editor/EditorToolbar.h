@@ -58,6 +58,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void addTools();
@@ -78,5 +79,6 @@ private:
     QToolButton* backdropButton_ = nullptr;
     QToolButton* pinButton_ = nullptr;
     QList<QToolButton*> titledButtons_;
+    QList<int> titleWidths_;  // what each button's title adds to its width
     int compactWidth_ = 0;  // the row with every title dropped and no status line
 };
