@@ -83,8 +83,7 @@ Place replaceable(const QString& target) {
 
 // Temporary file beside the target, then rename over whatever is there; a file replaced keeps
 // its permissions.
-Written writeReplacing(const QString& path, const QByteArray& data) {
-    const Place place = replaceable(path);
+Written writeReplacing(const QString& path, const Place& place, const QByteArray& data) {
     if (place.refused) return *place.refused;
     struct stat existing {};
     const mode_t mode = ::stat(place.path.constData(), &existing) == 0 && S_ISREG(existing.st_mode)
@@ -156,7 +155,7 @@ QByteArray jpegData(const QImage& image, double scale, double quality) {
 
 Status writeAtomically(const QString& path, const QByteArray& data, bool syncToDisk) {
     if (!syncToDisk) {
-        const Written written = writeReplacing(path, data);
+        const Written written = writeReplacing(path, replaceable(path), data);
         return written ? Status(Done{}) : Status::failure(written.error());
     }
     QSaveFile file(path);
@@ -199,10 +198,11 @@ Written writeUnique(const QImage& image, double scale, const QString& folder, co
 Written write(const QImage& image, double scale, const std::optional<QString>& target) {
     if (!target) return writeUnique(image, scale, Folders::screenshots(), Prefs::screenshotName());
     // Refused before the work of encoding, as it would be refused after it.
-    if (const Place place = replaceable(*target); place.refused) return *place.refused;
+    const Place place = replaceable(*target);
+    if (place.refused) return *place.refused;
     Result<QByteArray> data = encodeFor(image, scale, *target);
     if (!data) return Written::failure(data.error(), data.error());
-    return writeReplacing(*target, *data);
+    return writeReplacing(*target, place, *data);
 }
 
 Status checkTarget(const QString& target) {
